@@ -1,0 +1,1 @@
+// Keeps each game library non-empty while its folders fill up.
