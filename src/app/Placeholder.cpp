@@ -1,1 +1,0 @@
-// Keeps each game library non-empty while its folders fill up.
