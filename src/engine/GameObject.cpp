@@ -59,8 +59,9 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now != activeInHierarchy) {
         activeInHierarchy = now;
         if (Engine* engine = Engine::CurrentOrNull()) {
-            // Callbacks may add or destroy components and objects: walk
-            // references taken before the first callback runs.
+            // Callbacks may add or destroy components and objects (this one
+            // included): walk references taken before the first callback runs.
+            const Ref<GameObject> self(this);
             std::vector<Ref<Component>> list;
             list.reserve(components.size());
             for (auto& c : components) list.emplace_back(c.get());
@@ -70,6 +71,7 @@ void GameObject::RefreshActiveInHierarchy() {
                 if (now) engine->OnAttached(*c);
                 else if (c->enabledState) engine->Disable(*c);
             }
+            if (!self) return;
         }
     }
     std::vector<Ref<Transform>> kids(transform->Children().begin(), transform->Children().end());

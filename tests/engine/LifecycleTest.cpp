@@ -61,6 +61,16 @@ class SelfDestroyer : public Component {
 };
 VERDANT_DEFINE(SelfDestroyer) {}
 
+// Removes its own object while the scene load is waking it.
+class SelfRemover : public Component {
+    VERDANT_OBJECT(SelfRemover, Component)
+    void Awake() override {
+        journal.push_back("remove " + GetGameObject()->GetName());
+        DestroyImmediate(GetGameObject());
+    }
+};
+VERDANT_DEFINE(SelfRemover) {}
+
 struct LifecycleTest : testing::Test {
     void SetUp() override { journal.clear(); }
     Engine engine;
@@ -241,4 +251,26 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     EXPECT_EQ(error, "broken");
     EXPECT_FALSE(engine.LoadSceneNow(7, &error));
     EXPECT_NE(error.find("no scene with index 7"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, ObjectRemovingItselfWhileWakingLeavesTheLoadIntact) {
+    engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
+                              GameObject* doomed = scene.CreateGameObject("doomed");
+                              doomed->AddComponent<SelfRemover>();
+                              scene.CreateGameObject("child", doomed->GetTransform())->AddComponent<Recorder>()->label = "child";
+                              scene.CreateGameObject("after")->AddComponent<Recorder>()->label = "after";
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    // The child never woke: it went with its parent.
+    EXPECT_EQ(journal, (std::vector<std::string>{"remove doomed", "awake after"}));
+    EXPECT_EQ(engine.ActiveScene().ObjectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, QuitRequestKeepsTheFirstFailureStatus) {
+    EXPECT_EQ(engine.ExitCode(), 0);
+    engine.RequestQuit(3);
+    engine.RequestQuit(1);
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(engine.ExitCode(), 3);
 }
