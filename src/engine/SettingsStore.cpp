@@ -72,13 +72,13 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& 
 const char* TypeName(int type) {
     switch (type) {
     case SQLITE_FLOAT:
-        return "real";
+        return "a real";
     case SQLITE_BLOB:
-        return "blob";
+        return "a blob";
     case SQLITE_NULL:
-        return "null";
+        return "a null";
     default:
-        return "integer";
+        return "an integer";
     }
 }
 
@@ -121,7 +121,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     std::string error;
     const std::optional<std::string> check = QueryText(store.db_, "PRAGMA quick_check(1)", error);
     if (!check) {
-        const int code = sqlite3_errcode(store.db_);
+        const int code = sqlite3_errcode(store.db_) & 0xff; // primary code
         if (code == SQLITE_NOTADB) {
             return fail("not an SQLite database; it was left as it is");
         }
@@ -194,7 +194,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
                    sqlite3_column_int64(rows, 1) <= std::numeric_limits<int>::max()) {
             store.values_.emplace(std::move(key), static_cast<int>(sqlite3_column_int64(rows, 1)));
         } else {
-            Log::Error("settings database {}: key '{}' holds a {} value{}, which is not read; it is kept as it is",
+            Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is",
                        name, key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
         }
     }

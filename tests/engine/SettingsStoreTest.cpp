@@ -227,6 +227,30 @@ TEST_F(SettingsStoreTest, CommitNowIgnoresTheThrottle) {
     EXPECT_EQ(store.CommitCount(), 2u);
 }
 
+TEST_F(SettingsStoreTest, AFailedCommitKeepsTheChangesForTheNextOne) {
+    SettingsStore store = OpenStore();
+    RawDb other(file_);
+    other.Exec("BEGIN IMMEDIATE"); // holds the write lock, as an sqlite3 shell could
+    store.SetString("saveKey", "pending");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(store.CommitNow());
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "commit failed"));
+        // Still failing: not logged again.
+        EXPECT_FALSE(store.CommitIfDue(100.0));
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.GetString("saveKey"), "pending");
+    EXPECT_EQ(store.CommitCount(), 0u);
+
+    other.Exec("COMMIT");
+    LogCapture capture;
+    EXPECT_TRUE(store.CommitNow());
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "commit works again"));
+    EXPECT_EQ(other.Row("saveKey"), std::make_pair(std::string("text"), std::string("pending")));
+}
+
 TEST_F(SettingsStoreTest, ClosingCommitsWhatIsPending) {
     {
         SettingsStore store = OpenStore();
