@@ -53,6 +53,7 @@ TEST(CollectionExtensions, GetRandomWithoutAnythingToDrawGivesNone) {
 }
 
 struct PushCase {
+    const char* name;
     std::vector<std::string> before;
     std::string item;
     int32_t maxCount;
@@ -68,11 +69,12 @@ TEST_P(PushTest, KeepsTheMostRecentItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PushTest,
-                         testing::Values(PushCase{{"a", "b", "c"}, "d", 3, {"b", "c", "d"}},
-                                         PushCase{{"a"}, "b", 3, {"a", "b"}},
-                                         PushCase{{}, "a", 1, {"a"}},
-                                         PushCase{{"a"}, "b", 1, {"b"}},
-                                         PushCase{{"a", "b", "c"}, "d", 2, {"b", "c", "d"}},
-                                         PushCase{{}, "a", 0, {}}));
+                         testing::Values(PushCase{"FullDropsTheFirst", {"a", "b", "c"}, "d", 3, {"b", "c", "d"}},
+                                         PushCase{"RoomLeftAppends", {"a"}, "b", 3, {"a", "b"}},
+                                         PushCase{"EmptyAppends", {}, "a", 1, {"a"}},
+                                         PushCase{"OneSlotReplaces", {"a"}, "b", 1, {"b"}},
+                                         PushCase{"OverfullKeepsItsLength", {"a", "b", "c"}, "d", 2, {"b", "c", "d"}},
+                                         PushCase{"NoRoomAtAll", {}, "a", 0, {}}),
+                         [](const testing::TestParamInfo<PushCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
