@@ -201,8 +201,11 @@ TEST_F(Tweening, PunchSpringsOutSwingsBackAndSettlesOnTheStartValue) {
         EXPECT_FALSE(punch.IsActive());
         EXPECT_GT(highest, 2.2f);
         EXPECT_LE(highest, 2.3f);
-        if (elasticity > 0.0f) EXPECT_LT(lowest, 1.9f);
-        else EXPECT_GE(lowest, 2.0f);
+        if (elasticity > 0.0f) {
+            EXPECT_LT(lowest, 1.9f);
+        } else {
+            EXPECT_GE(lowest, 2.0f);
+        }
         ExpectVec(star->GetLocalScale(), {2, 2, 2}, 0.0f);
     }
 }
