@@ -44,7 +44,9 @@ public:
 
     Tween& SetEase(Ease ease);
     // `loops` -1 plays without end; 0 and 1 both play once. Inside a
-    // sequence a tween (or sequence) plays a counted number of loops only.
+    // sequence a tween plays a counted number of loops only, and a sequence
+    // once. A sequence loops in restart or back-and-forth mode (incremental
+    // restarts it).
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     // Seconds before the tween starts; its start value is read when it does.
     Tween& SetDelay(float seconds);

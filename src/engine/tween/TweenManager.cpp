@@ -193,6 +193,7 @@ void TweenManager::Frame(float deltaTime, float unscaledDeltaTime) {
 void TweenManager::Quit() { KillAll(false); }
 
 bool TweenManager::Fire(uint32_t index, Hook hook) {
+    if (At(index).state != State::Alive) return false;
     const uint64_t serial = At(index).serial;
     Hooks& h = HooksOf(index);  // chunks never move
     std::function<void()>& slot = hook == Hook::Complete ? h.onComplete
@@ -367,7 +368,9 @@ bool TweenManager::Render(uint32_t index) {
         if (n.hasTarget && !n.target.Get()) return false;
         return WalkSequence(index, std::clamp(eased, 0.0f, 1.0f) * n.duration);
     }
-    return ApplyTweener(index, eased, n.loopType == LoopType::Incremental ? n.loopIndex : 0);
+    const bool applied = ApplyTweener(index, eased, n.loopType == LoopType::Incremental ? n.loopIndex : 0);
+    // A setter may have killed the tween (or its sequence).
+    return applied && n.state == State::Alive;
 }
 
 bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {

@@ -37,7 +37,9 @@ public:
     static Tween LocalRotate(Transform* target, const Vector3& eulerEnd, float duration,
                              RotateMode mode = RotateMode::Shortest);
     // Turns to face `worldPoint` (+Z towards it, `up` as up), re-aiming every
-    // frame as the object moves.
+    // frame as the object moves. Tweens run in creation order (in a sequence,
+    // in start order), so start the move first for the aim to use the spot
+    // the object reaches in the same frame.
     static Tween LookAt(Transform* target, const Vector3& worldPoint, float duration, const Vector3& up = kUp);
     // The local scale springs out by `punch` and swings back and forth
     // `vibrato` times, settling on the start scale at the end. `elasticity`
@@ -52,7 +54,9 @@ public:
     static Tween Float(Object* target, std::function<float()> getter, std::function<void(float)> setter, float end,
                        float duration);
     // An empty sequence; fill it with Append, Join, Insert, intervals and
-    // callbacks before the next frame.
+    // callbacks before the next frame. It stops quietly when the target of
+    // any of its tweens is destroyed; one made only of intervals and
+    // callbacks runs to its end unless SetTarget ties it to an object.
     static Tween Sequence();
 
     // On top-level tweens whose target is `target`; a tween inside a

@@ -162,9 +162,13 @@ TEST_F(Tweening, IncrementalRotationAccumulatesEveryLoop) {
     Tweens::LocalRotate(restart, {180, 0, 0}, 1.0f, RotateMode::Beyond360)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Restart);
+    // The shortest way accumulates its turn too.
+    Transform* quarter = Make();
+    Tweens::LocalRotate(quarter, {0, 90, 0}, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
     Run(1.5f);
     ExpectRotation(incremental->GetLocalRotation(), EulerToRotation({270, 0, 0}));
     ExpectRotation(restart->GetLocalRotation(), EulerToRotation({90, 0, 0}));
+    ExpectRotation(quarter->GetLocalRotation(), EulerToRotation({0, 135, 0}));
 }
 
 TEST_F(Tweening, ALongFrameCarriesItsUnusedTimeIntoTheNextLoop) {
@@ -465,6 +469,22 @@ TEST_F(Tweening, CallbacksMayKillAndStartTweens) {
     EXPECT_EQ(chained, 1);
     EXPECT_EQ(steps, 3);
     ExpectVec(t->GetLocalPosition(), {0, 0, 0});
+}
+
+TEST_F(Tweening, ASetterThatKillsItsOwnTweenStopsItThere) {
+    GameObject* panel = CreateGameObject("Panel");
+    Tween fade;
+    int sets = 0, updates = 0, completes = 0;
+    fade = Tweens::Float(panel, nullptr, [&](float v) {
+        ++sets;
+        if (v > 0.5f) fade.Kill();
+    }, 1.0f, 1.0f).SetEase(Ease::Linear).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; });
+    Run(1.0f);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_EQ(sets, 9);  // 0.5625 is the first value past the half
+    EXPECT_EQ(updates, 8);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(tweens.RecordsInUse(), 0u);
 }
 
 TEST_F(Tweening, StorageGrowsPastItsCapacityAndRecordsAreReused) {
