@@ -23,7 +23,9 @@ void UiEventSystem::Refresh(UiLayout& layout, Vector2 screenSize) {
 }
 
 void UiEventSystem::Process(const InputState& input, UiLayout& layout, Vector2 screenSize) {
-    layoutStale = false;
+    // Laid out on the first hit test only: a frame without pointer events
+    // costs nothing here.
+    layoutStale = true;
     for (const PointerEvent& e : input.PointerEvents()) {
         switch (e.kind) {
             case PointerEvent::Kind::Down: Down(e, layout, screenSize); break;
@@ -45,7 +47,6 @@ void UiEventSystem::Process(const InputState& input, UiLayout& layout, Vector2 s
         c = Capture{};
         if (Selectable* s = target.Get()) s->PointerCancel();
     }
-    Refresh(layout, screenSize);
 }
 
 void UiEventSystem::Down(const PointerEvent& e, UiLayout& layout, Vector2 screenSize) {

@@ -21,8 +21,10 @@ class UiEventSystem {
 public:
     static constexpr int kMaxPointers = kMaxTouches + 1;
 
-    // Routes this frame's pointer events in order. Pointers that the state no
-    // longer shows as down afterwards (events lost, focus gone) are cancelled.
+    // Routes this frame's pointer events in order, laying out again before a
+    // hit test when anything may have changed. Pointers that the state no
+    // longer shows as down afterwards (events lost, focus gone) are
+    // cancelled. The layout may be stale afterwards.
     void Process(const InputState& input, UiLayout& layout, Vector2 screenSize);
 
     // Cancels every held pointer (scene change, shutdown).

@@ -10,10 +10,7 @@ void UiSystem::SetScreenSize(int width, int height) {
     screenSize = {static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0))};
 }
 
-void UiSystem::ProcessInput(const InputState& input) {
-    layout.Run(screenSize);
-    events.Process(input, layout, screenSize);
-}
+void UiSystem::ProcessInput(const InputState& input) { events.Process(input, layout, screenSize); }
 
 void UiSystem::Refresh() {
     layout.Run(screenSize);
