@@ -34,6 +34,8 @@ bool PadButton(uint8_t sdlButton, GamepadButton& out) {
 }  // namespace
 
 SdlInput::~SdlInput() {
+    // After SDL_Quit the controllers are closed and freed already.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     for (OpenPad& pad : pads)
         if (pad.controller) SDL_GameControllerClose(pad.controller);
 }

@@ -7,6 +7,8 @@
 // (pixel centres: window point (0, 0) is pixel (0.5, height - 0.5)).
 // Mouse events that SDL synthesises from touches, and touches it
 // synthesises from the mouse, are dropped so that one finger is one pointer.
+// Gamepads need SDL_INIT_GAMECONTROLLER; SDL then reports every pad that is
+// plugged in (at start too) and Handle opens it.
 
 #include <SDL.h>
 
@@ -20,7 +22,7 @@ namespace engine {
 class SdlInput {
 public:
     SdlInput() = default;
-    // Closes the game controllers it opened.
+    // Closes the game controllers it opened (unless SDL has quit already).
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
