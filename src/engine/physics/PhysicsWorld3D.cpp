@@ -28,10 +28,11 @@
 //   - Each object's user index is its body's slot; user index 2 is its
 //     collider's slot, or kSolidSet for a dynamic body's rigid body, whose
 //     collider comes from the child index of a contact or ray hit.
-//   - Trigger pairs of two convex shapes skip Bullet's contact generation: a
-//     boolean GJK test says whether they overlap (contact generation would run
-//     EPA on every point deep inside a volume, every step). Trigger pairs with
-//     a mesh or a compound go through Bullet's manifolds.
+//   - Trigger pairs of convex shapes (or compounds of them) skip Bullet's
+//     contact generation: a boolean GJK test per pair of pieces says whether
+//     they overlap (contact generation would run EPA for every point deep
+//     inside a volume, every step). Trigger pairs with a mesh go through
+//     Bullet's manifolds.
 //   - The broadphase group of an object is the set of its layers and the mask
 //     the set of layers those collide with, so Bullet's own group / mask test
 //     is exactly the layer matrix; PairFilter adds the body-kind rules.
@@ -117,9 +118,20 @@ bool ConvexOverlap(const btConvexShape& s0, const btTransform& t0, const btConve
     return results.distance <= s0.getMarginNonVirtual() + s1.getMarginNonVirtual();
 }
 
-using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+// One overlap of two convex pieces: a piece is an object's shape, or child
+// `child` of its compound (-1 when the shape is not a compound).
+struct TriggerOverlap {
+    const btCollisionObject* object0;
+    int child0;
+    const btCollisionObject* object1;
+    int child1;
+};
 
-// Holds the convex trigger overlaps found by the near callback in one step.
+// Whether a shape is convex or a compound of convex children (the only
+// compounds here are dynamic bodies' solids, which are never meshes).
+bool ConvexPieces(const btCollisionShape& shape) { return shape.isConvex() || shape.isCompound(); }
+
+// Holds the trigger overlaps found by the near callback in one step.
 struct Dispatcher final : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
     {
@@ -131,22 +143,48 @@ struct Dispatcher final : btCollisionDispatcher {
     {
         const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        const btCollisionShape* s0 = o0->getCollisionShape();
-        const btCollisionShape* s1 = o1->getCollisionShape();
-        if (!IsTriggerPair(*o0, *o1) || !s0->isConvex() || !s1->isConvex()) {
+        if (!IsTriggerPair(*o0, *o1) || !ConvexPieces(*o0->getCollisionShape()) ||
+            !ConvexPieces(*o1->getCollisionShape())) {
             defaultNearCallback(pair, dispatcher, info);
             return;
         }
-        if (!dispatcher.needsCollision(o0, o1)) {
-            return;
-        }
-        if (ConvexOverlap(*static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
-                *static_cast<const btConvexShape*>(s1), o1->getWorldTransform())) {
-            static_cast<Dispatcher&>(dispatcher).triggerOverlaps.emplace_back(o0, o1);
+        if (dispatcher.needsCollision(o0, o1)) {
+            static_cast<Dispatcher&>(dispatcher).TestPieces(o0, o1);
         }
     }
 
-    std::vector<ObjectPair> triggerOverlaps;
+    void TestPieces(const btCollisionObject* o0, const btCollisionObject* o1)
+    {
+        const btCollisionShape* s0 = o0->getCollisionShape();
+        const btCollisionShape* s1 = o1->getCollisionShape();
+        const int n0 = s0->isCompound() ? static_cast<const btCompoundShape*>(s0)->getNumChildShapes() : 1;
+        const int n1 = s1->isCompound() ? static_cast<const btCompoundShape*>(s1)->getNumChildShapes() : 1;
+        for (int i = 0; i < n0; ++i) {
+            btTransform t0;
+            const btConvexShape* c0 = Piece(*o0, i, t0);
+            for (int j = 0; j < n1; ++j) {
+                btTransform t1;
+                const btConvexShape* c1 = Piece(*o1, j, t1);
+                if (ConvexOverlap(*c0, t0, *c1, t1)) {
+                    triggerOverlaps.push_back({o0, s0->isCompound() ? i : -1, o1, s1->isCompound() ? j : -1});
+                }
+            }
+        }
+    }
+
+    static const btConvexShape* Piece(const btCollisionObject& object, int index, btTransform& world)
+    {
+        const btCollisionShape* shape = object.getCollisionShape();
+        if (!shape->isCompound()) {
+            world = object.getWorldTransform();
+            return static_cast<const btConvexShape*>(shape);
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        world = object.getWorldTransform() * compound->getChildTransform(index);
+        return static_cast<const btConvexShape*>(compound->getChildShape(index));
+    }
+
+    std::vector<TriggerOverlap> triggerOverlaps;
 };
 
 struct MeshShape {
@@ -715,7 +753,7 @@ struct PhysicsWorld3D::Impl {
         }
         pendingStatics.clear();
         if (entered >= kSettleThreshold) {
-            for (int stage = 0; stage <= btDbvtBroadphase::STAGECOUNT; ++stage) {
+            for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
                 broadphase.calculateOverlappingPairs(&dispatcher);
             }
         }
@@ -822,12 +860,13 @@ struct PhysicsWorld3D::Impl {
                 tracker.Add(a, b, trigger);
             }
         }
-        for (const auto& [o0, o1] : dispatcher.triggerOverlaps) {
-            const ColliderId a = Resolve(o0, -1);
-            const ColliderId b = Resolve(o1, -1);
-            if (!a.IsNull() && !b.IsNull()) {
-                tracker.Add(a, b, true);
+        for (const TriggerOverlap& overlap : dispatcher.triggerOverlaps) {
+            const ColliderId a = Resolve(overlap.object0, overlap.child0);
+            const ColliderId b = Resolve(overlap.object1, overlap.child1);
+            if (a.IsNull() || b.IsNull() || !layers.Collides(colliders.Get(a)->layer, colliders.Get(b)->layer)) {
+                continue;
             }
+            tracker.Add(a, b, true);
         }
     }
 
@@ -1110,6 +1149,7 @@ void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation)
         pose.setRotation(q);
         body->rigid->setWorldTransform(pose);
         body->rigid->setInterpolationWorldTransform(pose);
+        body->rigid->updateInertiaTensor();
         body->rigid->activate(true);
         impl_->world.updateSingleAabb(body->rigid.get());
     } else {

@@ -8,16 +8,20 @@
 // the fixed-step accumulator) and then reports which collider pairs began or
 // ended touching, in a fixed order. Rules of the reports:
 //   - Colliders of one body never touch each other.
-//   - Two static colliders never touch; two solid colliders touch only if one
-//     of them is on a dynamic body. A trigger touches anything else that moves
-//     or that it moves against (static points under a moving trigger volume).
+//   - Two static colliders never touch. Two solid colliders touch only if one
+//     of them is on a dynamic body; a pair with a trigger needs one side on a
+//     kinematic or dynamic body (static points under a moving volume work).
 //   - Both colliders' layers must collide in the layer matrix.
-//   - A pair begins in the step whose collision pass finds it overlapping
-//     (distance <= 0) and ends in the step it no longer does.
+//   - The collision pass of a step sees the poses at the start of the step.
+//     A trigger pair touches while that pass finds the shapes overlapping or
+//     touching. A solid pair begins when it finds them at distance <= 0 and
+//     keeps touching while Bullet keeps a contact point for it (up to its
+//     2 cm contact breaking threshold), so a resting body does not flicker.
 //   - Destroying a collider or its body while it touches drops its pairs
 //     without an end report, so no report ever names a destroyed collider.
 //     A layer change that separates a pair does report its end.
 // Reports are ordered by pair: by the lower collider id, then the higher.
+// A step that finds nothing new allocates nothing.
 //
 // Static colliders enter the broadphase lazily, all pending ones in one batch
 // before the next Step or RayCast, so thousands of points added one by one

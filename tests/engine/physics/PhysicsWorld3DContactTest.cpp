@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "PhysicsTestSupport.h"
@@ -308,6 +309,33 @@ TEST_F(World3DContacts, StaticPointsAddedOneByOneWorkLikeABatch)
     EXPECT_EQ(reports.size(), 40u);
 }
 
+TEST_F(World3DContacts, TriggerCrossingAMeshSurfaceEntersAndLeavesIt)
+{
+    auto mesh = std::make_shared<TriangleMeshData>();
+    mesh->positions = {{-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, {-5.0f, 0.0f, 5.0f}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f));
+    Collider(ground, ColliderDef3D::Mesh(mesh), 1);
+    const BodyId probe = Body(BodyType::Kinematic, glm::vec3(0.5f, 2.0f, 0.5f));
+    Collider(probe, ColliderDef3D::Sphere(0.5f), 2, true);
+    world.SetLinearVelocity(probe, glm::vec3(0.0f, -2.5f, 0.0f));  // 0.05 per step
+
+    std::vector<float> yAtStep;
+    std::vector<SteppedReport> reports;
+    for (int s = 0; s < 80; ++s) {
+        yAtStep.push_back(world.GetPosition(probe).y);  // the pose the step's collision pass sees
+        for (const ContactReport& r : world.Step(kDt)) {
+            reports.push_back({s, r});
+        }
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
+    EXPECT_EQ(reports[1].report.phase, ContactPhase::End);
+    EXPECT_TRUE(reports[0].report.isTrigger);
+    EXPECT_NEAR(yAtStep[reports[0].step], 0.5f, 0.06f);
+    EXPECT_NEAR(yAtStep[reports[1].step], -0.5f, 0.06f);
+}
+
 TEST_F(World3DContacts, DestroyingAnOverlappingBodyReportsNoEnd)
 {
     const BodyId zone = Body(BodyType::Static, glm::vec3(0.0f));
@@ -381,6 +409,8 @@ struct LayerCase {
     bool touches;
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
 class LayerFiltering : public World3DContacts, public ::testing::WithParamInterface<LayerCase> {};
 
 TEST_P(LayerFiltering, MatrixDecidesContactsAndTriggers)
@@ -450,6 +480,72 @@ TEST_F(World3DContacts, StepOfZeroOrBadDurationDoesNothing)
         EXPECT_TRUE(world.Step(dt).empty());
     }
     EXPECT_EQ(world.GetPosition(ball), glm::vec3(0.0f));
+}
+
+}  // namespace
+}  // namespace engine::physics
+
+namespace engine::physics {
+namespace {
+
+// Two worlds built and driven the same way produce the same reports and poses.
+std::vector<testing::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition)
+{
+    PhysicsWorld3D world;
+    std::vector<StaticColliderDef3D> points;
+    for (int i = 0; i < 30; ++i) {
+        for (int j = 0; j < 30; ++j) {
+            StaticColliderDef3D p;
+            p.position = glm::vec3(static_cast<float>(i) * 0.5f, 0.0f, static_cast<float>(j) * 0.5f);
+            p.collider = ColliderDef3D::Sphere(0.15f);
+            p.collider.isTrigger = true;
+            p.collider.user = static_cast<std::uint64_t>(i * 30 + j);
+            points.push_back(p);
+        }
+    }
+    (void)world.AddStaticBatch(points);
+    BodyDef3D groundDef;
+    groundDef.position = glm::vec3(7.0f, -0.5f, 7.0f);
+    (void)world.AddCollider(world.CreateBody(groundDef), ColliderDef3D::Box(glm::vec3(20.0f, 0.5f, 20.0f)));
+    BodyDef3D def;
+    def.type = BodyType::Dynamic;
+    def.position = glm::vec3(0.0f, 0.6f, 3.0f);
+    def.freezeRotation = {true, false, true};
+    const BodyId vehicle = world.CreateBody(def);
+    (void)world.AddCollider(vehicle, ColliderDef3D::Box(glm::vec3(0.5f)));
+    ColliderDef3D roller = ColliderDef3D::Capsule(0.3f, 2.0f);
+    roller.isTrigger = true;
+    roller.localPosition = glm::vec3(0.8f, -0.3f, 0.0f);
+    roller.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    (void)world.AddCollider(vehicle, roller);
+    std::vector<testing::SteppedReport> out;
+    for (int s = 0; s < 400; ++s) {
+        const float t = static_cast<float>(s) * 0.02f;
+        world.SetLinearVelocity(vehicle, glm::vec3(3.0f * std::cos(t), world.GetLinearVelocity(vehicle).y,
+                                             3.0f * std::sin(t)));
+        for (const ContactReport& r : world.Step(0.02f)) {
+            out.push_back({s, r});
+        }
+    }
+    finalPosition = world.GetPosition(vehicle);
+    return out;
+}
+
+TEST(World3DDeterminism, SameRunsGiveSameReportsAndPoses)
+{
+    glm::vec3 first;
+    glm::vec3 second;
+    const auto a = RunVehicleOverLevel(first);
+    const auto b = RunVehicleOverLevel(second);
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].step, b[i].step);
+        EXPECT_EQ(a[i].report.phase, b[i].report.phase);
+        EXPECT_EQ(a[i].report.colliderA, b[i].report.colliderA);
+        EXPECT_EQ(a[i].report.colliderB, b[i].report.colliderB);
+    }
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace

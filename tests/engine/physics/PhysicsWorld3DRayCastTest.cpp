@@ -43,6 +43,8 @@ struct UvCase {
     glm::vec2 expectedUv;
 };
 
+void PrintTo(const UvCase& c, std::ostream* os) { *os << c.name; }
+
 class PlaneTextureCoordinates : public World3DRays, public ::testing::WithParamInterface<UvCase> {};
 
 TEST_P(PlaneTextureCoordinates, DownwardRayReportsInterpolatedCoordinate)
