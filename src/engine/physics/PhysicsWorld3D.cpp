@@ -35,7 +35,10 @@
 //     Bullet's manifolds.
 //   - The broadphase group of an object is the set of its layers and the mask
 //     the set of layers those collide with, so Bullet's own group / mask test
-//     is exactly the layer matrix; PairFilter adds the body-kind rules.
+//     is the layer matrix; PairFilter adds the body-kind rules. A dynamic
+//     body whose solids sit on several layers pairs by the union of them;
+//     reports and rays then check each child's own layer, but Bullet still
+//     lets such a body's children push whatever the union allows.
 
 namespace engine::physics {
 
