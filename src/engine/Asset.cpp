@@ -1,0 +1,7 @@
+#include "engine/Asset.h"
+
+namespace engine {
+
+VERDANT_DEFINE(Asset) {}
+
+}  // namespace engine

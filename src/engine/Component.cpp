@@ -1,0 +1,23 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+VERDANT_DEFINE(Component) {}
+
+Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
+
+bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gameObject->IsActiveInHierarchy(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    if (!gameObject || !gameObject->IsActiveInHierarchy() || !awoken) return;
+    Engine& engine = Engine::Current();
+    if (value) engine.Enable(*this);
+    else if (enabledState) engine.Disable(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,422 @@
+#include "engine/SettingsStore.h"
+
+#include "engine/Log.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <limits>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// "VRDT": marks the database as ours, so some other program's file is never
+// taken over.
+constexpr int applicationId = 0x56524454;
+constexpr int schemaVersion = 1;
+// How long a commit waits for another connection (say an sqlite3 shell)
+// holding the write lock before it gives up until the next attempt.
+constexpr int busyTimeoutMs = 100;
+
+std::string ErrorText(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs SQL that returns no rows we need. Empty on success.
+std::string Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
+        return {};
+    }
+    std::string error = message != nullptr ? message : ErrorText(db);
+    sqlite3_free(message);
+    return error;
+}
+
+// Runs a query giving one integer. The error text is set on failure.
+std::optional<sqlite3_int64> QueryInt(sqlite3* db, const char* sql, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        error = ErrorText(db);
+        return std::nullopt;
+    }
+    std::optional<sqlite3_int64> value;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int64(statement, 0);
+    } else {
+        error = rc == SQLITE_DONE ? "no result" : ErrorText(db);
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// Runs a query giving one text. The error text is set on failure.
+std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        error = ErrorText(db);
+        return std::nullopt;
+    }
+    std::optional<std::string> value;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        value = text != nullptr ? text : "";
+    } else {
+        error = rc == SQLITE_DONE ? "no result" : ErrorText(db);
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+    case SQLITE_FLOAT:
+        return "a real";
+    case SQLITE_BLOB:
+        return "a blob";
+    case SQLITE_NULL:
+        return "a null";
+    default:
+        return "an integer";
+    }
+}
+
+void Reset(sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+// Steps a statement that returns no rows and resets it for reuse. On failure
+// the error text is set (if not set already) before the reset.
+bool StepDone(sqlite3_stmt* statement, std::string& error) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && error.empty()) {
+        error = sqlite3_errmsg(sqlite3_db_handle(statement));
+    }
+    Reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace
+
+SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    SettingsStore store;
+    store.path_ = file;
+    auto fail = [&](std::string_view problem) {
+        std::string error = fmt::format("settings database {}: {}", name, problem);
+        Log::Error(error);
+        return OpenResult{std::nullopt, std::move(error)};
+    };
+
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    if (sqlite3_open_v2(name.c_str(), &store.db_, flags, nullptr) != SQLITE_OK) {
+        return fail(fmt::format("cannot open it: {}", ErrorText(store.db_)));
+    }
+    sqlite3_busy_timeout(store.db_, busyTimeoutMs);
+
+    // Everything up to the schema check only reads, so a file that is not
+    // ours is refused before a byte of it changes.
+    std::string error;
+    const std::optional<std::string> check = QueryText(store.db_, "PRAGMA quick_check(1)", error);
+    if (!check) {
+        const int code = sqlite3_errcode(store.db_) & 0xff; // primary code
+        if (code == SQLITE_NOTADB) {
+            return fail("not an SQLite database; it was left as it is");
+        }
+        if (code == SQLITE_CORRUPT) {
+            return fail(fmt::format("damaged ({}); it was left as it is", error));
+        }
+        return fail(fmt::format("cannot read it: {}", error));
+    }
+    if (*check != "ok") {
+        return fail(fmt::format("damaged ({}); it was left as it is", *check));
+    }
+    const auto appId = QueryInt(store.db_, "PRAGMA application_id", error);
+    const auto version = QueryInt(store.db_, "PRAGMA user_version", error);
+    const auto otherTables = QueryInt(
+        store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'settings'", error);
+    const auto ourTable =
+        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", error);
+    if (!appId || !version || !otherTables || !ourTable) {
+        return fail(fmt::format("cannot read it: {}", error));
+    }
+    if (*appId != applicationId && (*appId != 0 || *otherTables != 0)) {
+        return fail("not a Verdant settings database (it belongs to another program); it was left as it is");
+    }
+    if (*version > schemaVersion) {
+        return fail(fmt::format("made by a newer version of Verdant (schema {}, this one reads {}); it was left as "
+                                "it is",
+                                *version, schemaVersion));
+    }
+
+    // WAL: readers never block the commit, and a commit is one append to the
+    // log that a kill cannot tear. NORMAL: see the class comment.
+    const std::optional<std::string> mode = QueryText(store.db_, "PRAGMA journal_mode = WAL", error);
+    if (!mode) {
+        return fail(fmt::format("cannot switch it to WAL: {}", error));
+    }
+    if (*mode != "wal") {
+        // Still one atomic transaction per commit, through a rollback journal.
+        Log::Error("settings database {}: the file system refuses WAL; using journal mode {}", name, *mode);
+    }
+    if (std::string problem = Exec(store.db_, "PRAGMA synchronous = NORMAL; PRAGMA trusted_schema = OFF");
+        !problem.empty()) {
+        return fail(problem);
+    }
+    const std::string schema = fmt::format("BEGIN IMMEDIATE;"
+                                           "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
+                                           "PRAGMA application_id = {};"
+                                           "PRAGMA user_version = {};"
+                                           "COMMIT;",
+                                           applicationId, schemaVersion);
+    const bool setUp = *appId == applicationId && *version == schemaVersion && *ourTable == 1;
+    if (std::string problem = setUp ? std::string() : Exec(store.db_, schema.c_str()); !problem.empty()) {
+        Exec(store.db_, "ROLLBACK");
+        return fail(fmt::format("cannot set it up: {}", problem));
+    }
+
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(store.db_, "SELECT key, value FROM settings", -1, &rows, nullptr) != SQLITE_OK) {
+        return fail(fmt::format("its settings table has another shape: {}", ErrorText(store.db_)));
+    }
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+        std::string key(keyText != nullptr ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+        const int type = sqlite3_column_type(rows, 1);
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+            store.values_.emplace(std::move(key),
+                                  std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(rows, 1))));
+        } else if (type == SQLITE_INTEGER && sqlite3_column_int64(rows, 1) >= std::numeric_limits<int>::min() &&
+                   sqlite3_column_int64(rows, 1) <= std::numeric_limits<int>::max()) {
+            store.values_.emplace(std::move(key), static_cast<int>(sqlite3_column_int64(rows, 1)));
+        } else {
+            Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is",
+                       name, key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
+        }
+    }
+    sqlite3_finalize(rows);
+    if (rc != SQLITE_DONE) {
+        return fail(fmt::format("cannot read its settings: {}", ErrorText(store.db_)));
+    }
+
+    // Keys and values are always bound, never part of the SQL text.
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&store.begin_, "BEGIN IMMEDIATE"},
+        {&store.commit_, "COMMIT"},
+        {&store.rollback_, "ROLLBACK"},
+        {&store.upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&store.erase_, "DELETE FROM settings WHERE key = ?1"},
+        {&store.eraseAll_, "DELETE FROM settings"},
+    };
+    for (const auto& [target, sql] : statements) {
+        if (sqlite3_prepare_v3(store.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr) != SQLITE_OK) {
+            return fail(fmt::format("cannot prepare \"{}\": {}", sql, ErrorText(store.db_)));
+        }
+    }
+    return OpenResult{std::move(store), {}};
+}
+
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept { MoveFrom(other); }
+
+SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
+    if (this != &other) {
+        Close();
+        MoveFrom(other);
+    }
+    return *this;
+}
+
+void SettingsStore::MoveFrom(SettingsStore& other) noexcept {
+    path_ = std::move(other.path_);
+    db_ = std::exchange(other.db_, nullptr);
+    begin_ = std::exchange(other.begin_, nullptr);
+    commit_ = std::exchange(other.commit_, nullptr);
+    rollback_ = std::exchange(other.rollback_, nullptr);
+    upsert_ = std::exchange(other.upsert_, nullptr);
+    erase_ = std::exchange(other.erase_, nullptr);
+    eraseAll_ = std::exchange(other.eraseAll_, nullptr);
+    values_ = std::move(other.values_);
+    dirty_ = std::move(other.dirty_);
+    clearAll_ = std::exchange(other.clearAll_, false);
+    unsynced_ = std::exchange(other.unsynced_, false);
+    lastCommitFailed_ = other.lastCommitFailed_;
+    lastAttempt_ = other.lastAttempt_;
+    commitCount_ = other.commitCount_;
+    other.values_.clear();
+    other.dirty_.clear();
+}
+
+SettingsStore::~SettingsStore() { Close(); }
+
+void SettingsStore::Close() {
+    if (db_ != nullptr && (HasPendingChanges() || unsynced_)) {
+        (void)CommitNow();
+    }
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_}) {
+        sqlite3_finalize(statement); // null is a no-op
+    }
+    begin_ = commit_ = rollback_ = upsert_ = erase_ = eraseAll_ = nullptr;
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            return *text;
+        }
+    }
+    return std::string(defaultValue);
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const auto* number = std::get_if<int>(&it->second)) {
+            return *number;
+        }
+    }
+    return defaultValue;
+}
+
+void SettingsStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) {
+        dirty_.emplace(key);
+    }
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else if (auto* text = std::get_if<std::string>(&it->second)) {
+        if (*text == value) {
+            return;
+        }
+        text->assign(value); // reuses the old capacity
+    } else {
+        it->second = std::string(value);
+    }
+    MarkDirty(key);
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else if (const auto* number = std::get_if<int>(&it->second); number != nullptr && *number == value) {
+        return;
+    } else {
+        it->second = value;
+    }
+    MarkDirty(key);
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        values_.erase(it);
+    }
+    // Also for a key absent here: it may hold a value this store does not read.
+    MarkDirty(key);
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+bool SettingsStore::CommitIfDue(double nowSeconds) {
+    if (!HasPendingChanges()) {
+        return false;
+    }
+    if (lastAttempt_ && nowSeconds >= *lastAttempt_ && nowSeconds - *lastAttempt_ < CommitInterval) {
+        return false;
+    }
+    lastAttempt_ = nowSeconds;
+    return Commit();
+}
+
+bool SettingsStore::CommitNow() {
+    if (HasPendingChanges() && !Commit()) {
+        return false;
+    }
+    if (unsynced_) {
+        // With synchronous=NORMAL the checkpoint syncs the log before copying
+        // it and the database after, which makes every commit so far durable.
+        const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            unsynced_ = false;
+        } else {
+            Log::Error("settings database {}: checkpoint failed: {}", path_.string(), ErrorText(db_));
+        }
+    }
+    return true;
+}
+
+bool SettingsStore::Commit() {
+    std::string_view failedKey;
+    std::string error;
+    bool ok = StepDone(begin_, error);
+    if (ok && clearAll_) {
+        ok = StepDone(eraseAll_, error);
+    }
+    for (auto keyIt = dirty_.begin(); ok && keyIt != dirty_.end(); ++keyIt) {
+        const std::string& key = *keyIt;
+        const auto it = values_.find(key);
+        sqlite3_stmt* statement = it != values_.end() ? upsert_ : erase_;
+        // SQLITE_STATIC: the strings outlive the step.
+        sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (it != values_.end()) {
+            if (const auto* text = std::get_if<std::string>(&it->second)) {
+                sqlite3_bind_text64(statement, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+            } else {
+                sqlite3_bind_int(statement, 2, std::get<int>(it->second));
+            }
+        }
+        ok = StepDone(statement, error);
+        if (!ok) {
+            failedKey = key;
+        }
+    }
+    if (ok) {
+        ok = StepDone(commit_, error);
+    }
+    if (!ok) {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            std::string ignored;
+            StepDone(rollback_, ignored);
+        }
+        // Logged once per run of failures; the changes stay pending and are
+        // tried again at the next commit.
+        if (!lastCommitFailed_) {
+            Log::Error("settings database {}: commit failed{}{}: {}; the changes stay in memory and will be tried "
+                       "again",
+                       path_.string(), failedKey.empty() ? "" : " at key ", failedKey, error);
+        }
+        lastCommitFailed_ = true;
+        return false;
+    }
+    if (lastCommitFailed_) {
+        Log::Info("settings database {}: commit works again", path_.string());
+        lastCommitFailed_ = false;
+    }
+    dirty_.clear();
+    clearAll_ = false;
+    unsynced_ = true;
+    ++commitCount_;
+    return true;
+}
+
+} // namespace engine

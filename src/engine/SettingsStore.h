@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The stored-settings store: text and integer values by key, kept in an
+// SQLite database (WAL) with one table
+//   settings (key TEXT PRIMARY KEY NOT NULL, value)
+// where text is stored as TEXT and integers as INTEGER.
+//
+// Every value is held in memory: a set is visible to every reader at once and
+// reaches disk with the next commit, which writes everything changed since
+// the last one in a single transaction. A crash or kill at any instant leaves
+// the database as of the last commit. Commits run with synchronous=NORMAL:
+// a committed transaction survives the process being killed, and the frame
+// path never waits on fsync; CommitNow() also checkpoints, which syncs the
+// log and the database file, so what was committed at quit or focus loss
+// also survives a power cut. Main thread only.
+class SettingsStore {
+public:
+    struct OpenResult;
+
+    // Name of the database file inside the data folder.
+    static constexpr std::string_view FileName = "settings.sqlite3";
+    // Least time between two commits of CommitIfDue(), in seconds.
+    static constexpr double CommitInterval = 0.25;
+
+    // Opens the database at `file`, creating it when missing (its folder must
+    // exist), and loads every value. A file that is not an SQLite database,
+    // is corrupt, or is some other program's database is refused with an
+    // error naming it, and is left exactly as it was. Values of other SQLite
+    // types (real, blob, null) or integers beyond 32 bits are logged, stay on
+    // disk unchanged and read as absent.
+    static OpenResult Open(const std::filesystem::path& file);
+
+    SettingsStore(SettingsStore&& other) noexcept;
+    SettingsStore& operator=(SettingsStore&& other) noexcept;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    // Commits what is pending (as CommitNow()) and closes the database.
+    ~SettingsStore();
+
+    // Whether the key holds a text or an integer.
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    // The text under the key; defaultValue when absent or an integer.
+    [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // The integer under the key; defaultValue when absent or a text.
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+
+    // Sets the key to a text (any bytes), replacing an earlier value of either type.
+    void SetString(std::string_view key, std::string_view value);
+    // Sets the key to an integer, replacing an earlier value of either type.
+    void SetInt(std::string_view key, int value);
+    // Removes the key (nothing happens when absent).
+    void DeleteKey(std::string_view key);
+    // Removes every key, also those holding values this store does not read.
+    void DeleteAll();
+
+    // Whether changes wait for a commit.
+    [[nodiscard]] bool HasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
+
+    // Call at the end of every frame with the running clock in seconds.
+    // Commits the pending changes unless the last commit attempt was less
+    // than CommitInterval ago (a clock that went back counts as due).
+    // Returns whether it committed. Allocates nothing when nothing is due.
+    bool CommitIfDue(double nowSeconds);
+
+    // Commits the pending changes now and checkpoints the log so that every
+    // commit so far is synced to disk; for quit and focus loss. Returns false
+    // (and logs) when the commit failed: the changes stay pending.
+    [[nodiscard]] bool CommitNow();
+
+    // Number of transactions committed since Open().
+    [[nodiscard]] std::uint64_t CommitCount() const { return commitCount_; }
+
+    // The database file.
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+private:
+    using Value = std::variant<std::string, int>;
+
+    SettingsStore() = default;
+    bool Commit();
+    void MarkDirty(std::string_view key);
+    // Commits what is pending, then closes the database.
+    void Close();
+    void MoveFrom(SettingsStore& other) noexcept;
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_; // keys changed since the last commit
+    bool clearAll_ = false;                    // DeleteAll() since the last commit
+    bool unsynced_ = false;                    // commits not yet checkpointed
+    bool lastCommitFailed_ = false;
+    std::optional<double> lastAttempt_;
+    std::uint64_t commitCount_ = 0;
+};
+
+// What Open() gives: the object, or the reason it could not be had.
+struct [[nodiscard]] SettingsStore::OpenResult {
+    std::optional<SettingsStore> store; // set on success
+    std::string error;                  // on failure: what is wrong, naming the file
+    explicit operator bool() const { return store.has_value(); }
+};
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Scene;
+
+// Position, rotation and scale of a GameObject and its place in the
+// hierarchy. Every GameObject has exactly one, created with it. Parents own
+// nothing here: the scene owns every object; children are an ordered view.
+class Transform : public Component {
+    VERDANT_OBJECT(Transform, Component)
+
+    Transform() = default;
+    Transform(const Transform& other);
+
+    Vector3 GetLocalPosition() const { return localPosition; }
+    void SetLocalPosition(const Vector3& value) { localPosition = value; }
+    Quaternion GetLocalRotation() const { return localRotation; }
+    void SetLocalRotation(const Quaternion& value) { localRotation = glm::normalize(value); }
+    Vector3 GetLocalScale() const { return localScale; }
+    void SetLocalScale(const Vector3& value) { localScale = value; }
+    Vector3 GetLocalEulerAngles() const { return RotationToEuler(localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = EulerToRotation(degrees); }
+
+    Vector3 GetPosition() const;
+    void SetPosition(const Vector3& value);
+    Quaternion GetRotation() const;
+    void SetRotation(const Quaternion& value);
+    Vector3 GetEulerAngles() const { return RotationToEuler(GetRotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToRotation(degrees)); }
+    // World scale, ignoring skew from rotated non-uniform parents.
+    Vector3 GetLossyScale() const;
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 Forward() const { return GetRotation() * kForward; }
+    Vector3 Up() const { return GetRotation() * kUp; }
+    Vector3 Right() const { return GetRotation() * kRight; }
+
+    Matrix4 LocalMatrix() const;
+    Matrix4 LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return GetRotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(GetRotation()) * world; }
+
+    // Turns so that +Z points at the target.
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = kUp);
+    void LookAt(const Transform& target, const Vector3& worldUp = kUp) { LookAt(target.GetPosition(), worldUp); }
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void Translate(const Vector3& offset, bool worldSpace = false);
+
+    Transform* GetParent() const { return parent; }
+    // Keeps the world pose when `worldPositionStays`, else keeps the local
+    // values. Refuses (and returns false) to parent under itself or a
+    // descendant. A null parent makes it a root of its scene.
+    bool SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* GetRoot();
+    bool IsChildOf(const Transform& ancestor) const;
+
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    Transform* Find(std::string_view childName) const;
+
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+
+    std::vector<Transform*>& SiblingList() const;
+
+    Vector3 localPosition{0.0f};
+    Quaternion localRotation = IdentityRotation();
+    Vector3 localScale{1.0f};
+    Transform* parent = nullptr;
+    std::vector<Transform*> children;
+};
+
+}  // namespace engine

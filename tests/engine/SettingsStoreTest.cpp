@@ -1,0 +1,397 @@
+#include "engine/SettingsStore.h"
+
+#include "engine/LogCapture.h"
+#include "engine/ScratchDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+// A connection of its own to look at what is really on disk.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
+        }
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (message != nullptr ? message : "?");
+        }
+        sqlite3_free(message);
+    }
+
+    // (typeof(value), value as text) of the stored row, if any.
+    std::optional<std::pair<std::string, std::string>> Row(std::string_view key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT typeof(value), CAST(value AS BLOB) FROM settings WHERE key = ?1", -1,
+                           &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<std::pair<std::string, std::string>> row;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const auto* value = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+            row.emplace(type, std::string(value != nullptr ? value : "",
+                                          static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))));
+        }
+        sqlite3_finalize(statement);
+        return row;
+    }
+
+    // Every row of a one-column query, as text.
+    std::vector<std::string> Column(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::string> out;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+            return out;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            out.emplace_back(text != nullptr ? text : "");
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    SettingsStore OpenStore() {
+        SettingsStore::OpenResult opened = SettingsStore::Open(file_);
+        EXPECT_TRUE(opened) << opened.error;
+        if (!opened) {
+            std::abort();
+        }
+        return std::move(*opened.store);
+    }
+
+    test::ScratchDir dir_;
+    fs::path file_ = dir_ / SettingsStore::FileName;
+};
+
+TEST_F(SettingsStoreTest, TextAndIntegersKeepTheirTypesOnDisk) {
+    const std::vector<std::pair<std::string, std::string>> texts{
+        {"saveKey", "AAECAwQ="},
+        {"empty", ""},
+        {"digits", "123"},
+        {"quotes", "it's \"quoted\""},
+        {"'); DROP TABLE settings; --", "'; DELETE FROM settings; --"},
+        {"", "empty key"},
+        {"ключ", "ünïcödé ✓"},
+        {"nul", std::string("a\0b", 3)},
+        {"long", std::string(100000, 'x')},
+    };
+    const std::vector<std::pair<std::string, int>> ints{
+        {"game.sound.state", 1}, {"game.haptic.state", 0}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}};
+    {
+        SettingsStore store = OpenStore();
+        for (const auto& [key, value] : texts) {
+            store.SetString(key, value);
+        }
+        for (const auto& [key, value] : ints) {
+            store.SetInt(key, value);
+        }
+        ASSERT_TRUE(store.CommitNow());
+    }
+
+    RawDb raw(file_);
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM settings"),
+              std::vector<std::string>{std::to_string(texts.size() + ints.size())});
+    for (const auto& [key, value] : texts) {
+        EXPECT_EQ(raw.Row(key), std::make_pair(std::string("text"), value)) << key;
+    }
+    for (const auto& [key, value] : ints) {
+        EXPECT_EQ(raw.Row(key), std::make_pair(std::string("integer"), std::to_string(value))) << key;
+    }
+
+    SettingsStore reopened = OpenStore();
+    for (const auto& [key, value] : texts) {
+        EXPECT_TRUE(reopened.HasKey(key));
+        EXPECT_EQ(reopened.GetString(key, "default"), value) << key;
+    }
+    for (const auto& [key, value] : ints) {
+        EXPECT_EQ(reopened.GetInt(key, 42), value) << key;
+    }
+}
+
+TEST_F(SettingsStoreTest, GettersGiveTheDefaultForAbsentKeysAndOtherTypes) {
+    SettingsStore store = OpenStore();
+    store.SetString("text", "5");
+    store.SetInt("number", 5);
+    EXPECT_FALSE(store.HasKey("missing"));
+    EXPECT_EQ(store.GetString("missing", "none"), "none");
+    EXPECT_EQ(store.GetInt("missing", 1), 1);
+    EXPECT_EQ(store.GetInt("text", 7), 7);
+    EXPECT_EQ(store.GetString("number", "d"), "d");
+
+    // A set replaces a value of the other type, in memory and on disk.
+    store.SetString("number", "now text");
+    ASSERT_TRUE(store.CommitNow());
+    EXPECT_EQ(store.GetString("number"), "now text");
+    EXPECT_EQ(store.GetInt("number", -9), -9);
+    EXPECT_EQ(RawDb(file_).Row("number"), std::make_pair(std::string("text"), std::string("now text")));
+}
+
+TEST_F(SettingsStoreTest, ChangesAreVisibleAtOnceAndReachDiskOnCommit) {
+    SettingsStore store = OpenStore();
+    RawDb raw(file_);
+
+    store.SetString("saveKey", "first");
+    store.SetInt("TutorialStep", 3);
+    EXPECT_EQ(store.GetString("saveKey"), "first");
+    EXPECT_EQ(store.GetInt("TutorialStep"), 3);
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_FALSE(raw.Row("saveKey"));
+
+    EXPECT_TRUE(store.CommitIfDue(10.0));
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_EQ(raw.Row("saveKey"), std::make_pair(std::string("text"), std::string("first")));
+    EXPECT_TRUE(raw.Row("TutorialStep"));
+
+    store.DeleteKey("saveKey");
+    EXPECT_FALSE(store.HasKey("saveKey"));
+    EXPECT_TRUE(raw.Row("saveKey"));
+    ASSERT_TRUE(store.CommitNow());
+    EXPECT_FALSE(raw.Row("saveKey"));
+    EXPECT_TRUE(raw.Row("TutorialStep"));
+}
+
+TEST_F(SettingsStoreTest, ThousandSavesInASecondMakeFourCommits) {
+    SettingsStore store = OpenStore();
+    RawDb raw(file_);
+    std::vector<int> committedAt;
+    for (int i = 0; i < 1000; ++i) {
+        store.SetInt("counter", i);
+        if (store.CommitIfDue(i / 1000.0)) {
+            committedAt.push_back(i);
+        }
+    }
+    EXPECT_EQ(committedAt, (std::vector<int>{0, 250, 500, 750}));
+    EXPECT_EQ(store.CommitCount(), 4u);
+    EXPECT_EQ(raw.Row("counter"), std::make_pair(std::string("integer"), std::string("750")));
+
+    EXPECT_TRUE(store.CommitIfDue(1.0));
+    EXPECT_EQ(raw.Row("counter"), std::make_pair(std::string("integer"), std::string("999")));
+
+    // Nothing pending: nothing to commit, whatever the time.
+    EXPECT_FALSE(store.CommitIfDue(5.0));
+    EXPECT_EQ(store.CommitCount(), 5u);
+
+    // Setting a value it already holds changes nothing.
+    store.SetInt("counter", 999);
+    EXPECT_FALSE(store.HasPendingChanges());
+
+    // A clock that went back is due at once.
+    store.SetInt("counter", 1);
+    EXPECT_TRUE(store.CommitIfDue(0.5));
+}
+
+TEST_F(SettingsStoreTest, CommitNowIgnoresTheThrottle) {
+    SettingsStore store = OpenStore();
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.CommitIfDue(0.0));
+    store.SetInt("a", 2);
+    EXPECT_FALSE(store.CommitIfDue(0.1));
+    EXPECT_TRUE(store.CommitNow());
+    EXPECT_EQ(store.CommitCount(), 2u);
+    EXPECT_EQ(RawDb(file_).Row("a"), std::make_pair(std::string("integer"), std::string("2")));
+
+    EXPECT_TRUE(store.CommitNow());
+    EXPECT_EQ(store.CommitCount(), 2u);
+}
+
+TEST_F(SettingsStoreTest, AFailedCommitKeepsTheChangesForTheNextOne) {
+    SettingsStore store = OpenStore();
+    RawDb other(file_);
+    other.Exec("BEGIN IMMEDIATE"); // holds the write lock, as an sqlite3 shell could
+    store.SetString("saveKey", "pending");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(store.CommitNow());
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, "commit failed"));
+        // Still failing: not logged again.
+        EXPECT_FALSE(store.CommitIfDue(100.0));
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_EQ(store.GetString("saveKey"), "pending");
+    EXPECT_EQ(store.CommitCount(), 0u);
+
+    other.Exec("COMMIT");
+    LogCapture capture;
+    EXPECT_TRUE(store.CommitNow());
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "commit works again"));
+    EXPECT_EQ(other.Row("saveKey"), std::make_pair(std::string("text"), std::string("pending")));
+}
+
+TEST_F(SettingsStoreTest, ClosingCommitsWhatIsPending) {
+    {
+        SettingsStore store = OpenStore();
+        store.SetString("saveKey", "kept");
+        SettingsStore moved = std::move(store);
+        moved.SetInt("later", 8);
+    }
+    // The last connection checkpointed on close: everything is in the file.
+    EXPECT_FALSE(fs::exists(file_.string() + "-wal"));
+    RawDb raw(file_);
+    EXPECT_EQ(raw.Row("saveKey"), std::make_pair(std::string("text"), std::string("kept")));
+    EXPECT_EQ(raw.Row("later"), std::make_pair(std::string("integer"), std::string("8")));
+}
+
+TEST_F(SettingsStoreTest, OpeningAStoreWritesNothing) {
+    {
+        SettingsStore store = OpenStore();
+        store.SetInt("a", 1);
+    }
+    const std::string before = ReadBytes(file_);
+    {
+        SettingsStore store = OpenStore();
+        EXPECT_EQ(store.GetInt("a"), 1);
+    }
+    EXPECT_EQ(ReadBytes(file_), before);
+}
+
+TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
+    {
+        SettingsStore store = OpenStore();
+        store.SetInt("ours", 1);
+        ASSERT_TRUE(store.CommitNow());
+    }
+    {
+        RawDb raw(file_);
+        raw.Exec("INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('null', NULL), "
+                 "('big', 5000000000)");
+    }
+    LogCapture capture;
+    SettingsStore store = OpenStore();
+    for (const char* key : {"real", "blob", "null", "big"}) {
+        EXPECT_FALSE(store.HasKey(key)) << key;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("key '") + key + "'")) << key;
+    }
+    EXPECT_EQ(store.GetInt("big", -1), -1);
+    store.SetInt("ours", 2);
+    store.SetInt("real", 3);
+    ASSERT_TRUE(store.CommitNow());
+
+    RawDb raw(file_);
+    EXPECT_EQ(raw.Row("real"), std::make_pair(std::string("integer"), std::string("3")));
+    EXPECT_EQ(raw.Row("big"), std::make_pair(std::string("integer"), std::string("5000000000")));
+    EXPECT_EQ(raw.Row("blob")->first, "blob");
+    EXPECT_EQ(raw.Row("null")->first, "null");
+
+    // DeleteKey and DeleteAll reach keys the store does not read.
+    store.DeleteKey("big");
+    ASSERT_TRUE(store.CommitNow());
+    EXPECT_FALSE(raw.Row("big"));
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("ours"));
+    store.SetInt("after", 1);
+    ASSERT_TRUE(store.CommitNow());
+    EXPECT_EQ(raw.Column("SELECT key FROM settings"), std::vector<std::string>{"after"});
+}
+
+TEST_F(SettingsStoreTest, NewerSchemaIsRefused) {
+    { SettingsStore store = OpenStore(); }
+    RawDb(file_).Exec("PRAGMA user_version = 2");
+    const std::string before = ReadBytes(file_);
+    SettingsStore::OpenResult opened = SettingsStore::Open(file_);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
+    EXPECT_EQ(ReadBytes(file_), before);
+}
+
+// A settings file written with many pages, then cut short.
+void WriteTruncatedStore(const fs::path& file) {
+    {
+        SettingsStore::OpenResult opened = SettingsStore::Open(file);
+        ASSERT_TRUE(opened);
+        for (int i = 0; i < 200; ++i) {
+            opened.store->SetString("key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
+        }
+        ASSERT_TRUE(opened.store->CommitNow());
+    }
+    fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+struct BadFileCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* expected;                       // part of the error
+    const char* relative = "settings.sqlite3"; // where the file is, in a fresh folder
+};
+
+class SettingsStoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
+    test::ScratchDir dir;
+    const fs::path file = dir / GetParam().relative;
+    GetParam().make(file);
+    const bool isFile = fs::is_regular_file(file);
+    const std::string before = isFile ? ReadBytes(file) : std::string();
+
+    SettingsStore::OpenResult opened = SettingsStore::Open(file);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.error.find(file.string()), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find(GetParam().expected), std::string::npos) << opened.error;
+    if (isFile) {
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsStoreBadFileTest,
+    testing::Values(
+        BadFileCase{"Text",
+                    [](const fs::path& f) {
+                        std::ofstream(f) << "this is a saved game from some other time, not a database\n";
+                    },
+                    "not an SQLite database"},
+        BadFileCase{"Bytes",
+                    [](const fs::path& f) {
+                        std::ofstream out(f, std::ios::binary);
+                        for (int i = 0; i < 8192; ++i) {
+                            out.put(static_cast<char>((i * 7919) & 0xff));
+                        }
+                    },
+                    "not an SQLite database"},
+        BadFileCase{"OtherProgram",
+                    [](const fs::path& f) {
+                        RawDb(f).Exec("CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ann')");
+                    },
+                    "another program"},
+        BadFileCase{"Truncated", WriteTruncatedStore, "damaged"},
+        BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot"},
+        BadFileCase{"MissingFolder", [](const fs::path&) {}, "cannot open", "missing/settings.sqlite3"}),
+    [](const testing::TestParamInfo<BadFileCase>& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace engine
