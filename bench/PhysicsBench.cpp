@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
@@ -36,6 +37,15 @@ std::vector<StaticColliderDef3D> GrassPoints()
     return points;
 }
 
+// Our own allocations per step (Bullet's and Box2D's malloc calls are not
+// seen by the counter).
+void ReportCounters(benchmark::State& state, std::int64_t reports, std::uint64_t allocations)
+{
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["reports/step"] = benchmark::Counter(static_cast<double>(reports) / steps);
+    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / steps);
+}
+
 // Drives `body` back and forth along x over the whole grid.
 void Patrol(PhysicsWorld3D& world, BodyId body)
 {
@@ -64,11 +74,12 @@ void BM_TriggerStep10k(benchmark::State& state)
         world.Step(kDt);
     }
     std::int64_t reports = 0;
+    const std::uint64_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
         Patrol(world, roller);
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    state.counters["reports/step"] = benchmark::Counter(static_cast<double>(reports) / state.iterations());
+    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
 }
 BENCHMARK(BM_TriggerStep10k)->Unit(benchmark::kMicrosecond);
 
@@ -110,11 +121,12 @@ void BM_TriggerStep10kVehicle(benchmark::State& state)
         world.Step(kDt);
     }
     std::int64_t reports = 0;
+    const std::uint64_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
         Patrol(world, vehicle);
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    state.counters["reports/step"] = benchmark::Counter(static_cast<double>(reports) / state.iterations());
+    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
 }
 BENCHMARK(BM_TriggerStep10kVehicle)->Unit(benchmark::kMicrosecond);
 
@@ -218,6 +230,7 @@ void BM_SensorStep2D(benchmark::State& state)
     const BodyId mover = world.CreateBody(moverDef);
     (void)world.AddCollider(mover, ColliderDef2D::Box(glm::vec2(0.6f, 1.0f)));
     std::int64_t reports = 0;
+    const std::uint64_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
         const glm::vec2 p = world.GetPosition(mover);
         const glm::vec2 v = world.GetLinearVelocity(mover);
@@ -226,7 +239,7 @@ void BM_SensorStep2D(benchmark::State& state)
         }
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    state.counters["reports/step"] = benchmark::Counter(static_cast<double>(reports) / state.iterations());
+    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
 }
 BENCHMARK(BM_SensorStep2D)->Unit(benchmark::kMicrosecond);
 

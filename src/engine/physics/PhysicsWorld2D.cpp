@@ -5,7 +5,8 @@
 #include <vector>
 
 #include <box2d/box2d.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/Log.h"
 
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/SlotMap.h"
@@ -182,7 +183,7 @@ glm::vec2 PhysicsWorld2D::Gravity() const
 void PhysicsWorld2D::SetLayerCollision(int layerA, int layerB, bool collide)
 {
     if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
-        spdlog::error("physics 2D: layers {} and {} are not both in 0..31", layerA, layerB);
+        Log::Error("physics 2D: layers {} and {} are not both in 0..31", layerA, layerB);
         return;
     }
     impl_->layers.Set(layerA, layerB, collide);
@@ -199,12 +200,12 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def)
 {
     if (!Finite(def.position) || !std::isfinite(def.angle) || !Finite(def.linearVelocity) ||
         !std::isfinite(def.angularVelocity) || !std::isfinite(def.gravityScale)) {
-        spdlog::error("physics 2D: body position, angle, velocity or gravity scale is not finite");
+        Log::Error("physics 2D: body position, angle, velocity or gravity scale is not finite");
         return {};
     }
     if (!(def.linearDrag >= 0.0f) || !(def.angularDrag >= 0.0f) || !std::isfinite(def.linearDrag) ||
         !std::isfinite(def.angularDrag)) {
-        spdlog::error("physics 2D: body drag ({}, {}) must be finite and not negative", def.linearDrag,
+        Log::Error("physics 2D: body drag ({}, {}) must be finite and not negative", def.linearDrag,
             def.angularDrag);
         return {};
     }
@@ -253,12 +254,12 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
         return {};
     }
     if (def.layer < 0 || def.layer >= kLayerCount) {
-        spdlog::error("physics 2D: collider layer {} is outside 0..31", def.layer);
+        Log::Error("physics 2D: collider layer {} is outside 0..31", def.layer);
         return {};
     }
     if (!Finite(def.localPosition) || !std::isfinite(def.localAngle) || !(def.density >= 0.0f) ||
         !std::isfinite(def.density)) {
-        spdlog::error("physics 2D: collider offset, angle or density {} is not valid", def.density);
+        Log::Error("physics 2D: collider offset, angle or density {} is not valid", def.density);
         return {};
     }
     b2PolygonShape box;
@@ -267,7 +268,7 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
     switch (def.shape) {
     case ShapeType2D::Box:
         if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y)) {
-            spdlog::error("physics 2D: box half extents ({}, {}) must be positive", def.halfExtents.x,
+            Log::Error("physics 2D: box half extents ({}, {}) must be positive", def.halfExtents.x,
                 def.halfExtents.y);
             return {};
         }
@@ -277,14 +278,14 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
         break;
     case ShapeType2D::Circle:
         if (!Positive(def.radius)) {
-            spdlog::error("physics 2D: circle radius {} must be positive", def.radius);
+            Log::Error("physics 2D: circle radius {} must be positive", def.radius);
             return {};
         }
         circle.m_radius = def.radius;
         circle.m_p.Set(def.localPosition.x, def.localPosition.y);
         fixtureDef.shape = &circle;
         break;
-    default: spdlog::error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape)); return {};
+    default: Log::Error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape)); return {};
     }
     const ColliderId id = w.colliders.Insert(Collider{bodyId, nullptr, def.isTrigger, def.layer, def.user});
     fixtureDef.isSensor = def.isTrigger;

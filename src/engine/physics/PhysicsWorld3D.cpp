@@ -8,7 +8,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
-#include <spdlog/spdlog.h>
+
+#include "engine/Log.h"
 
 #include "engine/physics/ContactPairTracker.h"
 #include "engine/physics/LayerMatrix.h"
@@ -281,30 +282,30 @@ struct PhysicsWorld3D::Impl {
     bool ValidateCollider(const ColliderDef3D& def, BodyType bodyType)
     {
         if (def.layer < 0 || def.layer >= kLayerCount) {
-            spdlog::error("physics: collider layer {} is outside 0..31", def.layer);
+            Log::Error("physics: collider layer {} is outside 0..31", def.layer);
             return false;
         }
         if (!Finite(def.localPosition)) {
-            spdlog::error("physics: collider local position is not finite");
+            Log::Error("physics: collider local position is not finite");
             return false;
         }
         switch (def.shape) {
         case ShapeType3D::Box:
             if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y) || !Positive(def.halfExtents.z)) {
-                spdlog::error("physics: box half extents ({}, {}, {}) must be positive", def.halfExtents.x,
+                Log::Error("physics: box half extents ({}, {}, {}) must be positive", def.halfExtents.x,
                     def.halfExtents.y, def.halfExtents.z);
                 return false;
             }
             return true;
         case ShapeType3D::Sphere:
             if (!Positive(def.radius)) {
-                spdlog::error("physics: sphere radius {} must be positive", def.radius);
+                Log::Error("physics: sphere radius {} must be positive", def.radius);
                 return false;
             }
             return true;
         case ShapeType3D::Capsule:
             if (!Positive(def.radius) || !std::isfinite(def.height) || def.height < 0.0f) {
-                spdlog::error("physics: capsule radius {} must be positive and height {} not negative", def.radius,
+                Log::Error("physics: capsule radius {} must be positive and height {} not negative", def.radius,
                     def.height);
                 return false;
             }
@@ -312,37 +313,37 @@ struct PhysicsWorld3D::Impl {
         case ShapeType3D::TriangleMesh:
             return ValidateMesh(def, bodyType);
         }
-        spdlog::error("physics: unknown collider shape {}", static_cast<int>(def.shape));
+        Log::Error("physics: unknown collider shape {}", static_cast<int>(def.shape));
         return false;
     }
 
     static bool ValidateMesh(const ColliderDef3D& def, BodyType bodyType)
     {
         if (bodyType == BodyType::Dynamic) {
-            spdlog::error("physics: a triangle mesh collider cannot be on a dynamic body");
+            Log::Error("physics: a triangle mesh collider cannot be on a dynamic body");
             return false;
         }
         const TriangleMeshData* mesh = def.mesh.get();
         if (mesh == nullptr || mesh->indices.empty() || mesh->indices.size() % 3 != 0) {
-            spdlog::error("physics: triangle mesh needs a non-empty index list with three indices per triangle");
+            Log::Error("physics: triangle mesh needs a non-empty index list with three indices per triangle");
             return false;
         }
         const auto vertexCount = mesh->positions.size();
         for (std::size_t i = 0; i < mesh->indices.size(); ++i) {
             if (mesh->indices[i] >= vertexCount) {
-                spdlog::error("physics: triangle mesh index {} at {} is past its {} positions", mesh->indices[i], i,
+                Log::Error("physics: triangle mesh index {} at {} is past its {} positions", mesh->indices[i], i,
                     vertexCount);
                 return false;
             }
         }
         if (!mesh->textureCoords.empty() && mesh->textureCoords.size() != vertexCount) {
-            spdlog::error("physics: triangle mesh has {} texture coordinates for {} positions",
+            Log::Error("physics: triangle mesh has {} texture coordinates for {} positions",
                 mesh->textureCoords.size(), vertexCount);
             return false;
         }
         for (const glm::vec3& p : mesh->positions) {
             if (!Finite(p)) {
-                spdlog::error("physics: triangle mesh has a position that is not finite");
+                Log::Error("physics: triangle mesh has a position that is not finite");
                 return false;
             }
         }
@@ -524,16 +525,16 @@ struct PhysicsWorld3D::Impl {
     BodyId CreateBody(const BodyDef3D& def)
     {
         if (!Finite(def.position) || !Finite(def.linearVelocity) || !Finite(def.angularVelocity)) {
-            spdlog::error("physics: body position or velocity is not finite");
+            Log::Error("physics: body position or velocity is not finite");
             return {};
         }
         if (def.type == BodyType::Dynamic && !Positive(def.mass)) {
-            spdlog::error("physics: dynamic body mass {} must be positive", def.mass);
+            Log::Error("physics: dynamic body mass {} must be positive", def.mass);
             return {};
         }
         if (!(def.linearDrag >= 0.0f) || !(def.angularDrag >= 0.0f) || !std::isfinite(def.linearDrag) ||
             !std::isfinite(def.angularDrag)) {
-            spdlog::error("physics: body drag ({}, {}) must be finite and not negative", def.linearDrag,
+            Log::Error("physics: body drag ({}, {}) must be finite and not negative", def.linearDrag,
                 def.angularDrag);
             return {};
         }
@@ -1029,7 +1030,7 @@ void PhysicsWorld3D::SetLayerCollision(int layerA, int layerB, bool collide)
 {
     Impl& w = *impl_;
     if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
-        spdlog::error("physics: layers {} and {} are not both in 0..31", layerA, layerB);
+        Log::Error("physics: layers {} and {} are not both in 0..31", layerA, layerB);
         return;
     }
     w.layers.Set(layerA, layerB, collide);
@@ -1224,7 +1225,7 @@ void PhysicsWorld3D::SetMass(BodyId id, float mass)
         return;
     }
     if (!Impl::Positive(mass)) {
-        spdlog::error("physics: dynamic body mass {} must be positive", mass);
+        Log::Error("physics: dynamic body mass {} must be positive", mass);
         return;
     }
     body->mass = mass;
@@ -1238,7 +1239,7 @@ void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag)
         return;
     }
     if (!(linearDrag >= 0.0f) || !(angularDrag >= 0.0f) || !std::isfinite(linearDrag) || !std::isfinite(angularDrag)) {
-        spdlog::error("physics: body drag ({}, {}) must be finite and not negative", linearDrag, angularDrag);
+        Log::Error("physics: body drag ({}, {}) must be finite and not negative", linearDrag, angularDrag);
         return;
     }
     body->linearDrag = linearDrag;
@@ -1276,7 +1277,7 @@ void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer)
         return;
     }
     if (layer < 0 || layer >= kLayerCount) {
-        spdlog::error("physics: collider layer {} is outside 0..31", layer);
+        Log::Error("physics: collider layer {} is outside 0..31", layer);
         return;
     }
     c->layer = layer;

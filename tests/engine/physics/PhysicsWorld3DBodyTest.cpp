@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/LogCapture.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
 namespace engine::physics {
@@ -99,21 +100,25 @@ TEST(World3DBodies, BadDefinitionsAreRefused)
         const char* name;
         BodyId body;
         ColliderDef3D def;
+        const char* logged;  // what the error line names
     };
     const Case cases[] = {
-        {"zero radius", staticBody, ColliderDef3D::Sphere(0.0f)},
-        {"flat box", staticBody, ColliderDef3D::Box(glm::vec3(1.0f, 0.0f, 1.0f))},
-        {"negative capsule height", staticBody, ColliderDef3D::Capsule(0.5f, -1.0f)},
-        {"layer 32", staticBody, badLayer},
-        {"layer -1", staticBody, negativeLayer},
-        {"mesh on dynamic body", dynamicBody, ColliderDef3D::Mesh(mesh)},
-        {"no mesh", staticBody, ColliderDef3D::Mesh(nullptr)},
-        {"index past the positions", staticBody, ColliderDef3D::Mesh(badIndex)},
-        {"partial triangle", staticBody, ColliderDef3D::Mesh(partial)},
-        {"texture coordinates not one per position", staticBody, ColliderDef3D::Mesh(badUvs)},
+        {"zero radius", staticBody, ColliderDef3D::Sphere(0.0f), "sphere radius 0"},
+        {"flat box", staticBody, ColliderDef3D::Box(glm::vec3(1.0f, 0.0f, 1.0f)), "box half extents (1, 0, 1)"},
+        {"negative capsule height", staticBody, ColliderDef3D::Capsule(0.5f, -1.0f), "height -1"},
+        {"layer 32", staticBody, badLayer, "layer 32"},
+        {"layer -1", staticBody, negativeLayer, "layer -1"},
+        {"mesh on dynamic body", dynamicBody, ColliderDef3D::Mesh(mesh), "dynamic body"},
+        {"no mesh", staticBody, ColliderDef3D::Mesh(nullptr), "three indices per triangle"},
+        {"index past the positions", staticBody, ColliderDef3D::Mesh(badIndex), "index 3 at 2 is past its 3"},
+        {"partial triangle", staticBody, ColliderDef3D::Mesh(partial), "three indices per triangle"},
+        {"texture coordinates not one per position", staticBody, ColliderDef3D::Mesh(badUvs),
+            "2 texture coordinates for 3 positions"},
     };
     for (const Case& c : cases) {
+        LogCapture log;
         EXPECT_TRUE(world.AddCollider(c.body, c.def).IsNull()) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.name;
     }
     EXPECT_FALSE(world.AddCollider(staticBody, ColliderDef3D::Mesh(mesh)).IsNull());
     EXPECT_EQ(world.ColliderCount(), 1u);
