@@ -40,6 +40,8 @@ struct ColliderDef3D {
 
     bool isTrigger = false;  // reports overlaps, never pushes or is pushed
     int layer = 0;           // 0..31
+    // A dynamic body with several solid colliders uses its first solid's
+    // friction and restitution for all of them.
     float friction = 0.6f;
     float restitution = 0.0f;
     std::uint64_t user = 0;  // handed back in reports and ray hits
@@ -75,6 +77,8 @@ struct ColliderDef3D {
     }
 };
 
+// A dynamic body turns about its origin: the centre of mass is the body's
+// position whatever its colliders' offsets.
 struct BodyDef3D {
     BodyType type = BodyType::Static;
     glm::vec3 position{0.0f};

@@ -184,11 +184,23 @@ TEST_F(World3DContacts, SolidContactOutlastsAHairlineGapButNotALift)
     EXPECT_EQ(reports[0].report.phase, ContactPhase::End);
 }
 
-TEST_F(World3DContacts, ChildrenOfOneDynamicBodyReportTheirOwnCollider)
+// The ground under one child is a box or a mesh (a vehicle on the level's
+// ground mesh); either way the report names the child that touches.
+class CompoundOnGround : public World3DContacts, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CompoundOnGround, ChildrenOfOneDynamicBodyReportTheirOwnCollider)
 {
     world.SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));
-    const BodyId ground = Body(BodyType::Static, glm::vec3(-2.0f, -0.5f, 0.0f));
-    Collider(ground, ColliderDef3D::Box(glm::vec3(1.0f, 0.5f, 1.0f)), 10);
+    if (GetParam()) {
+        auto mesh = std::make_shared<TriangleMeshData>();
+        mesh->positions = {{-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 1.0f}};
+        mesh->indices = {0, 2, 1, 0, 3, 2};
+        const BodyId ground = Body(BodyType::Static, glm::vec3(-2.0f, 0.0f, 0.0f));
+        Collider(ground, ColliderDef3D::Mesh(mesh), 10);
+    } else {
+        const BodyId ground = Body(BodyType::Static, glm::vec3(-2.0f, -0.5f, 0.0f));
+        Collider(ground, ColliderDef3D::Box(glm::vec3(1.0f, 0.5f, 1.0f)), 10);
+    }
     const BodyId zone = Body(BodyType::Static, glm::vec3(2.0f, 0.5f, 0.0f));
     Collider(zone, ColliderDef3D::Box(glm::vec3(0.6f)), 20, true);
 
@@ -217,6 +229,9 @@ TEST_F(World3DContacts, ChildrenOfOneDynamicBodyReportTheirOwnCollider)
     EXPECT_EQ(begins, expected);
     EXPECT_NEAR(world.GetPosition(body).y, 0.5f, 0.05f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grounds, CompoundOnGround, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mesh" : "Box"; });
 
 TEST_F(World3DContacts, ChangingSolidsOfATouchingBodyKeepsItsOtherTouches)
 {
