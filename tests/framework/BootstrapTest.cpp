@@ -17,14 +17,14 @@ namespace framework_test {
 
 // Changes the player record when the game ends, so the save after it can
 // show whether it saw the change.
-class LevelBumpSystem : public GameSystem {
-    VERDANT_OBJECT(LevelBumpSystem, GameSystem)
+class RestartLevelBumpSystem : public GameSystem {
+    VERDANT_OBJECT(RestartLevelBumpSystem, GameSystem)
     void OnGameEnd() override {
         Note(*this, "OnGameEnd");
         player->levelIndex = 7;
     }
 };
-VERDANT_DEFINE(LevelBumpSystem) {}
+VERDANT_DEFINE(RestartLevelBumpSystem) {}
 
 }  // namespace framework_test
 
@@ -112,7 +112,7 @@ TEST_F(BootstrapTest, FramePassesReachOnlyTheCurrentStateFromTheFrameAfterStartU
 TEST_F(BootstrapTest, GameRestartEndsTheGameThenSavesThenReloads) {
     engine.SetSceneList({{"empty", [](engine::Scene&, std::string&) { return true; }}});
     AddBootstrap({GameStateID::Game});
-    AddSystem<LevelBumpSystem>(AddState(GameStateID::Game, "GameState"), "bump");
+    AddSystem<RestartLevelBumpSystem>(AddState(GameStateID::Game, "GameState"), "bump");
     Step();
     bootstrap->GameEndEvent.Subscribe([] { Journal().push_back("game end"); });
     PlayerData* player = bootstrap->GetPlayerData();
@@ -144,11 +144,11 @@ TEST_F(BootstrapTest, RecordsAndSystemsAreFoundByExactClass) {
     AddBootstrap({GameStateID::Game});
     GameObject* state = AddState(GameStateID::Game, "GameState");
     auto* play = AddSystem<RecorderSystem<2>>(state, "play");
-    auto* bump = AddSystem<LevelBumpSystem>(state, "bump");
+    auto* bump = AddSystem<RestartLevelBumpSystem>(state, "bump");
     Step();
 
     EXPECT_EQ(bootstrap->GetSystem<RecorderSystem<2>>(), play);
-    EXPECT_EQ(bootstrap->GetSystem<LevelBumpSystem>(), bump);
+    EXPECT_EQ(bootstrap->GetSystem<RestartLevelBumpSystem>(), bump);
     EXPECT_EQ(bootstrap->FindSystem(GameSystem::StaticType()), nullptr);
     EXPECT_EQ(bootstrap->FindSystem(RecorderSystem<9>::StaticType()), nullptr);
 

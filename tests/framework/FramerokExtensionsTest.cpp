@@ -8,29 +8,30 @@
 
 namespace framework_test {
 
-class Marker : public engine::Component {
-    VERDANT_OBJECT(Marker, engine::Component)
+class FindableMarker : public engine::Component {
+    VERDANT_OBJECT(FindableMarker, engine::Component)
 };
-VERDANT_DEFINE(Marker) {}
+VERDANT_DEFINE(FindableMarker) {}
 
 }  // namespace framework_test
 
-using framework_test::Marker;
+using framework_test::FindableMarker;
 
 namespace {
 
 TEST(FramerokExtensions, FindOnSceneSkipsInactiveObjectsAndFindOrUsePrefersTheField) {
     engine::Engine engine;
     engine::GameObject* hidden = engine::CreateGameObject("hidden");
-    hidden->AddComponent<Marker>();
+    hidden->AddComponent<FindableMarker>();
     hidden->SetActive(false);
-    EXPECT_EQ(FramerokExtensions::FindOnScene<Marker>(), nullptr);
-    auto* shown = engine::CreateGameObject("shown")->AddComponent<Marker>();
-    auto* other = engine::CreateGameObject("other")->AddComponent<Marker>();
+    EXPECT_EQ(FramerokExtensions::FindOnScene<FindableMarker>(), nullptr);
+    auto* shown = engine::CreateGameObject("shown")->AddComponent<FindableMarker>();
+    auto* other = engine::CreateGameObject("other")->AddComponent<FindableMarker>();
 
-    EXPECT_EQ(FramerokExtensions::FindOnScene<Marker>(engine::Ref<Marker>(other)), shown) << "the argument is unused";
-    EXPECT_EQ(FramerokExtensions::FindOrUse<Marker>(engine::Ref<Marker>(other)), other);
-    EXPECT_EQ(FramerokExtensions::FindOrUse<Marker>(engine::Ref<Marker>()), shown);
+    EXPECT_EQ(FramerokExtensions::FindOnScene<FindableMarker>(engine::Ref<FindableMarker>(other)), shown)
+        << "the argument is unused";
+    EXPECT_EQ(FramerokExtensions::FindOrUse<FindableMarker>(engine::Ref<FindableMarker>(other)), other);
+    EXPECT_EQ(FramerokExtensions::FindOrUse<FindableMarker>(engine::Ref<FindableMarker>()), shown);
 }
 
 TEST(FramerokExtensions, EnumerationNames) {

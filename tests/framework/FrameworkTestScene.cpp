@@ -21,7 +21,8 @@ Bootstrap* FrameworkFixture::AddBootstrap(std::vector<GameStateID> launch, bool 
     stateInstaller = engine::CreateGameObject("GameStateInstaller")->AddComponent<GameStateInstaller>();
     stateInstaller->useArray = true;
     stateInstaller->gameStatesOrder = std::move(launch);
-    if (withPlayer) playerInstaller = engine::CreateGameObject("PlayerDataInstaller")->AddComponent<TestPlayerDataInstaller>();
+    if (withPlayer)
+        playerInstaller = engine::CreateGameObject("PlayerDataInstaller")->AddComponent<TestPlayerDataInstaller>();
     engine::CreateGameObject("InjectionsInstaller")->AddComponent<InjectionsInstaller>();
     return bootstrap;
 }

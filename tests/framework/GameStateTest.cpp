@@ -13,28 +13,28 @@ using Journal_t = std::vector<std::string>;
 
 namespace framework_test {
 
-class InitOnlySystem : public GameSystem {
-    VERDANT_OBJECT(InitOnlySystem, GameSystem)
+class StateInitOnlySystem : public GameSystem {
+    VERDANT_OBJECT(StateInitOnlySystem, GameSystem)
     void OnInit() override { Note(*this, "OnInit"); }
 };
-VERDANT_DEFINE(InitOnlySystem) {}
+VERDANT_DEFINE(StateInitOnlySystem) {}
 
-class UpdatingBaseSystem : public GameSystem {
-    VERDANT_OBJECT(UpdatingBaseSystem, GameSystem)
+class StateUpdatingBaseSystem : public GameSystem {
+    VERDANT_OBJECT(StateUpdatingBaseSystem, GameSystem)
     void OnUpdate() override { Note(*this, "OnUpdate"); }
 };
-VERDANT_DEFINE(UpdatingBaseSystem) {}
+VERDANT_DEFINE(StateUpdatingBaseSystem) {}
 
 // Declares nothing: its OnUpdate comes from the intermediate class.
-class InheritingSystem : public UpdatingBaseSystem {
-    VERDANT_OBJECT(InheritingSystem, UpdatingBaseSystem)
+class StateInheritingSystem : public StateUpdatingBaseSystem {
+    VERDANT_OBJECT(StateInheritingSystem, StateUpdatingBaseSystem)
 };
-VERDANT_DEFINE(InheritingSystem) {}
+VERDANT_DEFINE(StateInheritingSystem) {}
 
-class IdleSystem : public GameSystem {
-    VERDANT_OBJECT(IdleSystem, GameSystem)
+class StateIdleSystem : public GameSystem {
+    VERDANT_OBJECT(StateIdleSystem, GameSystem)
 };
-VERDANT_DEFINE(IdleSystem) {}
+VERDANT_DEFINE(StateIdleSystem) {}
 
 }  // namespace framework_test
 
@@ -65,9 +65,9 @@ struct GameStateTest : FrameworkFixture {
 
 TEST_F(GameStateTest, ListsHoldExactlyTheSystemsWhoseClassOverridesTheCallback) {
     GameObject* root = engine::CreateGameObject("state");
-    auto* initOnly = AddSystem<InitOnlySystem>(root, "initOnly");
-    auto* inheriting = AddSystem<InheritingSystem>(root, "inheriting");
-    auto* idle = AddSystem<IdleSystem>(root, "idle");
+    auto* initOnly = AddSystem<StateInitOnlySystem>(root, "initOnly");
+    auto* inheriting = AddSystem<StateInheritingSystem>(root, "inheriting");
+    auto* idle = AddSystem<StateIdleSystem>(root, "idle");
     auto* all = AddSystem<RecorderSystem<1>>(root, "all");
     GameState state(GameStateID::Game, SystemsOf(root));
     Step();  // the deferred step
@@ -177,19 +177,20 @@ TEST_F(GameStateTest, SystemsComeFromActiveObjectsOfTheSubtreeInPreOrder) {
     GameObject* first = engine::CreateGameObject("first", root->GetTransform());
     first->AddComponent<RecorderSystem<1>>();
     first->AddComponent<RecorderSystem<2>>();  // only the first system of an object counts
-    AddSystem<InitOnlySystem>(first, "nested");
+    AddSystem<StateInitOnlySystem>(first, "nested");
     GameObject* hidden = engine::CreateGameObject("hidden", root->GetTransform());
     hidden->SetActive(false);
     GameObject* below = engine::CreateGameObject("below", hidden->GetTransform());
-    below->AddComponent<IdleSystem>();  // active by its own flag, but under an inactive parent
-    AddSystem<InheritingSystem>(root, "last");
+    below->AddComponent<StateIdleSystem>();  // active by its own flag, but under an inactive parent
+    AddSystem<StateInheritingSystem>(root, "last");
     root->AddComponent<RecorderSystem<3>>();  // the state object itself comes first
 
     GameStateComponent* declaration = root->AddComponent<GameStateComponent>();
     std::shared_ptr<GameState> state = declaration->CreateState();
 
     EXPECT_EQ(declaration->systemNames,
-              (std::vector<std::string>{"RecorderSystem<3>", "RecorderSystem<1>", "InitOnlySystem", "InheritingSystem"}));
+              (std::vector<std::string>{"RecorderSystem<3>", "RecorderSystem<1>", "StateInitOnlySystem",
+                                        "StateInheritingSystem"}));
     EXPECT_EQ(state->Systems().size(), 4u);
     EXPECT_EQ(declaration->GetState(), state);
     EXPECT_NE(declaration->CreateState(), state) << "CreateState always builds a new state";

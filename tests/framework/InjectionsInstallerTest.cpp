@@ -13,78 +13,78 @@ using namespace framework_test;
 namespace framework_test {
 
 // Stands in for a UI screen class.
-class StubScreen : public engine::Component {
-    VERDANT_OBJECT(StubScreen, engine::Component)
+class InjectedStubScreen : public engine::Component {
+    VERDANT_OBJECT(InjectedStubScreen, engine::Component)
 };
-VERDANT_DEFINE(StubScreen) {}
+VERDANT_DEFINE(InjectedStubScreen) {}
 
 // Registers its screen for injection during its own start-up, before
 // Bootstrap's (as the UI manager does).
-class StubScreenRegistrar : public engine::Component {
-    VERDANT_OBJECT(StubScreenRegistrar, engine::Component)
-    void Start() override { Bootstrap::Instance()->itemsToInject.emplace_back(GetComponent<StubScreen>()); }
+class InjectedScreenRegistrar : public engine::Component {
+    VERDANT_OBJECT(InjectedScreenRegistrar, engine::Component)
+    void Start() override { Bootstrap::Instance()->itemsToInject.emplace_back(GetComponent<InjectedStubScreen>()); }
 };
-VERDANT_DEFINE(StubScreenRegistrar) {}
+VERDANT_DEFINE(InjectedScreenRegistrar) {}
 
-class TuningConfig : public engine::Asset {
-    VERDANT_OBJECT(TuningConfig, engine::Asset)
+class InjectedTuningConfig : public engine::Asset {
+    VERDANT_OBJECT(InjectedTuningConfig, engine::Asset)
 };
-VERDANT_DEFINE(TuningConfig) {}
+VERDANT_DEFINE(InjectedTuningConfig) {}
 
-class SpecialTuningConfig : public TuningConfig {
-    VERDANT_OBJECT(SpecialTuningConfig, TuningConfig)
+class InjectedSpecialConfig : public InjectedTuningConfig {
+    VERDANT_OBJECT(InjectedSpecialConfig, InjectedTuningConfig)
 };
-VERDANT_DEFINE(SpecialTuningConfig) {}
+VERDANT_DEFINE(InjectedSpecialConfig) {}
 
-class ScreenSystem : public GameSystemWithScreen<StubScreen> {
-    VERDANT_OBJECT(ScreenSystem, GameSystemWithScreen<StubScreen>)
-    StubScreen* Screen() const { return screen.Get(); }
+class InjectedScreenSystem : public GameSystemWithScreen<InjectedStubScreen> {
+    VERDANT_OBJECT(InjectedScreenSystem, GameSystemWithScreen<InjectedStubScreen>)
+    InjectedStubScreen* Screen() const { return screen.Get(); }
     PlayerData* Player() const { return player.Get(); }
     GameConfig* Config() const { return config.Get(); }
     GameData* Game() const { return game.Get(); }
 };
-VERDANT_DEFINE(ScreenSystem) {}
+VERDANT_DEFINE(InjectedScreenSystem) {}
 
 // A base that keeps one field to itself.
-class SecretiveSystem : public GameSystem {
-    VERDANT_OBJECT(SecretiveSystem, GameSystem)
-    TuningConfig* Hidden() const { return hidden.Get(); }
+class InjectedSecretiveSystem : public GameSystem {
+    VERDANT_OBJECT(InjectedSecretiveSystem, GameSystem)
+    InjectedTuningConfig* Hidden() const { return hidden.Get(); }
 
 private:
-    engine::Ref<TuningConfig> hidden;
+    engine::Ref<InjectedTuningConfig> hidden;
 };
-VERDANT_DEFINE(SecretiveSystem) { type.Field("hidden", &SecretiveSystem::hidden, /*isPrivate=*/true); }
+VERDANT_DEFINE(InjectedSecretiveSystem) { type.Field("hidden", &InjectedSecretiveSystem::hidden, /*isPrivate=*/true); }
 
-class TuningSystem : public SecretiveSystem {
-    VERDANT_OBJECT(TuningSystem, SecretiveSystem)
-    engine::Ref<TuningConfig> tuning;
-    engine::Ref<TuningConfig> tuningAgain;
-    engine::Ref<SpecialTuningConfig> special;
-    std::vector<engine::Ref<TuningConfig>> tuningList;
+class InjectedTuningSystem : public InjectedSecretiveSystem {
+    VERDANT_OBJECT(InjectedTuningSystem, InjectedSecretiveSystem)
+    engine::Ref<InjectedTuningConfig> tuning;
+    engine::Ref<InjectedTuningConfig> tuningAgain;
+    engine::Ref<InjectedSpecialConfig> special;
+    std::vector<engine::Ref<InjectedTuningConfig>> tuningList;
     int plain = 4;
 
 private:
     // Private, but declared by the concrete class itself.
-    engine::Ref<TuningConfig> own;
+    engine::Ref<InjectedTuningConfig> own;
 
 public:
-    TuningConfig* Own() const { return own.Get(); }
+    InjectedTuningConfig* Own() const { return own.Get(); }
 };
-VERDANT_DEFINE(TuningSystem) {
-    type.Field("tuning", &TuningSystem::tuning)
-        .Field("tuningAgain", &TuningSystem::tuningAgain)
-        .Field("special", &TuningSystem::special)
-        .Field("tuningList", &TuningSystem::tuningList)
-        .Field("plain", &TuningSystem::plain)
-        .Field("own", &TuningSystem::own, /*isPrivate=*/true);
+VERDANT_DEFINE(InjectedTuningSystem) {
+    type.Field("tuning", &InjectedTuningSystem::tuning)
+        .Field("tuningAgain", &InjectedTuningSystem::tuningAgain)
+        .Field("special", &InjectedTuningSystem::special)
+        .Field("tuningList", &InjectedTuningSystem::tuningList)
+        .Field("plain", &InjectedTuningSystem::plain)
+        .Field("own", &InjectedTuningSystem::own, /*isPrivate=*/true);
 }
 
 // Not a system: never injected into.
-class Bystander : public engine::Component {
-    VERDANT_OBJECT(Bystander, engine::Component)
+class InjectionBystander : public engine::Component {
+    VERDANT_OBJECT(InjectionBystander, engine::Component)
     engine::Ref<GameData> game;
 };
-VERDANT_DEFINE(Bystander) { type.Field("game", &Bystander::game); }
+VERDANT_DEFINE(InjectionBystander) { type.Field("game", &InjectionBystander::game); }
 
 }  // namespace framework_test
 
@@ -97,19 +97,19 @@ struct InjectionsInstallerTest : FrameworkFixture {
         return out;
     }
 
-    TuningConfig plainTuning;
-    SpecialTuningConfig specialTuning;
-    TuningConfig sceneTuning;
+    InjectedTuningConfig plainTuning;
+    InjectedSpecialConfig specialTuning;
+    InjectedTuningConfig sceneTuning;
 };
 
 TEST_F(InjectionsInstallerTest, StartUpFillsRecordsAndTheScreen) {
     GameConfig config;
     AddBootstrap({GameStateID::Game})->config = &config;
     GameObject* ui = engine::CreateGameObject("HUD");
-    auto* screen = ui->AddComponent<StubScreen>();
-    ui->AddComponent<StubScreenRegistrar>();
-    auto* system = AddSystem<ScreenSystem>(AddState(GameStateID::Game, "GameState"), "money");
-    auto* bystander = engine::CreateGameObject("bystander")->AddComponent<Bystander>();
+    auto* screen = ui->AddComponent<InjectedStubScreen>();
+    ui->AddComponent<InjectedScreenRegistrar>();
+    auto* system = AddSystem<InjectedScreenSystem>(AddState(GameStateID::Game, "GameState"), "money");
+    auto* bystander = engine::CreateGameObject("bystander")->AddComponent<InjectionBystander>();
     Step();
 
     ASSERT_FALSE(bootstrap->HasFailed()) << bootstrap->FailureMessage();
@@ -124,7 +124,7 @@ TEST_F(InjectionsInstallerTest, StartUpFillsRecordsAndTheScreen) {
 
 TEST_F(InjectionsInstallerTest, AdditionalInjectionReplacesWhatTheSceneSet) {
     AddBootstrap({GameStateID::Game});
-    auto* system = AddSystem<TuningSystem>(AddState(GameStateID::Game, "GameState"), "tuning");
+    auto* system = AddSystem<InjectedTuningSystem>(AddState(GameStateID::Game, "GameState"), "tuning");
     system->tuning = &sceneTuning;
     engine::CreateGameObject("more")->AddComponent<InjectionsInstaller>()->additionalInjections = {&plainTuning};
     Step();
@@ -133,7 +133,7 @@ TEST_F(InjectionsInstallerTest, AdditionalInjectionReplacesWhatTheSceneSet) {
 }
 
 TEST_F(InjectionsInstallerTest, LastFittingObjectWinsAndEqualTypesGetTheSameObject) {
-    auto* system = AddSystem<TuningSystem>(engine::CreateGameObject("state"), "tuning");
+    auto* system = AddSystem<InjectedTuningSystem>(engine::CreateGameObject("state"), "tuning");
     const std::vector<engine::Ref<GameSystem>> systems{system};
 
     InjectionsInstaller::Inject(systems, Items({&plainTuning, &specialTuning}));
@@ -148,8 +148,8 @@ TEST_F(InjectionsInstallerTest, LastFittingObjectWinsAndEqualTypesGetTheSameObje
 }
 
 TEST_F(InjectionsInstallerTest, PrivateFieldsOfABaseAreNotInherited) {
-    auto* derived = AddSystem<TuningSystem>(engine::CreateGameObject("state"), "derived");
-    auto* base = AddSystem<SecretiveSystem>(engine::CreateGameObject("other"), "base");
+    auto* derived = AddSystem<InjectedTuningSystem>(engine::CreateGameObject("state"), "derived");
+    auto* base = AddSystem<InjectedSecretiveSystem>(engine::CreateGameObject("other"), "base");
 
     InjectionsInstaller::Inject({derived, base}, Items({&plainTuning}));
     EXPECT_EQ(derived->Own(), &plainTuning) << "the concrete class's own private field";
@@ -158,8 +158,8 @@ TEST_F(InjectionsInstallerTest, PrivateFieldsOfABaseAreNotInherited) {
 }
 
 TEST_F(InjectionsInstallerTest, EmptyInjectionsTouchNothing) {
-    auto* system = AddSystem<ScreenSystem>(engine::CreateGameObject("state"), "money");
-    auto* tuning = AddSystem<TuningSystem>(engine::CreateGameObject("other"), "tuning");
+    auto* system = AddSystem<InjectedScreenSystem>(engine::CreateGameObject("state"), "money");
+    auto* tuning = AddSystem<InjectedTuningSystem>(engine::CreateGameObject("other"), "tuning");
     tuning->tuning = &sceneTuning;
     const std::vector<engine::Ref<GameSystem>> systems{system, tuning};
 
@@ -170,7 +170,7 @@ TEST_F(InjectionsInstallerTest, EmptyInjectionsTouchNothing) {
 }
 
 TEST_F(InjectionsInstallerTest, ListsValuesAndUnfittingFieldsAreLeftAlone) {
-    auto* system = AddSystem<TuningSystem>(engine::CreateGameObject("state"), "tuning");
+    auto* system = AddSystem<InjectedTuningSystem>(engine::CreateGameObject("state"), "tuning");
     system->tuningList = {&sceneTuning};
     system->special = &specialTuning;
 
@@ -178,7 +178,7 @@ TEST_F(InjectionsInstallerTest, ListsValuesAndUnfittingFieldsAreLeftAlone) {
     InjectionsInstaller::Inject({system}, Items({&record, &plainTuning}));
     EXPECT_EQ(system->tuning.Get(), &plainTuning);
     EXPECT_EQ(system->special.Get(), &specialTuning);
-    EXPECT_EQ(system->tuningList, std::vector<engine::Ref<TuningConfig>>{&sceneTuning});
+    EXPECT_EQ(system->tuningList, std::vector<engine::Ref<InjectedTuningConfig>>{&sceneTuning});
     EXPECT_EQ(system->plain, 4);
 }
 

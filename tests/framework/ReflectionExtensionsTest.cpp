@@ -6,11 +6,11 @@
 
 namespace framework_test {
 
-class Vessel : public engine::Object {
-    VERDANT_OBJECT(Vessel, engine::Object)
+class ReflectedVessel : public engine::Object {
+    VERDANT_OBJECT(ReflectedVessel, engine::Object)
 
-    Vessel() = default;
-    Vessel(int32_t crew, std::string name) : crew(crew), name(std::move(name)) {}
+    ReflectedVessel() = default;
+    ReflectedVessel(int32_t crew, std::string name) : crew(crew), name(std::move(name)) {}
 
     int32_t Crew() const { return crew; }
     std::string Hail(std::string who) { return name + " hails " + who; }
@@ -21,31 +21,31 @@ class Vessel : public engine::Object {
 
 private:
     int32_t crew = 2;
-    std::string name = "Vessel";
+    std::string name = "ReflectedVessel";
 };
-VERDANT_DEFINE(Vessel) {
-    type.Field("crew", &Vessel::crew, true)
-        .Field("name", &Vessel::name)
-        .StaticField("fleetSize", &Vessel::fleetSize)
-        .Property("Crew", &Vessel::Crew)
-        .Method("Hail", &Vessel::Hail)
-        .Method("Board", &Vessel::Board)
-        .StaticMethod("Fleet", &Vessel::Fleet)
+VERDANT_DEFINE(ReflectedVessel) {
+    type.Field("crew", &ReflectedVessel::crew, true)
+        .Field("name", &ReflectedVessel::name)
+        .StaticField("fleetSize", &ReflectedVessel::fleetSize)
+        .Property("Crew", &ReflectedVessel::Crew)
+        .Method("Hail", &ReflectedVessel::Hail)
+        .Method("Board", &ReflectedVessel::Board)
+        .StaticMethod("Fleet", &ReflectedVessel::Fleet)
         .Constructor<>()
         .Constructor<int32_t, std::string>();
 }
 
-class Barge : public Vessel {
-    VERDANT_OBJECT(Barge, Vessel)
+class ReflectedBarge : public ReflectedVessel {
+    VERDANT_OBJECT(ReflectedBarge, ReflectedVessel)
     float load = 1.5f;
     float Load() const { return load; }
 };
-VERDANT_DEFINE(Barge) { type.Field("load", &Barge::load).Property("Load", &Barge::Load); }
+VERDANT_DEFINE(ReflectedBarge) { type.Field("load", &ReflectedBarge::load).Property("Load", &ReflectedBarge::Load); }
 
 }  // namespace framework_test
 
-using framework_test::Barge;
-using framework_test::Vessel;
+using framework_test::ReflectedBarge;
+using framework_test::ReflectedVessel;
 
 namespace {
 
@@ -56,15 +56,15 @@ T As(const std::optional<std::any>& value) {
 }
 
 TEST(ReflectionExtensions, FieldsAndPropertiesAreFoundUpTheClassChain) {
-    const engine::TypeInfo& barge = Barge::StaticType();
+    const engine::TypeInfo& barge = ReflectedBarge::StaticType();
     ASSERT_NE(ReflectionExtensions::GetFieldRecursive(barge, "crew", false), nullptr);
-    EXPECT_EQ(ReflectionExtensions::GetFieldRecursive(barge, "crew", false)->owner, &Vessel::StaticType());
+    EXPECT_EQ(ReflectionExtensions::GetFieldRecursive(barge, "crew", false)->owner, &ReflectedVessel::StaticType());
     EXPECT_EQ(ReflectionExtensions::GetFieldRecursive(barge, "crew", true), nullptr);
     EXPECT_NE(ReflectionExtensions::GetFieldRecursive(barge, "fleetSize", true), nullptr);
     EXPECT_EQ(ReflectionExtensions::GetFieldRecursive(barge, "nothing", false), nullptr);
     EXPECT_NE(ReflectionExtensions::GetPropertyRecursive(barge, "Crew", false), nullptr);
 
-    Barge b;
+    ReflectedBarge b;
     const engine::Object& asObject = b;
     EXPECT_EQ(As<int32_t>(ReflectionExtensions::FetchField(asObject, "crew")), 2) << "private in C++";
     EXPECT_EQ(As<float>(ReflectionExtensions::FetchField(asObject, "load")), 1.5f);
@@ -77,13 +77,14 @@ TEST(ReflectionExtensions, FieldsAndPropertiesAreFoundUpTheClassChain) {
 }
 
 TEST(ReflectionExtensions, MethodsAreCalledByNameWithMatchingArguments) {
-    Barge b;
-    EXPECT_EQ(As<std::string>(ReflectionExtensions::CallMethod(b, "Hail", {std::string("port")})), "Vessel hails port");
+    ReflectedBarge b;
+    EXPECT_EQ(As<std::string>(ReflectionExtensions::CallMethod(b, "Hail", {std::string("port")})),
+              "ReflectedVessel hails port");
     auto none = ReflectionExtensions::CallMethod(b, "Board", {int32_t{3}});
     ASSERT_TRUE(none.has_value());
     EXPECT_FALSE(none->has_value()) << "no result";
     EXPECT_EQ(b.Crew(), 5);
-    EXPECT_EQ(As<int32_t>(ReflectionExtensions::CallMethod(Barge::StaticType(), "Fleet", {int32_t{4}})), 7);
+    EXPECT_EQ(As<int32_t>(ReflectionExtensions::CallMethod(ReflectedBarge::StaticType(), "Fleet", {int32_t{4}})), 7);
 
     EXPECT_FALSE(ReflectionExtensions::CallMethod(b, "Board", {3.0})) << "wrong argument type";
     EXPECT_FALSE(ReflectionExtensions::CallMethod(b, "Board", {})) << "wrong argument count";
@@ -93,18 +94,18 @@ TEST(ReflectionExtensions, MethodsAreCalledByNameWithMatchingArguments) {
 }
 
 TEST(ReflectionExtensions, InstancesAreCreatedThroughTheFittingConstructor) {
-    const engine::TypeInfo& vessel = Vessel::StaticType();
-    auto made = std::static_pointer_cast<Vessel>(
+    const engine::TypeInfo& vessel = ReflectedVessel::StaticType();
+    auto made = std::static_pointer_cast<ReflectedVessel>(
         ReflectionExtensions::CreateInstance(vessel, {int32_t{9}, std::string("Ark")}));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Crew(), 9);
     EXPECT_EQ(made->Hail("you"), "Ark hails you");
 
-    auto plain = std::static_pointer_cast<Vessel>(ReflectionExtensions::CreateInstance(vessel, {}));
+    auto plain = std::static_pointer_cast<ReflectedVessel>(ReflectionExtensions::CreateInstance(vessel, {}));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->Crew(), 2);
 
-    auto typed = std::static_pointer_cast<Vessel>(ReflectionExtensions::CreateInstance(
+    auto typed = std::static_pointer_cast<ReflectedVessel>(ReflectionExtensions::CreateInstance(
         vessel, {typeid(int32_t), typeid(std::string)}, {int32_t{1}, std::string("Raft")}));
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->Crew(), 1);
