@@ -33,25 +33,24 @@ constexpr Range kRanges[] = {
     {0x20ac, 1},     // €
 };
 
-// Decodes one UTF-8 sequence at i and advances past it; malformed input
-// yields U+FFFD and skips one byte.
+// Decodes one UTF-8 sequence at i and advances past it. A malformed or cut
+// sequence yields one U+FFFD for its lead byte and the continuation bytes
+// that follow it.
 char32_t NextCodepoint(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xe ? 3 : (b0 >> 3) == 0x1e ? 4 : 0;
-  if (length == 0 || i + static_cast<std::size_t>(length) > s.size()) {
-    ++i;
+  const int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xe ? 3 : (b0 >> 3) == 0x1e ? 4 : 0;
+  auto continuation = [&](std::size_t k) { return (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80; };
+  char32_t c = length <= 1 ? b0 : b0 & (0x7f >> length);
+  std::size_t k = i + 1;
+  for (; length > 1 && k < i + static_cast<std::size_t>(length); ++k) {
+    if (k >= s.size() || !continuation(k)) break;
+    c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3f);
+  }
+  if (length == 0 || k != i + static_cast<std::size_t>(length)) {
+    i = std::max(k, i + 1);
     return 0xfffd;
   }
-  char32_t c = length == 1 ? b0 : b0 & (0x7f >> length);
-  for (int k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((b & 0xc0) != 0x80) {
-      ++i;
-      return 0xfffd;
-    }
-    c = (c << 6) | (b & 0x3f);
-  }
-  i += static_cast<std::size_t>(length);
+  i = k;
   return c;
 }
 

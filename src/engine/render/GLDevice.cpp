@@ -303,15 +303,18 @@ void GLDevice::BindTexture(int unit, unsigned texture) {
   ++stats_.textureBinds;
 }
 
-void GLDevice::BindTarget(TextureId target, glm::ivec2& size) {
-  if (const GLTexture* t = textures_.Find(target); t != nullptr && t->renderTarget) {
-    BindFramebuffer(t->framebuffer);
-    size = {t->desc.width, t->desc.height};
-  } else {
-    assert(!target.IsValid() && "drawing into a texture that is not a render target (or a destroyed one)");
+bool GLDevice::BindTarget(TextureId target, glm::ivec2& size) {
+  if (!target.IsValid()) {
     BindFramebuffer(0);
     size = ScreenSize();
+    return true;
   }
+  const GLTexture* t = textures_.Find(target);
+  assert((t == nullptr || t->renderTarget) && "drawing into a texture that is not a render target");
+  if (t == nullptr || !t->renderTarget) return false;  // destroyed: the draw is dropped
+  BindFramebuffer(t->framebuffer);
+  size = {t->desc.width, t->desc.height};
+  return true;
 }
 
 // --- textures ---
@@ -542,19 +545,20 @@ void GLDevice::DestroyMesh(MeshId mesh) {
 
 // --- render-target operations ---
 
-void GLDevice::BeginInternalPass(TextureId target) {
+bool GLDevice::BeginInternalPass(TextureId target) {
   assert(!inPass_ && "render-target operations are not allowed inside a pass");
-  BindTarget(target, passSize_);
+  if (!BindTarget(target, passSize_)) return false;
   SetViewport(0, 0, passSize_.x, passSize_.y);
   pass_ = {};
   pass_.projection = glm::ortho(0.0f, static_cast<float>(passSize_.x), 0.0f, static_cast<float>(passSize_.y), -1.0f,
                                 1.0f);
   pass_.viewProjection = pass_.projection;
   ++passSerial_;
+  return true;
 }
 
 void GLDevice::Clear(TextureId target, const glm::vec4& color) {
-  BeginInternalPass(target);
+  if (!BeginInternalPass(target)) return;
   if (!state_.depthWrite || !stateKnown_) {
     RenderState s = state_;
     s.depthWrite = true;
@@ -566,7 +570,24 @@ void GLDevice::Clear(TextureId target, const glm::vec4& color) {
 
 void GLDevice::Copy(TextureId source, TextureId target, const Material* material, const GlobalShaderValues* globals) {
   ++stats_.copies;
-  BeginInternalPass(target);
+  const GLTexture* from = textures_.Find(source);
+  const GLTexture* to = textures_.Find(target);
+  if (material == nullptr && from != nullptr && to != nullptr && from != to && from->renderTarget && to->renderTarget &&
+      from->desc.width == to->desc.width && from->desc.height == to->desc.height &&
+      from->desc.format == to->desc.format) {
+    // Between equal targets a blit is an exact copy and skips the shader.
+    assert(!inPass_ && "render-target operations are not allowed inside a pass");
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
+    glBlitFramebuffer(0, 0, from->desc.width, from->desc.height, 0, 0, to->desc.width, to->desc.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to->framebuffer);
+    boundFramebuffer_ = to->framebuffer;
+    ++stats_.drawCalls;
+    stats_.triangles += 2;  // counted as the full-surface quad it stands for
+    return;
+  }
+  if (!BeginInternalPass(target)) return;
   const float w = static_cast<float>(passSize_.x), h = static_cast<float>(passSize_.y);
   const QuadVertex v[4] = {{{0, 0, 0}, {0, 0}, glm::vec4(1.0f)},
                            {{w, 0, 0}, {1, 0}, glm::vec4(1.0f)},
@@ -578,8 +599,7 @@ void GLDevice::Copy(TextureId source, TextureId target, const Material* material
 }
 
 void GLDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {
-  if (quads.empty()) return;
-  BeginInternalPass(target);
+  if (quads.empty() || !BeginInternalPass(target)) return;
   scratchVertices_.clear();
   for (const Quad& q : quads) {
     const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
@@ -601,7 +621,7 @@ bool GLDevice::ReadPixels(TextureId target, Image& out) {
   const GLTexture* t = textures_.Find(target);
   if (target.IsValid() && (t == nullptr || !t->renderTarget)) return false;
   glm::ivec2 size;
-  BindTarget(target, size);
+  if (!BindTarget(target, size)) return false;
   const PixelFormat format = t != nullptr ? t->desc.format : PixelFormat::RGBA8;
   // RGBA bytes are the one read format ES guarantees; an R8 target keeps red.
   scratchBytes_.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
@@ -620,7 +640,9 @@ bool GLDevice::ReadPixels(TextureId target, Image& out) {
 
 void GLDevice::BeginPass(const PassDesc& pass) {
   assert(!inPass_ && "a pass is already open");
-  BindTarget(pass.target, passSize_);
+  inPass_ = true;
+  passDropped_ = !BindTarget(pass.target, passSize_);
+  if (passDropped_) return;
   if (pass.viewport.width > 0.0f && pass.viewport.height > 0.0f) {
     SetViewport(static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
                 static_cast<int>(pass.viewport.width), static_cast<int>(pass.viewport.height));
@@ -651,12 +673,12 @@ void GLDevice::BeginPass(const PassDesc& pass) {
   }
   pass_ = pass.constants;
   ++passSerial_;
-  inPass_ = true;
 }
 
 void GLDevice::EndPass() {
   assert(inPass_ && "no pass is open");
   inPass_ = false;
+  passDropped_ = false;
 }
 
 GLDevice::GLProgram* GLDevice::ProgramFor(const Material* material) {
@@ -827,6 +849,7 @@ void GLDevice::DrawStream(std::span<const QuadVertex> vertices, GLProgram& progr
 
 void GLDevice::DrawMesh(const MeshDrawCommand& command) {
   assert(inPass_ && "DrawMesh needs an open pass");
+  if (passDropped_) return;
   const GLMesh* m = meshes_.Find(command.mesh);
   if (m == nullptr || command.material == nullptr || command.instances.empty()) return;
   GLProgram* program = ProgramFor(command.material);
@@ -854,6 +877,7 @@ void GLDevice::DrawMesh(const MeshDrawCommand& command) {
 
 void GLDevice::DrawVertices(const VertexDrawCommand& command) {
   assert(inPass_ && "DrawVertices needs an open pass");
+  if (passDropped_) return;
   if (command.material == nullptr) {
     DrawStream(command.vertices, plainProgram_, nullptr, command.globals, command.texture,
                {BlendMode::Alpha, false, false, CullMode::None});

@@ -120,9 +120,10 @@ class GLDevice final : public GraphicsDevice {
   void SetViewport(int x, int y, int w, int h);
   void ApplyState(const RenderState& state);
   void BindTexture(int unit, unsigned texture);
-  void BindTarget(TextureId target, glm::ivec2& size);
+  // False (and nothing bound) for a destroyed target.
+  bool BindTarget(TextureId target, glm::ivec2& size);
 
-  void BeginInternalPass(TextureId target);
+  bool BeginInternalPass(TextureId target);
   GLProgram* ProgramFor(const Material* material);
   void ApplyUniforms(GLProgram& program, const Material* material, const GlobalShaderValues* globals,
                      TextureId mainTex);
@@ -153,6 +154,7 @@ class GLDevice final : public GraphicsDevice {
   std::size_t instanceOffset_ = 0;
 
   bool inPass_ = false;
+  bool passDropped_ = false;  // the pass's target was destroyed
   PassConstants pass_;
   glm::ivec2 passSize_{0};
   std::uint64_t passSerial_ = 0;

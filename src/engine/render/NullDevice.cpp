@@ -144,6 +144,12 @@ class NullShaderInputs final : public CpuShaderInputs {
 
 const NullDevice::Texture* NullDevice::Find(TextureId id) const { return textures_.Find(id); }
 
+NullDevice::Texture* NullDevice::TargetFor(TextureId id) {
+  Texture* t = textures_.Find(id);
+  assert((t == nullptr || t->renderTarget) && "drawing into a texture that is not a render target");
+  return t != nullptr && t->renderTarget ? t : nullptr;
+}
+
 TextureId NullDevice::CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) {
   if (desc.width <= 0 || desc.height <= 0) {
     spdlog::error("texture size {}x{} is not positive", desc.width, desc.height);
@@ -218,7 +224,7 @@ void NullDevice::DestroyMesh(MeshId mesh) { meshes_.Remove(mesh); }
 void NullDevice::Clear(TextureId target, const glm::vec4& color) {
   assert(!inPass_ && "Clear is not allowed inside a pass");
   ++stats_.targetBinds;
-  Texture* t = textures_.Find(target);
+  Texture* t = TargetFor(target);
   if (t == nullptr) return;
   const std::uint8_t rgba[4] = {ToUnorm8(color.r), ToUnorm8(color.g), ToUnorm8(color.b), ToUnorm8(color.a)};
   t->image.Fill(rgba);
@@ -227,9 +233,28 @@ void NullDevice::Clear(TextureId target, const glm::vec4& color) {
 void NullDevice::Copy(TextureId source, TextureId target, const Material* material, const GlobalShaderValues* globals) {
   assert(!inPass_ && "Copy is not allowed inside a pass");
   ++stats_.copies;
-  Texture* dst = textures_.Find(target);
+  Texture* dst = TargetFor(target);
   if (dst == nullptr) {
     ++stats_.drawCalls;
+    return;
+  }
+  const Texture* src = textures_.Find(source);
+  if (material == nullptr && src != nullptr && src != dst && src->image.Width() == dst->image.Width() &&
+      src->image.Height() == dst->image.Height()) {
+    // Same size: every texel centre samples its own texel, whatever the filter.
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    if (src->image.Format() == dst->image.Format()) {
+      std::copy(src->image.Pixels().begin(), src->image.Pixels().end(), dst->image.Pixels().begin());
+      return;
+    }
+    for (int y = 0; y < dst->image.Height(); ++y) {
+      for (int x = 0; x < dst->image.Width(); ++x) {
+        const std::uint8_t* from = src->image.Texel(x, y);
+        const std::uint8_t rgba[4] = {from[0], 0, 0, 255};
+        dst->image.StoreBytes(x, y, src->image.Format() == PixelFormat::R8 ? rgba : from);
+      }
+    }
     return;
   }
   const Quad full{{0.0f, 0.0f, static_cast<float>(dst->image.Width()), static_cast<float>(dst->image.Height())}};
@@ -240,7 +265,7 @@ void NullDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<c
   assert(!inPass_ && "DrawQuads is not allowed inside a pass");
   ++stats_.drawCalls;
   stats_.triangles += static_cast<int>(quads.size() * 2);
-  Texture* dst = textures_.Find(target);
+  Texture* dst = TargetFor(target);
   if (dst == nullptr) return;
   const Texture* src = textures_.Find(batch.texture);
   if (src == dst) {
@@ -303,7 +328,7 @@ void NullDevice::Rasterize(Texture& target, const QuadBatch& batch, const Quad& 
 bool NullDevice::ReadPixels(TextureId target, Image& out) {
   assert(!inPass_ && "ReadPixels is not allowed inside a pass");
   const Texture* t = textures_.Find(target);
-  if (t == nullptr) return false;
+  if (t == nullptr || !t->renderTarget) return false;
   out = t->image;
   return true;
 }
@@ -314,7 +339,7 @@ void NullDevice::BeginPass(const PassDesc& pass) {
   passTarget_ = pass.target;
   ++stats_.targetBinds;
   if (pass.clearColor) {
-    if (Texture* t = textures_.Find(pass.target)) {
+    if (Texture* t = TargetFor(pass.target)) {
       const std::uint8_t rgba[4] = {ToUnorm8(pass.color.r), ToUnorm8(pass.color.g), ToUnorm8(pass.color.b),
                                     ToUnorm8(pass.color.a)};
       t->image.Fill(rgba);
@@ -335,7 +360,7 @@ void NullDevice::DrawVertices(const VertexDrawCommand& command) {
   if (command.vertices.size() < 4) return;
   ++stats_.drawCalls;
   stats_.triangles += static_cast<int>(command.vertices.size() / 4 * 2);
-  Texture* dst = textures_.Find(passTarget_);
+  Texture* dst = TargetFor(passTarget_);
   if (dst == nullptr) return;
   const BlendMode blend = command.material != nullptr ? command.material->Blend() : BlendMode::Alpha;
   const Texture* src = textures_.Find(command.texture.IsValid() || command.material == nullptr

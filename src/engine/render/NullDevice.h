@@ -83,6 +83,7 @@ class NullDevice final : public GraphicsDevice {
     std::size_t indices = 0;
   };
 
+  Texture* TargetFor(TextureId id);
   void Rasterize(Texture& target, const QuadBatch& batch, const Quad& quad, const Texture* source);
 
   glm::ivec2 screenSize_;

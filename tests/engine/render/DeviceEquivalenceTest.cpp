@@ -124,6 +124,12 @@ struct Case {
   WrapMode wrap;
 };
 
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  static const char* const kBlends[] = {"Opaque", "Alpha", "Additive", "Max"};
+  return std::string(info.param.format == PixelFormat::R8 ? "R8" : "Rgba8") +
+         kBlends[static_cast<int>(info.param.blend)] + (info.param.wrap == WrapMode::Repeat ? "Repeat" : "Clamp");
+}
+
 class DeviceEquivalence : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DeviceEquivalence, ClearCopyAndQuadsWriteTheSameTexels) {
@@ -142,6 +148,8 @@ TEST_P(DeviceEquivalence, ClearCopyAndQuadsWriteTheSameTexels) {
   const glm::ivec2 size(40, 24);
   const auto target = p.Target({size.x, size.y, c.format});
   const auto second = p.Target({size.x, size.y, c.format});
+  const auto other = p.Target(
+      {size.x, size.y, c.format == PixelFormat::R8 ? PixelFormat::RGBA8 : PixelFormat::R8, false, FilterMode::Point});
 
   p.Clear(target, {0.2f, 0.45f, 0.6f, 0.8f});
   EXPECT_EQ(p.Compare(target), "") << "after Clear";
@@ -151,6 +159,8 @@ TEST_P(DeviceEquivalence, ClearCopyAndQuadsWriteTheSameTexels) {
   EXPECT_EQ(p.Compare(target), "") << "after DrawQuads";
   p.Copy(target, second);
   EXPECT_EQ(p.Compare(second), "") << "after a target-to-target Copy";
+  p.Copy(target, other);
+  EXPECT_EQ(p.Compare(other), "") << "after a Copy into the other format";
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndBlends, DeviceEquivalence,
@@ -161,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndBlends, DeviceEquivalence,
                                            Case{PixelFormat::RGBA8, BlendMode::Opaque, WrapMode::Repeat},
                                            Case{PixelFormat::RGBA8, BlendMode::Alpha, WrapMode::Clamp},
                                            Case{PixelFormat::RGBA8, BlendMode::Additive, WrapMode::Repeat},
-                                           Case{PixelFormat::RGBA8, BlendMode::Max, WrapMode::Clamp}));
+                                           Case{PixelFormat::RGBA8, BlendMode::Max, WrapMode::Clamp}),
+                         CaseName);
 
 // The mask's stamping: copy the mask aside, then draw the stamp with a
 // material that reads the copy, at odd and even sizes, half-pixel positions
