@@ -117,8 +117,8 @@ Scene BuildScene(BenchContext& b, bool materialPerObject) {
   for (int p = 0; p < 10; ++p) {
     const float y = 40.0f + static_cast<float>(p) * 90.0f;
     UiShapes::RoundedRect(s.ui, atlas, {20, y, 500, 70}, 16, {0.1f, 0.1f, 0.1f, 0.8f});  // 7 quads
-    UiShapes::Circle(s.ui, atlas, {60, y + 35}, 25, {1, 0.8f, 0.1f, 1});                // 1
-    b.font->Layout("Level 12", {100, y + 10, 400, 50}, {36.0f}, s.ui);                  // 7 glyph quads
+    UiShapes::Circle(s.ui, atlas, {60, y + 35}, 25, {1, 0.8f, 0.1f, 1});                 // 1
+    b.font->Layout("Level 12", {100, y + 10, 400, 50}, {36.0f}, s.ui);                   // 7 glyph quads
   }
   s.ui.resize(190 * 4);  // keep exactly 190 atlas quads
   const std::vector<std::uint8_t> px(16 * 16 * 4, 200);

@@ -38,7 +38,7 @@ struct CameraData {
   Pose pose;
   CameraClear clear = CameraClear::Color;
   glm::vec4 background{0.19f, 0.30f, 0.47f, 1.0f};
-  std::uint32_t cullingMask = ~0u;  // layers drawn (bit n = layer n)
+  std::uint32_t cullingMask = ~0u;         // layers drawn (bit n = layer n)
   RectF viewport{0.0f, 0.0f, 1.0f, 1.0f};  // normalized part of the target
 
   // World to view space (GL's: looking down -Z).

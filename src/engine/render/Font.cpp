@@ -20,17 +20,17 @@ struct Range {
   int count;
 };
 constexpr Range kRanges[] = {
-    {0x20, 0x5f},    // ASCII
-    {0xa0, 0x60},    // Latin-1
-    {0x401, 1},      // Ё
-    {0x410, 0x40},   // А..я
-    {0x451, 1},      // ё
-    {0x2013, 2},     // – —
-    {0x2018, 2},     // ‘ ’
-    {0x201c, 2},     // “ ”
-    {0x2022, 1},     // •
-    {0x2026, 1},     // …
-    {0x20ac, 1},     // €
+    {0x20, 0x5f},   // ASCII
+    {0xa0, 0x60},   // Latin-1
+    {0x401, 1},     // Ё
+    {0x410, 0x40},  // А..я
+    {0x451, 1},     // ё
+    {0x2013, 2},    // – —
+    {0x2018, 2},    // ‘ ’
+    {0x201c, 2},    // “ ”
+    {0x2022, 1},    // •
+    {0x2026, 1},    // …
+    {0x20ac, 1},    // €
 };
 
 // Decodes one UTF-8 sequence at i and advances past it. A malformed or cut
@@ -176,8 +176,7 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
                                 static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index}});
     }
   }
-  std::sort(font->glyphs_.begin(), font->glyphs_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(font->glyphs_.begin(), font->glyphs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   font->shapes_.texture =
       device.CreateTexture({kAtlasWidth, height, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, rgba);
@@ -201,8 +200,7 @@ float Font::Kern(const Glyph* previous, const Glyph* next) const {
 
 float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * (size / bakeSize_); }
 
-std::size_t Font::LineEnd(std::string_view text, std::size_t begin, float scale, float maxWidth,
-                          float& width) const {
+std::size_t Font::LineEnd(std::string_view text, std::size_t begin, float scale, float maxWidth, float& width) const {
   float pen = 0.0f;
   const Glyph* previous = nullptr;
   std::size_t lastSpace = std::string_view::npos;
@@ -257,8 +255,7 @@ glm::vec2 Font::Measure(std::string_view utf8, float size) const {
   return {widest, (ascent_ - descent_) * scale + static_cast<float>(lines - 1) * LineHeight(size)};
 }
 
-int Font::Layout(std::string_view utf8, const RectF& rect, const TextStyle& style,
-                 std::vector<QuadVertex>& out) const {
+int Font::Layout(std::string_view utf8, const RectF& rect, const TextStyle& style, std::vector<QuadVertex>& out) const {
   const float scale = style.size / bakeSize_;
   const float maxWidth = style.wrap ? rect.width : 0.0f;
   const float lineStep = LineHeight(style.size) * style.lineSpacing;

@@ -67,9 +67,9 @@ class Font {
 
  private:
   struct Glyph {
-    float x0, y0, x1, y1;  // atlas pixels, y down from the top row
+    float x0, y0, x1, y1;                     // atlas pixels, y down from the top row
     float xoff, yoff, xoff2, yoff2, advance;  // at bake size, y down
-    int index;  // the font's glyph index, for kerning
+    int index;                                // the font's glyph index, for kerning
   };
   Font() = default;
   [[nodiscard]] const Glyph* Find(char32_t codepoint) const;

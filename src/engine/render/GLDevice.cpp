@@ -6,9 +6,9 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/Material.h"
@@ -41,8 +41,7 @@ out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_TexCoord) * v_Color; }
 )";
 
-constexpr GLuint kPositionLocation = 0, kNormalLocation = 1, kUvLocation = 2, kColorLocation = 3,
-                 kInstanceLocation = 4;
+constexpr GLuint kPositionLocation = 0, kNormalLocation = 1, kUvLocation = 2, kColorLocation = 3, kInstanceLocation = 4;
 
 const PropertyId& MainTex() {
   static const PropertyId id = PropertyId::Of("_MainTex");
@@ -81,12 +80,18 @@ std::string ProgramLog(GLuint program) {
 
 const char* ErrorName(GLenum e) {
   switch (e) {
-    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-    default: return "unknown GL error";
+    case GL_INVALID_ENUM:
+      return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+      return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+      return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+      return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY:
+      return "GL_OUT_OF_MEMORY";
+    default:
+      return "unknown GL error";
   }
 }
 
@@ -106,10 +111,10 @@ Result<GLuint> BuildProgram(ShaderDialect dialect, const ShaderSource& source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(stages[s], GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-      std::string message = fmt::format("shader '{}': {} failed to compile ({}):\n{}", source.name,
-                                        paths[s]->empty() ? (s == 0 ? "vertex stage" : "fragment stage") : *paths[s],
-                                        dialect == ShaderDialect::Glsl330 ? "GLSL 330" : "GLSL ES 300",
-                                        ShaderLog(stages[s]));
+      std::string message =
+          fmt::format("shader '{}': {} failed to compile ({}):\n{}", source.name,
+                      paths[s]->empty() ? (s == 0 ? "vertex stage" : "fragment stage") : *paths[s],
+                      dialect == ShaderDialect::Glsl330 ? "GLSL 330" : "GLSL ES 300", ShaderLog(stages[s]));
       glDeleteShader(stages[0]);
       glDeleteShader(stages[1]);
       return Result<GLuint>::Fail(std::move(message));
@@ -376,8 +381,8 @@ bool GLDevice::UpdateTexture(TextureId texture, std::span<const std::uint8_t> pi
                             static_cast<std::size_t>(BytesPerPixel(t->desc.format));
   if (pixels.size() != bytes) return false;
   BindTexture(0, t->texture);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->desc.width, t->desc.height, UploadFormat(t->desc.format),
-                  GL_UNSIGNED_BYTE, pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->desc.width, t->desc.height, UploadFormat(t->desc.format), GL_UNSIGNED_BYTE,
+                  pixels.data());
   return true;
 }
 
@@ -550,8 +555,8 @@ bool GLDevice::BeginInternalPass(TextureId target) {
   if (!BindTarget(target, passSize_)) return false;
   SetViewport(0, 0, passSize_.x, passSize_.y);
   pass_ = {};
-  pass_.projection = glm::ortho(0.0f, static_cast<float>(passSize_.x), 0.0f, static_cast<float>(passSize_.y), -1.0f,
-                                1.0f);
+  pass_.projection =
+      glm::ortho(0.0f, static_cast<float>(passSize_.x), 0.0f, static_cast<float>(passSize_.y), -1.0f, 1.0f);
   pass_.viewProjection = pass_.projection;
   ++passSerial_;
   return true;
@@ -662,8 +667,8 @@ void GLDevice::BeginPass(const PassDesc& pass) {
       mask |= GL_DEPTH_BUFFER_BIT;
     }
     // A viewport smaller than the target clears only its own part.
-    const bool partial = viewport_[0] != 0 || viewport_[1] != 0 || viewport_[2] != passSize_.x ||
-                         viewport_[3] != passSize_.y;
+    const bool partial =
+        viewport_[0] != 0 || viewport_[1] != 0 || viewport_[2] != passSize_.x || viewport_[3] != passSize_.y;
     if (partial) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
@@ -786,8 +791,8 @@ void GLDevice::EnsureQuadIndices(std::size_t quads) {
   }
   BindVao(streamVao_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   quadIndexCapacity_ = capacity;
 }
 

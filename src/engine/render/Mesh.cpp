@@ -16,7 +16,8 @@ std::uint32_t NextSerial() {
 }
 }  // namespace
 
-Mesh::Mesh(MeshData data, bool dynamic) : data_(std::move(data)), bounds_(data_.ComputeBounds()), dynamic_(dynamic), serial_(NextSerial()) {
+Mesh::Mesh(MeshData data, bool dynamic)
+    : data_(std::move(data)), bounds_(data_.ComputeBounds()), dynamic_(dynamic), serial_(NextSerial()) {
   assert(data_.Validate().empty() && "mesh data is malformed");
 }
 

@@ -13,8 +13,8 @@ std::string MeshData::Validate() const {
     if (size != 0 && size != n) return fmt::format("{} has {} entries for {} vertices", name, size, n);
     return {};
   };
-  for (const std::string& e : {checkStream("normals", normals.size()), checkStream("uvs", uvs.size()),
-                               checkStream("colors", colors.size())}) {
+  for (const std::string& e :
+       {checkStream("normals", normals.size()), checkStream("uvs", uvs.size()), checkStream("colors", colors.size())}) {
     if (!e.empty()) return e;
   }
   if (indices.size() % 3 != 0) return fmt::format("{} indices is not a whole number of triangles", indices.size());

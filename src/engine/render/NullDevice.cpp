@@ -39,8 +39,10 @@ glm::vec4 Sample(const NullDevice::Texture& t, glm::vec2 uv) {
   const float fy = uv.y * static_cast<float>(h) - 0.5f;
   const float bx = std::floor(fx), by = std::floor(fy);
   const float ax = fx - bx, ay = fy - by;
-  const int x0 = WrapIndex(static_cast<int>(bx), w, t.desc.wrap), x1 = WrapIndex(static_cast<int>(bx) + 1, w, t.desc.wrap);
-  const int y0 = WrapIndex(static_cast<int>(by), h, t.desc.wrap), y1 = WrapIndex(static_cast<int>(by) + 1, h, t.desc.wrap);
+  const int x0 = WrapIndex(static_cast<int>(bx), w, t.desc.wrap),
+            x1 = WrapIndex(static_cast<int>(bx) + 1, w, t.desc.wrap);
+  const int y0 = WrapIndex(static_cast<int>(by), h, t.desc.wrap),
+            y1 = WrapIndex(static_cast<int>(by) + 1, h, t.desc.wrap);
   const glm::vec4 bottom = img.Load(x0, y0) * (1.0f - ax) + img.Load(x1, y0) * ax;
   const glm::vec4 top = img.Load(x0, y1) * (1.0f - ax) + img.Load(x1, y1) * ax;
   return bottom * (1.0f - ay) + top * ay;
@@ -373,10 +375,10 @@ void NullDevice::DrawVertices(const VertexDrawCommand& command) {
                              v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x &&
                              v[0].uv.y == v[1].uv.y && v[1].uv.x == v[2].uv.x;
     if (!axisAligned) continue;
-    const Quad q{{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
-                  v[2].position.y - v[0].position.y},
-                 {v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[2].uv.y - v[0].uv.y},
-                 v[0].color};
+    const Quad q{
+        {v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x, v[2].position.y - v[0].position.y},
+        {v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[2].uv.y - v[0].uv.y},
+        v[0].color};
     Rasterize(*dst, batch, q, src);
   }
 }

@@ -107,8 +107,9 @@ void Renderer::Submit(const MeshDraw& draw) {
   if (draw.material == nullptr || draw.material->GetShader() == nullptr) return;
   const Bounds& b = draw.mesh->LocalBounds();
   const glm::vec3 center(draw.localToWorld * glm::vec4(b.Center(), 1.0f));
-  const float scale = std::max({glm::length(glm::vec3(draw.localToWorld[0])), glm::length(glm::vec3(draw.localToWorld[1])),
-                                glm::length(glm::vec3(draw.localToWorld[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(draw.localToWorld[0])), glm::length(glm::vec3(draw.localToWorld[1])),
+                glm::length(glm::vec3(draw.localToWorld[2]))});
   items_.push_back({draw.mesh, draw.material, draw.localToWorld, center, glm::length(b.Extents()) * scale, draw.layer});
 }
 
@@ -173,8 +174,12 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
     const Item& it = items_[i];
     if ((camera.cullingMask & (1u << (it.layer & 31u))) == 0) continue;
     if (!SphereVisible(planes, it.center, it.radius)) continue;
-    const Visible v{it.material->GetShader()->Id().index, it.material->Id(), it.mesh->Serial(),
-                    glm::dot(it.center - camera.pose.position, forward), static_cast<std::uint32_t>(i), false};
+    const Visible v{it.material->GetShader()->Id().index,
+                    it.material->Id(),
+                    it.mesh->Serial(),
+                    glm::dot(it.center - camera.pose.position, forward),
+                    static_cast<std::uint32_t>(i),
+                    false};
     (it.material->IsTransparent() ? transparent_ : opaque_).push_back(v);
   }
   meshesVisible_ += static_cast<int>(opaque_.size() + transparent_.size());
@@ -262,8 +267,8 @@ void Renderer::RenderUi(TextureId target) {
   pass.constants.time = time_;
   device_->BeginPass(pass);
   for (const UiBatch& b : uiBatches_) {
-    device_->DrawVertices({std::span<const QuadVertex>(uiVertices_).subspan(b.first, b.count), b.texture, b.material,
-                           &globals_});
+    device_->DrawVertices(
+        {std::span<const QuadVertex>(uiVertices_).subspan(b.first, b.count), b.texture, b.material, &globals_});
     ++uiDraws_;
   }
   device_->EndPass();

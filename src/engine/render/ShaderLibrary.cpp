@@ -71,7 +71,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name) {
 }
 
 Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::string_view vertexFile,
-                                                     std::string_view fragmentFile) {
+                                                    std::string_view fragmentFile) {
   using R = Result<std::shared_ptr<Shader>>;
   if (auto it = shaders_.find(name); it != shaders_.end()) return R::Ok(it->second);
   const std::filesystem::path vertexPath = directory_ / vertexFile;
@@ -89,7 +89,8 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
     return R::Fail(id.Error());
   }
   auto shader = std::make_shared<Shader>(*device_, id.Value(), std::string(name));
-  for (const auto& [body, path] : {std::pair{&source.vertex, &vertexPath}, std::pair{&source.fragment, &fragmentPath}}) {
+  for (const auto& [body, path] :
+       {std::pair{&source.vertex, &vertexPath}, std::pair{&source.fragment, &fragmentPath}}) {
     if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
   }
   shaders_.emplace(std::string(name), shader);

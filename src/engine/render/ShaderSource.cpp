@@ -9,8 +9,8 @@ std::string ShaderSource::Complete(ShaderDialect dialect, ShaderStage stage, std
     text += "#version 330 core\n#define VERDANT_GLSL_ES 0\n";
   } else {
     text += "#version 300 es\n";
-    text += stage == ShaderStage::Fragment ? "precision highp float;\nprecision highp int;\n"
-                                           : "precision highp float;\n";
+    text +=
+        stage == ShaderStage::Fragment ? "precision highp float;\nprecision highp int;\n" : "precision highp float;\n";
     text += "precision highp sampler2D;\n#define VERDANT_GLSL_ES 1\n";
   }
   text += stage == ShaderStage::Vertex ? "#define VERDANT_VERTEX 1\n" : "#define VERDANT_FRAGMENT 1\n";

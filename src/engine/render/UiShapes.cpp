@@ -43,4 +43,3 @@ void UiShapes::RoundedRect(std::vector<QuadVertex>& out, const ShapeAtlas& atlas
 }
 
 }  // namespace engine::render
-

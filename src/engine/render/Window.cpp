@@ -79,16 +79,15 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                settings.width, settings.height, flags);
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                settings.height, flags);
   if (w->window_ == nullptr) {
     return R::Fail(std::string("cannot open a window with an OpenGL context: ") + SDL_GetError());
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     return R::Fail(std::string("cannot create an ") +
-                   (settings.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                   " context: " + SDL_GetError());
+                   (settings.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError());
   }
   if (SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_)) != 0) {
     return R::Fail(std::string("cannot make the GL context current: ") + SDL_GetError());

@@ -86,8 +86,8 @@ struct Pair {
       if (++count <= 5) {
         const auto texel = static_cast<int>(i / static_cast<std::size_t>(a.Channels()));
         out += std::to_string(texel % a.Width()) + "," + std::to_string(texel / a.Width()) + " ch" +
-               std::to_string(i % static_cast<std::size_t>(a.Channels())) + " " + std::to_string(a.Pixels()[i]) +
-               "/" + std::to_string(b.Pixels()[i]) + "\n";
+               std::to_string(i % static_cast<std::size_t>(a.Channels())) + " " + std::to_string(a.Pixels()[i]) + "/" +
+               std::to_string(b.Pixels()[i]) + "\n";
       }
     }
     if (count > 0) out += std::to_string(count) + " bytes differ";
@@ -100,8 +100,7 @@ struct Pair {
 // texel border (where two exact implementations may pick either texel).
 std::vector<Quad> RandomQuads(std::mt19937& rng, int count, glm::ivec2 target, int sourceSize) {
   std::uniform_int_distribution<int> halfPixelX(-12, 2 * target.x + 4), halfPixelY(-12, 2 * target.y + 4);
-  std::uniform_int_distribution<int> span(1, 6), scale(1, 3), texel(-sourceSize, sourceSize), coin(0, 1),
-      byte(0, 255);
+  std::uniform_int_distribution<int> span(1, 6), scale(1, 3), texel(-sourceSize, sourceSize), coin(0, 1), byte(0, 255);
   std::vector<Quad> quads;
   for (int i = 0; i < count; ++i) {
     Quad q;
@@ -204,7 +203,7 @@ TEST(DeviceEquivalenceStamp, MaterialQuadsWithACpuTwinWriteTheSameTexels) {
     int width;
     float strength;
   };
-  const Press presses[] = {{48, 32, 20, 1.0f}, {50.5f, 30, 33, 0.6f}, {0, 0, 16, 1.0f},
+  const Press presses[] = {{48, 32, 20, 1.0f}, {50.5f, 30, 33, 0.6f},    {0, 0, 16, 1.0f},
                            {95, 10, 21, 0.8f}, {20.5f, 63.5f, 33, 0.9f}, {60, 40, 7, 1.0f}};
   for (const Press& press : presses) {
     p.Copy(mask, aux);

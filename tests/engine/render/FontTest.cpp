@@ -71,8 +71,9 @@ TEST_F(FontTest, NewlinesStepDownByTheLineHeight) {
 TEST_F(FontTest, AlignmentPlacesTheLineInTheRect) {
   const RectF rect{100, 100, 400, 200};
   const glm::vec2 size = font->Measure("Centred", 30.0f);
-  for (auto [align, expectedLeft] : {std::pair{TextAlign::Left, 100.0f}, std::pair{TextAlign::Center, 300.0f - size.x / 2},
-                                     std::pair{TextAlign::Right, 500.0f - size.x}}) {
+  for (auto [align, expectedLeft] :
+       {std::pair{TextAlign::Left, 100.0f}, std::pair{TextAlign::Center, 300.0f - size.x / 2},
+        std::pair{TextAlign::Right, 500.0f - size.x}}) {
     out.clear();
     TextStyle style{30.0f};
     style.align = align;
@@ -90,7 +91,8 @@ TEST_F(FontTest, WrappingBreaksAtSpacesToFitTheWidth) {
   style.wrap = true;
   font->Layout("The roller lays grass over the bare points", rect, style, out);
   std::set<int> baselines;
-  for (std::size_t q = 0; q < out.size(); q += 4) baselines.insert(static_cast<int>(std::lround(out[q + 3].position.y)));
+  for (std::size_t q = 0; q < out.size(); q += 4)
+    baselines.insert(static_cast<int>(std::lround(out[q + 3].position.y)));
   EXPECT_GE(baselines.size(), 3u);
   const Box b = Extent(out);
   EXPECT_LE(b.x1, rect.width + 1.0f);
@@ -101,7 +103,7 @@ TEST_F(FontTest, WrappingBreaksAtSpacesToFitTheWidth) {
 
 TEST_F(FontTest, CharactersBeyondAsciiAndBrokenBytes) {
   EXPECT_EQ(font->Layout("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", {0, 0, 500, 100}, {}, out), 6);  // Привет
-  EXPECT_EQ(font->Layout("\xe2\x82\xac", {0, 0, 500, 100}, {}, out), 1);  // €
+  EXPECT_EQ(font->Layout("\xe2\x82\xac", {0, 0, 500, 100}, {}, out), 1);                                      // €
   EXPECT_EQ(font->Layout("a\xff", {0, 0, 500, 100}, {}, out), 2) << "a broken byte draws as '?'";
   EXPECT_EQ(font->Layout("\xe2\x82", {0, 0, 500, 100}, {}, out), 1) << "a cut sequence too";
   EXPECT_EQ(font->Layout("", {0, 0, 500, 100}, {}, out), 0);

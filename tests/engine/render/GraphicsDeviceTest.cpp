@@ -72,9 +72,8 @@ TEST_P(GraphicsDeviceTest, QuadCoversTheTexelsWhoseCentresLieInside) {
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
         const bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-        EXPECT_EQ(img.Texel(x, y)[0], in ? 153 : 0)
-            << "texel " << x << "," << y << " for rect " << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x"
-            << c.rect.height;
+        EXPECT_EQ(img.Texel(x, y)[0], in ? 153 : 0) << "texel " << x << "," << y << " for rect " << c.rect.x << ","
+                                                    << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
       }
     }
   }

@@ -1,7 +1,7 @@
 #include <functional>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/render/MeshPrimitives.h"
 

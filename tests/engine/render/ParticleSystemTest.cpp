@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/render/ParticleSystem.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "GlTestContext.h"
 #include "TempDir.h"
@@ -158,6 +158,33 @@ void main() { o_Color = vec4(_Tint.rgb * _Gain + _Base.rgb, 1.0); }
   EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 0, 128, 255}));
 }
 
+TEST_P(RendererGl, GlobalVectorArraysReachArrayUniforms) {
+  testing::TempDir dir;
+  dir.Write("Pick.frag", R"(in vec2 v_TexCoord;
+in vec4 v_Color;
+uniform vec4 _Positions[4];
+uniform float _PositionArray;
+out vec4 o_Color;
+void main() { o_Color = vec4(_Positions[int(_PositionArray) - 1].xyz, 1.0); }
+)");
+  std::filesystem::copy_file(ShaderLibrary::DefaultDirectory() / "Mesh.vert", dir.Path() / "Mesh.vert");
+  ShaderLibrary local(*gl->device, dir.Path());
+  auto shader = local.Load("Pick", "Mesh.vert", "Pick.frag");
+  ASSERT_TRUE(shader) << shader.Error();
+  Mesh cube(MeshPrimitives::Box());
+  Material pick(shader.Value());
+  const glm::vec4 positions[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0.5f, 1, 0}};
+  renderer->Globals().SetVectorArray("_Positions", positions);
+  for (int count : {1, 3}) {
+    renderer->Globals().SetFloat("_PositionArray", static_cast<float>(count));
+    Frame([&] { renderer->Submit({&cube, &pick, glm::mat4(1.0f)}); });
+    const glm::vec4 e = positions[count - 1] * 255.0f;
+    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{static_cast<int>(std::lround(e.x)), static_cast<int>(std::lround(e.y)),
+                                                 static_cast<int>(std::lround(e.z)), 255}))
+        << count;
+  }
+}
+
 TEST_P(RendererGl, RewrittenVertexColoursAndPositionsShowWithoutNewBuffers) {
   Mesh quad(MeshPrimitives::Plane(2, 2, 1, 1), true);
   auto white = Unlit(glm::vec4(1.0f));
@@ -236,7 +263,9 @@ TEST_P(RendererGl, ParticlesShowAsCameraFacingQuads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RendererGl, ::testing::Values(GlApi::Desktop33Core, GlApi::Es30),
-                         [](const ::testing::TestParamInfo<GlApi>& p) { return p.param == GlApi::Es30 ? "Es30" : "Gl33"; });
+                         [](const ::testing::TestParamInfo<GlApi>& p) {
+                           return p.param == GlApi::Es30 ? "Es30" : "Gl33";
+                         });
 
 }  // namespace
 }  // namespace engine::render

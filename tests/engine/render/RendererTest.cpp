@@ -1,7 +1,7 @@
 // Sorting, batching and culling, counted on the null device (the renderer
 // issues the same draws whatever the device).
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
@@ -57,7 +57,8 @@ TEST_F(RendererTest, TransparentMeshesAreNotGroupedAcrossDepth) {
   auto glass = Make(BlendMode::Alpha), smoke = Make(BlendMode::Alpha);
   renderer->BeginFrame();
   // Back to front alternates the materials: four draws, no merging.
-  for (int i = 0; i < 4; ++i) renderer->Submit({&box, (i % 2 != 0 ? glass : smoke).get(), At(0, 0, static_cast<float>(i))});
+  for (int i = 0; i < 4; ++i)
+    renderer->Submit({&box, (i % 2 != 0 ? glass : smoke).get(), At(0, 0, static_cast<float>(i))});
   renderer->Render(camera);
   EXPECT_EQ(renderer->Stats().transparentDrawCalls, 4);
   EXPECT_EQ(renderer->Stats().opaqueDrawCalls, 0);
@@ -69,9 +70,9 @@ TEST_F(RendererTest, LayersAndTheFrustumCull) {
   camera.cullingMask = ~(1u << 3);
   renderer->BeginFrame();
   renderer->Submit({&box, m.get(), At(0, 0, 0), 0});
-  renderer->Submit({&box, m.get(), At(0, 0, 0), 3});    // layer not drawn
-  renderer->Submit({&box, m.get(), At(0, 0, -20), 0});  // behind the camera
-  renderer->Submit({&box, m.get(), At(500, 0, 0), 0});  // far to the side
+  renderer->Submit({&box, m.get(), At(0, 0, 0), 3});     // layer not drawn
+  renderer->Submit({&box, m.get(), At(0, 0, -20), 0});   // behind the camera
+  renderer->Submit({&box, m.get(), At(500, 0, 0), 0});   // far to the side
   renderer->Submit({&box, m.get(), At(0, 0, 1e5f), 0});  // past the far plane
   renderer->Submit({&box, m.get(), At(0, 3.8f, 0), 0});  // its corner pokes into view
   renderer->Render(camera);

@@ -98,9 +98,9 @@ TEST_P(ShaderLibraryGl, EveryShippedShaderBuilds) {
   testing::GlTestContext gl(GetParam());
   ASSERT_TRUE(gl.Ok());
   ShaderLibrary shaders(*gl.device);
-  for (const auto& [name, vert, frag] : {std::tuple{"Lit", "Mesh.vert", "Lit.frag"},
-                                         std::tuple{"Unlit", "Mesh.vert", "Unlit.frag"},
-                                         std::tuple{"Quad", "Quad.vert", "Quad.frag"}}) {
+  for (const auto& [name, vert, frag] :
+       {std::tuple{"Lit", "Mesh.vert", "Lit.frag"}, std::tuple{"Unlit", "Mesh.vert", "Unlit.frag"},
+        std::tuple{"Quad", "Quad.vert", "Quad.frag"}}) {
     auto s = shaders.Load(name, vert, frag);
     EXPECT_TRUE(s) << s.Error();
   }
