@@ -78,10 +78,6 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         return Usage(e.what());
     }
 
-    for (const std::string& extra : app.remaining()) {
-        if (!extra.empty() && extra.front() == '-') return Usage("unknown flag " + extra);
-        return Usage("unexpected argument \"" + extra + "\"");
-    }
     for (const ValueOption* option : {&frames, &seed, &dataDir, &assetsDir}) {
         if (option->values.size() > 1) return Usage(std::string(option->flag) + " is given more than once");
         if (option->values.size() == 1 && option->values[0].empty())
@@ -99,6 +95,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
             return Usage("--seed needs a whole number from 0 to " +
                          std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + seed.values[0] + "\"");
         options.seed = n;
+    }
+    for (const std::string& extra : app.remaining()) {
+        if (!extra.empty() && extra.front() == '-') return Usage("unknown flag " + extra);
+        return Usage("unexpected argument \"" + extra + "\"");
     }
     if (!dataDir.values.empty()) options.dataDir = dataDir.values[0];
     if (!assetsDir.values.empty()) options.assetsDir = assetsDir.values[0];

@@ -78,7 +78,7 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
         {{"--frames", "1.5"}, "--frames needs a whole number of frames, 0 or more, not \"1.5\""},
         {{"--frames", "99999999999999999999"}, "--frames needs a whole number"},
         {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "--seed", "3"}, "--frames needs a value"},
+        {{"--frames", "--seed", "3"}, "--frames needs a whole number of frames, 0 or more, not \"--seed\""},
         {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
         {{"--seed", "x"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"x\""},
         {{"--seed", "-1"}, "--seed needs a whole number"},
