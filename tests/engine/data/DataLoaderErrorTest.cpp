@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/Engine.h"
@@ -137,6 +138,8 @@ const ErrorCase kCases[] = {
      kTemplates, kScene, "config.json", "assets[0].entries[1].reward", "expected integer, found text"},
 };
 // clang-format on
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class DataLoaderErrors : public testing::TestWithParam<ErrorCase> {};
 

@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
+#include "engine/data/DataReader.h"
+#include "engine/data/FieldLoading.h"
 #include "engine/data/LoaderTypes.h"
 
 namespace engine::test {
@@ -247,6 +249,40 @@ TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
     EXPECT_EQ(error, "bad.json: objects[1].template: no template has id \"x\"");
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
     EXPECT_TRUE(LoaderAwakeOrder().empty()) << "nothing of a failed scene wakes";
+}
+
+TEST(FieldSaving, SavedFieldsLoadBackToTheSameValues) {
+    Engine engine;
+    GameObject* go = CreateGameObject();
+    auto* original = go->AddComponent<LoaderProbe>();
+    original->speed = 2.25f;
+    original->count = -7;
+    original->label = "saved";
+    original->offset = Vector3(1, -2, 3.5f);
+    original->tint = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    original->mood = LoaderMood::Busy;
+
+    const nlohmann::json saved = SaveFields(LoaderProbe::StaticType(), original);
+    EXPECT_EQ(saved["mood"], "Busy");
+    EXPECT_EQ(saved["count"], -7);
+    EXPECT_TRUE(saved["target"].is_null());
+    EXPECT_EQ(saved["links"], nlohmann::json::array());
+
+    auto* copy = go->AddComponent<LoaderProbe>();
+    DataReader reader("saved");
+    LoadObjectFields(*copy, saved, reader, {});
+    EXPECT_EQ(copy->speed, original->speed);
+    EXPECT_EQ(copy->count, original->count);
+    EXPECT_EQ(copy->label, original->label);
+    EXPECT_EQ(copy->offset, original->offset);
+    EXPECT_EQ(copy->tint, original->tint);
+    EXPECT_EQ(copy->mood, original->mood);
+
+    LoaderLevelEntry entry;
+    entry.reward = 12;
+    LoaderLevelEntry back;
+    LoadFields(LoaderLevelEntry::StaticType(), &back, SaveFields(LoaderLevelEntry::StaticType(), &entry), reader);
+    EXPECT_EQ(back.reward, 12);
 }
 
 }  // namespace engine::test
