@@ -13,15 +13,6 @@
 
 namespace engine {
 
-namespace {
-
-std::string Where(const IdEntry& entry, const std::string& file) {
-    if (entry.file == file) return entry.place;
-    return entry.place + " of " + entry.file;
-}
-
-}  // namespace
-
 DataResult DataLoader::AddAssetFile(const std::string& file, std::string_view text) {
     return AddFile(false, file, text);
 }
@@ -42,7 +33,7 @@ DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::s
             if (!taken) taken = fileIds.Add(id, IdEntry{{}, file, place});
             if (taken)
                 throw DataException(DataError{file, place + ".id",
-                                              "the id \"" + id + "\" is already given at " + Where(*taken, file)});
+                                              "the id \"" + id + "\" is already given at " + taken->Where(file)});
         };
         for (const AssetDefinition& a : def.assets) check(a.id, a.place);
         for (const ObjectDefinition& o : def.objects) check(o.id, o.place);

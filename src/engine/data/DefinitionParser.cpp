@@ -91,8 +91,12 @@ ComponentDefinition ParseComponent(const json& entry, DataReader& reader) {
     return def;
 }
 
-ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId) {
+// Deeper trees are refused rather than risking the stack on a broken file.
+constexpr int kMaxDepth = 200;
+
+ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId, int depth) {
     ExpectObject(entry, reader);
+    if (depth > kMaxDepth) reader.Fail("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
     CheckKeys(entry, reader, "an object",
               {"id", "name", "template", "active", "tag", "layer", "position", "rotation", "scale", "components",
                "children"});
@@ -132,7 +136,7 @@ ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId
             ExpectArray(value, reader);
             for (size_t i = 0; i < value.size(); ++i) {
                 PathSegment item(reader, i);
-                def.children.push_back(ParseObject(value[i], reader, false));
+                def.children.push_back(ParseObject(value[i], reader, false, depth + 1));
             }
         }
     }
@@ -179,7 +183,7 @@ FileDefinition DefinitionParser::Parse(Kind kind, const std::string& file, std::
     for (size_t i = 0; i < it->size(); ++i) {
         PathSegment item(reader, i);
         if (kind == Kind::Assets) out.assets.push_back(ParseAsset((*it)[i], reader));
-        else out.objects.push_back(ParseObject((*it)[i], reader, kind == Kind::Templates));
+        else out.objects.push_back(ParseObject((*it)[i], reader, kind == Kind::Templates, 0));
     }
     return out;
 }

@@ -18,11 +18,6 @@ namespace {
     throw DataException(DataError{file, place, problem});
 }
 
-std::string Where(const IdEntry& entry, const std::string& file) {
-    if (entry.file == file) return entry.place;
-    return entry.place + " of " + entry.file;
-}
-
 }  // namespace
 
 void ObjectBuilder::BuildFile(const FileDefinition& file, Scene& scene) {
@@ -92,10 +87,10 @@ void ObjectBuilder::RegisterId(IdScope& scope, const std::string& id, Object& ta
                                const std::string& place, bool ownTemplateRoot) {
     if (!ownTemplateRoot) {
         if (const IdEntry* taken = global.Find(id))
-            Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + Where(*taken, file));
+            Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + taken->Where(file));
     }
     if (const IdEntry* taken = scope.Add(id, IdEntry{Ref<Object>(&target), file, place}))
-        Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + Where(*taken, file));
+        Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + taken->Where(file));
 }
 
 }  // namespace engine

@@ -174,6 +174,21 @@ TEST_P(DataLoaderErrors, NameFilePlaceAndProblem) {
 INSTANTIATE_TEST_SUITE_P(Table, DataLoaderErrors, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
 
+TEST(DataLoaderErrors, TooDeepATreeIsRefused) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 300; ++i) text += R"({"children": [)";
+    for (int i = 0; i < 300; ++i) text += "]}";
+    text += "]}";
+    AssetDatabase assets;
+    DataLoader loader(assets);
+    Scene scene("deep", false);
+    DataResult result = loader.BuildScene("deep.json", text, scene);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->problem, "objects nest deeper than 200 levels");
+    EXPECT_TRUE(result.error->place.starts_with("objects[0].children[0].children[0]"));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
 TEST(DataLoaderErrors, FailedContentKeepsNothing) {
     Engine engine;
     AssetDatabase assets;
