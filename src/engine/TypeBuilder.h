@@ -166,7 +166,9 @@ struct FieldTraits<Ref<T>> {
     }
     static nlohmann::json Save(const Ref<T>& v) {
         if (!v) return nullptr;
-        return "#" + std::to_string(v.Get()->InstanceId());
+        std::string text = std::to_string(v.Get()->InstanceId());
+        text.insert(text.begin(), '#');
+        return text;
     }
 };
 
