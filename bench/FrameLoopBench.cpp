@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "../tests/engine/CountingAllocator.h"  // this executable's allocation hook
+#include "AllocationCounter.h"
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -36,12 +36,9 @@ void FrameLoop(benchmark::State& state) {
     for (int i = 0; i < count; ++i) CreateGameObject()->AddComponent<C>();
     for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);  // starts and settles
 
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        verdant::alloc::CountingScope counting;
-        engine.Frame(1.0f / 60.0f);
-        allocations += counting.Count();
-    }
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    const uint64_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["visited"] = static_cast<double>(engine.PassSize(FramePass::Update));

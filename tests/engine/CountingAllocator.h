@@ -1,6 +1,7 @@
 #pragma once
 
-// Counts heap allocations made by the current thread while counting is on.
+// Counts heap allocations made by the current thread while counting is on,
+// for tests (verdant_bench has its own counter, bench/AllocationCounter.h).
 // Include this header in exactly ONE source file of an executable: it
 // defines that executable's allocation hook. Threads and code outside a
 // CountingScope are not counted, so the rest of the executable is not
