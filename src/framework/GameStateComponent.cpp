@@ -3,13 +3,14 @@
 #include "engine/GameObject.h"
 #include "framework/GameSystem.h"
 
+// `id` is known to data files as "ID": a component's "id" key is its
+// reference id there.
 VERDANT_DEFINE(GameStateComponent) {
-    type.Field("id", &GameStateComponent::id)
+    type.Field("ID", &GameStateComponent::id)
         .Field("useAdditionalStates", &GameStateComponent::useAdditionalStates)
         .Field("additionalStatesInTheBegining", &GameStateComponent::additionalStatesInTheBegining)
         .Field("additionalStatesInTheEnd", &GameStateComponent::additionalStatesInTheEnd)
         .Field("systemNames", &GameStateComponent::systemNames)
-        .Property("ID", &GameStateComponent::ID)
         .Property("UseAdditionalStates", &GameStateComponent::UseAdditionalStates);
 }
 

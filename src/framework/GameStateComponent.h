@@ -34,6 +34,7 @@ class GameStateComponent : public engine::Component {
     // Shows the state's systems by short class name.
     void DisplaySystemsInInspector(const GameState::SystemList& systems);
 
+    // Data files set it as "ID" (their "id" key names the component).
     GameStateID id = GameStateID::Loading;
     bool useAdditionalStates = false;
     // States whose systems run before this state's own, then after them.
