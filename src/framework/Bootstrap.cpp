@@ -28,6 +28,9 @@ std::string ObjectName(const engine::Component& c) {
 Bootstrap::~Bootstrap() = default;
 
 void Bootstrap::Start() {
+    // An earlier object (the UI manager) may already have found the scene
+    // misconfigured.
+    if (failed) return;
     itemsToInject.emplace_back(config);
     ownedGameData = std::make_unique<GameData>();
     itemsToInject.emplace_back(ownedGameData.get());

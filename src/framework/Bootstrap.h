@@ -33,7 +33,8 @@ class GameSystem;
 // A configuration error (two systems of one class, two states with one id, a
 // missing state or player record) stops start-up: it is logged naming the
 // class or id, the frame passes stay idle and the engine is asked to quit
-// with a non-zero status.
+// with a non-zero status. An error reported before Bootstrap's own start-up
+// (by an object of a lower start-up order) keeps that start-up from running.
 class Bootstrap : public Singleton<Bootstrap> {
     VERDANT_OBJECT(Bootstrap, Singleton<Bootstrap>)
 
