@@ -1,0 +1,3 @@
+#include "framework/GameDataDrawer.h"
+
+VERDANT_DEFINE(GameDataDrawer) {}

@@ -1,0 +1,3 @@
+#include "framework/PlayerDataDrawer.h"
+
+VERDANT_DEFINE(PlayerDataDrawer) {}

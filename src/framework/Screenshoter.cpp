@@ -1,0 +1,8 @@
+#include "framework/Screenshoter.h"
+
+VERDANT_DEFINE(Screenshoter) {
+    type.StartOrder(10)
+        .Field("screenshotKey", &Screenshoter::screenshotKey)
+        .Field("targetResolutions", &Screenshoter::targetResolutions)
+        .Field("path", &Screenshoter::path);
+}

@@ -1,0 +1,168 @@
+#include "framework/DebugInspector.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FrameworkTestScene.h"
+#include "framework/DatasDrawer.h"
+#include "framework/PlayerDataDrawer.h"
+
+using namespace framework_test;
+
+namespace framework_test {
+
+class InspectedBase : public engine::Object {
+    VERDANT_OBJECT(InspectedBase, engine::Object)
+    int32_t baseCount = 2;
+};
+VERDANT_DEFINE(InspectedBase) { type.Field("baseCount", &InspectedBase::baseCount); }
+
+class InspectedComponent : public engine::Component {
+    VERDANT_OBJECT(InspectedComponent, engine::Component)
+};
+VERDANT_DEFINE(InspectedComponent) {}
+
+// Every kind of field the inspector writes out.
+class InspectedRecord : public InspectedBase {
+    VERDANT_OBJECT(InspectedRecord, InspectedBase)
+    std::string label = "roller";
+    float speed = 1.5f;
+    std::vector<int32_t> levels{1, 2};
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<InspectedComponent> component;
+    engine::Ref<InspectedBase> plainObject;
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    std::map<int, int> unshown;
+};
+VERDANT_DEFINE(InspectedRecord) {
+    type.Field("label", &InspectedRecord::label)
+        .Field("speed", &InspectedRecord::speed)
+        .Field("levels", &InspectedRecord::levels)
+        .Field("object", &InspectedRecord::object)
+        .Field("component", &InspectedRecord::component)
+        .Field("plainObject", &InspectedRecord::plainObject)
+        .Field("objects", &InspectedRecord::objects)
+        .Field("unshown", &InspectedRecord::unshown);
+}
+
+}  // namespace framework_test
+
+namespace {
+
+using engine::GameObject;
+
+std::map<std::string, std::string> AsMap(const std::vector<InspectorField>& fields) {
+    std::map<std::string, std::string> out;
+    for (auto& f : fields) out[f.name] = f.value;
+    return out;
+}
+
+TEST(DebugInspectorFields, EveryFieldReadsAsTextBaseClassFirst) {
+    engine::Engine engine;
+    GameObject* vehicle = engine::CreateGameObject("Vehicle");
+    auto* marker = engine::CreateGameObject("Marker")->AddComponent<InspectedComponent>();
+    GameObject* doomed = engine::CreateGameObject("Doomed");
+    InspectedBase other;
+    InspectedRecord record;
+    record.object = vehicle;
+    record.component = marker;
+    record.plainObject = &other;
+    record.objects = {vehicle, doomed};
+    engine::DestroyImmediate(doomed);
+
+    std::vector<InspectorField> fields;
+    DebugInspector::DescribeFields(record, fields);
+
+    ASSERT_EQ(fields.size(), 9u);
+    EXPECT_EQ(fields.front().name, "baseCount");
+    EXPECT_EQ(fields.back().name, "unshown");
+    const auto values = AsMap(fields);
+    EXPECT_EQ(values.at("baseCount"), "2");
+    EXPECT_EQ(values.at("label"), "\"roller\"");
+    EXPECT_EQ(values.at("speed"), "1.5");
+    EXPECT_EQ(values.at("levels"), "[1,2]");
+    EXPECT_EQ(values.at("object"), "'Vehicle'");
+    EXPECT_EQ(values.at("component"), "'Marker' (InspectedComponent)");
+    EXPECT_EQ(values.at("plainObject"), "InspectedBase #" + std::to_string(other.InstanceId()));
+    EXPECT_EQ(values.at("objects"), "['Vehicle', none]") << "a destroyed object reads as none";
+    EXPECT_EQ(values.at("unshown"), "(not shown)");
+
+    // Refilling reuses the list and follows the live values.
+    record.speed = 3.0f;
+    record.object.Reset();
+    DebugInspector::DescribeFields(other, fields);
+    ASSERT_EQ(fields.size(), 1u);
+    DebugInspector::DescribeFields(record, fields);
+    EXPECT_EQ(AsMap(fields).at("speed"), "3.0");
+    EXPECT_EQ(AsMap(fields).at("object"), "none");
+}
+
+struct DebugInspectorTest : FrameworkFixture {};
+
+TEST_F(DebugInspectorTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
+    AddBootstrap({GameStateID::Game});
+    AddState(GameStateID::Game, "GameState");
+    engine::CreateGameObject("Debug")->AddComponent<DatasDrawer>();
+    GameObject* world = engine::CreateGameObject("World");
+    GameObject* hidden = engine::CreateGameObject("Hidden", world->GetTransform());
+    engine::CreateGameObject("Deep", hidden->GetTransform())->AddComponent<InspectedComponent>();
+    hidden->SetActive(false);
+    GameObject* kept = engine::CreateGameObject("Kept");
+    engine::DontDestroyOnLoad(kept);
+    Step();
+    bootstrap->GetPlayerData()->levelIndex = 6;
+    bootstrap->GetPlayerData()->SetMoney(120);
+    bootstrap->GetGameData()->canMove = false;
+
+    InspectorContent content;
+    DebugInspector::Collect(engine, content);
+
+    ASSERT_EQ(content.records.size(), 2u);
+    EXPECT_EQ(content.records[0].title, "PlayerData (PlayerData)");
+    EXPECT_EQ(content.records[1].title, "GameData (GameData)");
+    ASSERT_TRUE(content.records[0].present);
+    const auto player = AsMap(content.records[0].fields);
+    EXPECT_EQ(player.at("levelIndex"), "6");
+    EXPECT_EQ(player.at("money"), "120");
+    EXPECT_EQ(player.at("vibrationsOn"), "true");
+    const auto game = AsMap(content.records[1].fields);
+    EXPECT_EQ(game.at("canMove"), "false");
+    EXPECT_EQ(game.at("complexityModifier"), "1.0");
+
+    ASSERT_EQ(content.scenes.size(), 2u);
+    const InspectorScene& active = content.scenes[0];
+    auto find = [&](const std::string& name) -> const InspectorNode& {
+        for (auto& node : active.nodes)
+            if (node.name == name) return node;
+        ADD_FAILURE() << "no node " << name;
+        return active.nodes.front();
+    };
+    EXPECT_EQ(find("World").depth, 0);
+    EXPECT_EQ(find("Hidden").depth, 1);
+    EXPECT_FALSE(find("Hidden").activeSelf);
+    const InspectorNode& deep = find("Deep");
+    EXPECT_EQ(deep.depth, 2);
+    EXPECT_TRUE(deep.activeSelf);
+    EXPECT_FALSE(deep.activeInHierarchy);
+    EXPECT_EQ(deep.components, "Transform, InspectedComponent");
+    EXPECT_EQ(find("PlayerData").depth, 1) << "the drawers' objects sit under the DatasDrawer";
+    // Pre-order: a parent right before its first child.
+    for (size_t i = 1; i < active.nodes.size(); ++i) EXPECT_LE(active.nodes[i].depth, active.nodes[i - 1].depth + 1);
+    ASSERT_EQ(content.scenes[1].nodes.size(), 1u);
+    EXPECT_EQ(content.scenes[1].nodes[0].name, "Kept");
+
+    // A drawer whose record is gone shows as empty; destroyed objects leave.
+    engine::DestroyImmediate(world);
+    content.records[1].fields.clear();
+    engine::FindObjectOfType<PlayerDataDrawer>()->SetData(nullptr);
+    DebugInspector::Collect(engine, content);
+    EXPECT_FALSE(content.records[0].present);
+    EXPECT_TRUE(content.records[0].fields.empty());
+    EXPECT_EQ(content.records[0].title, "PlayerData");
+    for (auto& node : content.scenes[0].nodes) EXPECT_NE(node.name, "Deep");
+}
+
+}  // namespace
