@@ -71,6 +71,14 @@ class SelfRemover : public Component {
 };
 VERDANT_DEFINE(SelfRemover) {}
 
+// Counts the recorders it can find while it wakes.
+class Finder : public Component {
+    VERDANT_OBJECT(Finder, Component)
+    size_t foundOnWake = 0;
+    void Awake() override { foundOnWake = FindObjectsOfType<Recorder>().size(); }
+};
+VERDANT_DEFINE(Finder) {}
+
 struct LifecycleTest : testing::Test {
     void SetUp() override { journal.clear(); }
     Engine engine;
@@ -95,6 +103,18 @@ TEST_F(LifecycleTest, WakeBeforeAnyStartThenStartsByOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "start 500", "start 600"}));
     engine.Frame(0.016f);
     EXPECT_EQ(journal.size(), 3u) << "start runs once";
+}
+
+TEST_F(LifecycleTest, ALoadedSceneIsWhollyActiveBeforeTheFirstWakeUp) {
+    Finder* finder = nullptr;
+    engine.SetSceneList({{"s", [&](Scene& scene, std::string&) {
+                              finder = scene.CreateGameObject("first")->AddComponent<Finder>();
+                              GameObject* later = scene.CreateGameObject("later");
+                              scene.CreateGameObject("child", later->GetTransform())->AddComponent<Recorder>();
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    EXPECT_EQ(finder->foundOnWake, 1u) << "objects under later roots are found from an early Awake";
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowSimulatedTime) {
