@@ -1,0 +1,90 @@
+#include "framework/DebugOverlay.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <SDL2/SDL_video.h>
+
+#include "engine/Input.h"
+#include "engine/render/Window.h"
+#include "framework/DebugInspector.h"
+#include "framework/InspectorView.h"
+
+using engine::render::Result;
+
+namespace {
+
+// Makes `context` ImGui's current one for the scope and restores the one
+// before, so that the overlay never disturbs another ImGui user.
+class ScopedContext {
+public:
+    explicit ScopedContext(ImGuiContext* context) : previous(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ScopedContext() { ImGui::SetCurrentContext(previous); }
+    ScopedContext(const ScopedContext&) = delete;
+    ScopedContext& operator=(const ScopedContext&) = delete;
+
+private:
+    ImGuiContext* previous;
+};
+
+}  // namespace
+
+DebugOverlay::DebugOverlay(engine::render::Window& window, engine::Engine& engine) : window(window), engine(engine) {}
+
+Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Window& window, engine::Engine& engine) {
+    if (window.Api() != engine::render::GlApi::Desktop33Core)
+        return Result<std::unique_ptr<DebugOverlay>>::Fail(
+            "the debug overlay needs a desktop OpenGL context (ImGui's OpenGL 3 backend is built for it)");
+    SDL_GLContext gl = SDL_GL_GetCurrentContext();
+    if (!gl) return Result<std::unique_ptr<DebugOverlay>>::Fail("the debug overlay needs the window's GL context current");
+
+    std::unique_ptr<DebugOverlay> overlay(new DebugOverlay(window, engine));
+    ScopedContext scope(ImGui::GetCurrentContext());
+    overlay->context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(overlay->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing written next to the game
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+
+    overlay->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), gl);
+    if (!overlay->sdlBackend) return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's SDL2 backend did not start");
+    overlay->glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!overlay->glBackend) return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's OpenGL 3 backend did not start");
+    return Result<std::unique_ptr<DebugOverlay>>::Ok(std::move(overlay));
+}
+
+DebugOverlay::~DebugOverlay() {
+    if (!context) return;
+    ScopedContext scope(context);
+    if (glBackend) ImGui_ImplOpenGL3_Shutdown();
+    if (sdlBackend) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context);
+}
+
+bool DebugOverlay::HandleEvent(const SDL_Event& event) {
+    // Hidden, ImGui runs no frames: events would pile up until it is shown.
+    if (!visible) return false;
+    ScopedContext scope(context);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    return visible && ImGui::GetIO().WantCaptureMouse;
+}
+
+void DebugOverlay::Frame(float, float) {
+    if (engine::Input::GetKeyDown(kToggleKey)) visible = !visible;
+}
+
+void DebugOverlay::Render() {
+    if (!visible) return;
+    ScopedContext scope(context);
+    DebugInspector::Collect(engine, content);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    InspectorView::Draw(content);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
