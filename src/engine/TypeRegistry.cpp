@@ -1,6 +1,7 @@
 #include "engine/TypeRegistry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace engine {
@@ -143,6 +144,9 @@ std::string JsonKind(const nlohmann::json& value) {
 
 void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value) {
     reader.Fail(std::string("expected ") + expected + ", found " + JsonKind(value));
+    // Fail never returns; the sanitizer build cannot see that through the
+    // virtual call.
+    std::abort();
 }
 
 bool ParseColor(const std::string& text, Color& out) {
