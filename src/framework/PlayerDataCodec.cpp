@@ -27,21 +27,26 @@ void WritePoints(RecordWriter& w, const PointsDict& dict) {
     uint32_t runs = 0;
     int64_t previous = std::numeric_limits<int64_t>::min();
     for (const auto& entry : dict) {
-        if (entry.first != previous + 1) ++runs;
+        runs += entry.first != previous + 1;
         previous = entry.first;
     }
     w.Array(runs);
+    // Branch-free on the laid flags: they follow no pattern a predictor learns.
     std::string bits;
     auto it = dict.begin();
     while (it != dict.end()) {
         const int32_t first = it->first;
         bits.clear();
         uint32_t count = 0;
-        int64_t expected = first;
-        for (; it != dict.end() && it->first == expected; ++it, ++expected, ++count) {
-            if (count % 8 == 0) bits.push_back('\0');
-            if (it->second) bits.back() = static_cast<char>(bits.back() | (1 << (count % 8)));
+        uint8_t byte = 0;
+        for (int64_t expected = first; it != dict.end() && it->first == expected; ++it, ++expected) {
+            byte = static_cast<uint8_t>(byte | (static_cast<uint8_t>(it->second) << (count % 8)));
+            if (++count % 8 == 0) {
+                bits.push_back(static_cast<char>(byte));
+                byte = 0;
+            }
         }
+        if (count % 8 != 0) bits.push_back(static_cast<char>(byte));
         w.Array(3);
         w.Int(first);
         w.Int(count);
