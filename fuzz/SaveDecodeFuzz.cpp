@@ -1,4 +1,5 @@
-// libFuzzer target for the decoder of stored records (stored text -> record).
+// libFuzzer target for the decoder of stored records (stored text -> record):
+// the player record and the item inventory.
 // Each input is tried twice: as the stored text itself, and Base64-encoded
 // first, so that mutations reach the msgpack and record layers directly.
 // A record that decodes must encode back to text that decodes to the same
@@ -11,6 +12,7 @@
 
 #include "framework/Base64.h"
 #include "framework/PlayerDataCodec.h"
+#include "items/ItemsInventoryCodec.h"
 
 namespace {
 
@@ -34,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     Check<PlayerData>(input);
     Check<PlayerData>(Base64::Encode(input));
+    Check<ItemsInventory>(input);
+    Check<ItemsInventory>(Base64::Encode(input));
     return 0;
 }
