@@ -144,9 +144,7 @@ std::string JsonKind(const nlohmann::json& value) {
 
 void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value) {
     reader.Fail(std::string("expected ") + expected + ", found " + JsonKind(value));
-    // Fail never returns; the sanitizer build cannot see that through the
-    // virtual call.
-    std::abort();
+    std::abort();  // Fail does not return; gcc does not take that from a virtual call
 }
 
 bool ParseColor(const std::string& text, Color& out) {
