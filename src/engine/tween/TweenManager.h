@@ -1,0 +1,202 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Transform;
+
+// Runs every tween of an engine. Registered as an engine module by its
+// constructor, it advances the tweens in the frame pass (after Update, with
+// the global time scale, or unscaled for tweens that ask), in the order they
+// were created. Tweens are small records in storage that is allocated ahead
+// and reused: a running tween allocates nothing per frame. Targets are held
+// weakly, so a tween whose target is destroyed stops quietly (without its
+// callbacks) and never touches freed memory; a sequence stops the same way
+// when the target of any tween in it is gone.
+//
+// Game code reaches the manager through Tweens (the factories) and Tween
+// (the handle); both use the most recently constructed manager still alive.
+// The manager must be destroyed before its engine.
+class TweenManager : public EngineModule {
+public:
+    explicit TweenManager(Engine& engine, size_t capacity = 1024);
+    ~TweenManager() override;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    static TweenManager& Current();
+    static TweenManager* CurrentOrNull();
+
+    // Advances every playing top-level tween by `deltaTime` (or
+    // `unscaledDeltaTime` for unscaled ones).
+    void Frame(float deltaTime, float unscaledDeltaTime) override;
+    // Kills everything without callbacks: the objects are about to go.
+    void Quit() override;
+
+    // Top-level tweens whose target is `target`. Return how many.
+    int Kill(const Object* target, bool complete = false);
+    int Pause(const Object* target);
+    int Play(const Object* target);
+    bool IsTweening(const Object* target) const;
+    int KillAll(bool complete = false);
+
+    // Top-level tweens alive (playing or paused), and tween records in use.
+    size_t ActiveCount() const;
+    size_t RecordsInUse() const { return inUse; }
+    size_t Capacity() const { return chunks.size() * kChunkSize; }
+
+    // ---- creation (see Tweens for the documented entry points) ----
+    enum class Property : uint8_t {
+        None,
+        Position,
+        LocalPosition,
+        PositionY,
+        LocalJump,
+        LocalScale,
+        Rotation,
+        LocalRotation,
+        LookAt,
+        PunchScale,
+        Float,
+    };
+    // A tween of a transform property. `end` holds the end value (Euler
+    // angles for rotations, the world point for LookAt, the punch for
+    // PunchScale); `params` are the jump height and count, the punch's
+    // vibrations and elasticity, or the look-at up vector.
+    Tween CreateTransformTween(Property property, Transform* target, const Vector4& end, float duration,
+                               const Vector4& params = Vector4(0.0f), RotateMode mode = RotateMode::Shortest);
+    Tween CreateFloatTween(Object* target, std::function<float()> getter, std::function<void(float)> setter, float end,
+                           float duration);
+    Tween CreateSequence();
+
+private:
+    friend class Tween;
+
+    enum class Kind : uint8_t { Tweener, Sequence, Callback };
+    enum class State : uint8_t { Free, Alive, Killed };
+    static constexpr uint32_t kNone = 0xffffffffu;
+    static constexpr size_t kChunkSize = 1024;
+
+    // One tween, sequence or sequence callback. Small and trivially laid
+    // out; the callbacks live beside it in Hooks so the frame walk stays on
+    // the hot data.
+    struct Node {
+        uint64_t serial = 0;
+        Ref<Object> target;
+        Vector4 start{0.0f};  // captured when the tween starts (quaternion for rotations)
+        Vector4 end{0.0f};    // as given; resolved to absolute at start
+        Vector4 change{0.0f};  // end - start, for vectors, floats and Euler angles
+        Vector4 params{0.0f};
+        Vector4 from{0.0f};
+        float duration = 0.0f;  // one loop (sequences: their timeline)
+        float delay = 0.0f;
+        float delayElapsed = 0.0f;
+        float position = 0.0f;  // inside the current loop
+        float timeline = 0.0f;  // sequences: the timeline time last applied to the children
+        float startTime = 0.0f;  // inside the parent sequence, delay included
+        float lastAddedStart = 0.0f;  // sequences: where Join puts the next tween
+        float applied = -1.0f;  // children: local time last applied, -1 before they are reached
+        int32_t loops = 1;      // -1 endless
+        int32_t loopIndex = 0;  // loops completed
+        uint32_t parent = kNone;
+        uint32_t firstChild = kNone;
+        uint32_t lastChild = kNone;
+        uint32_t nextSibling = kNone;
+        uint32_t prevSibling = kNone;
+        Kind kind = Kind::Tweener;
+        State state = State::Free;
+        Property property = Property::None;
+        Ease ease = kDefaultEase;
+        LoopType loopType = LoopType::Restart;
+        RotateMode rotateMode = RotateMode::Shortest;
+        bool playing = true;
+        bool started = false;  // start values captured / sequence locked
+        bool delayDone = false;
+        bool relative = false;
+        bool hasFrom = false;
+        bool unscaled = false;
+        bool hasTarget = false;
+        bool completing = false;
+        bool hasComplete = false;
+        bool hasStep = false;
+        bool hasUpdate = false;
+    };
+    struct Hooks {
+        std::function<void()> onComplete;
+        std::function<void()> onStepComplete;
+        std::function<void()> onUpdate;
+        std::function<float()> getter;
+        std::function<void(float)> setter;
+    };
+    struct Chunk {
+        std::array<Node, kChunkSize> nodes;
+        std::array<Hooks, kChunkSize> hooks;
+    };
+    enum class Hook : uint8_t { Complete, Step, Update };
+    // A top-level node; the serial tells a recycled record from the one listed.
+    struct RootEntry {
+        uint32_t index;
+        uint64_t serial;
+    };
+
+    Node& At(uint32_t i) { return chunks[i / kChunkSize]->nodes[i % kChunkSize]; }
+    const Node& At(uint32_t i) const { return chunks[i / kChunkSize]->nodes[i % kChunkSize]; }
+    Hooks& HooksOf(uint32_t i) { return chunks[i / kChunkSize]->hooks[i % kChunkSize]; }
+
+    // The record a handle refers to, if it is still alive.
+    Node* Resolve(const Tween& handle);
+    uint32_t ResolveIndex(const Tween& handle) const;
+    uint32_t Allocate(Kind kind);
+    void Grow();
+    void KillNode(uint32_t index);
+    void Release(uint32_t index);
+    void FlushReleases();
+    uint32_t RootOf(uint32_t index) const;
+
+    // Runs a stored callback; false when the node died during it.
+    bool Fire(uint32_t index, Hook hook);
+
+    // Advances a top-level node; returns the time it did not use.
+    float Advance(uint32_t index, float dt);
+    // Reads start values (tweeners) or locks the sequence. False when the target is gone.
+    bool StartNode(uint32_t index);
+    // Puts the node at loop `loopIndex`, `position` seconds into it. False when a target is gone.
+    bool Render(uint32_t index);
+    bool ApplyTweener(uint32_t index, float eased, int incrementalLoops);
+    // Moves a sequence's children from its timeline time to `to`.
+    bool WalkSequence(uint32_t index, float to);
+    bool RewindSequence(uint32_t index);
+    // Places a child at local time `local` (0..its span), forward or back.
+    bool GotoChild(uint32_t child, float local, bool forward);
+    float Span(const Node& node) const;
+    bool Finish(uint32_t index);
+    void CompleteNow(uint32_t index);
+
+    // Sequence building.
+    enum class Placement : uint8_t { End, WithLast, At };
+    void AddToSequence(const Tween& sequence, const Tween& child, Placement where, float atSeconds, const char* what);
+    bool CanAddTo(uint32_t sequence, const char* what);
+    void AddChild(uint32_t sequence, uint32_t child, float at);
+    void CompactRoots();
+
+    Engine& engine;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::vector<uint32_t> freeList;
+    std::vector<RootEntry> roots;  // creation order
+    std::vector<uint32_t> pendingRelease;
+    size_t inUse = 0;
+    int depth = 0;  // > 0 while callbacks may run: releases wait
+    bool rootsDirty = false;
+    TweenManager* previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+VERDANT_DEFINE(Button) {}
+
+bool Button::Press() {
+    if (!IsInteractable()) return false;
+    onClick.Raise();
+    return true;
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+}  // namespace engine
