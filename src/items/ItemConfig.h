@@ -4,6 +4,7 @@
 
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Sprite.h"
 
 // One item type. Its id is the asset's name: what identifies the type
 // everywhere, saved inventories included.
@@ -15,8 +16,7 @@ class ItemConfig : public engine::Asset {
 
     // The asset's name, or "" when it has none.
     [[nodiscard]] const std::string& Id() const { return AssetId(); }
-    // Path of the icon image under assets/.
-    [[nodiscard]] const std::string& Icon() const { return icon; }
+    [[nodiscard]] engine::Ref<engine::Sprite> Icon() const { return icon; }
     // The object that represents the item in a scene.
     [[nodiscard]] engine::Ref<engine::GameObject> Template() const { return itemTemplate; }
     [[nodiscard]] bool HasMaxValue() const { return hasMaxValue; }
@@ -24,7 +24,7 @@ class ItemConfig : public engine::Asset {
     [[nodiscard]] float MaxValue() const { return maxValue; }
 
 private:
-    std::string icon;
+    engine::Ref<engine::Sprite> icon;
     engine::Ref<engine::GameObject> itemTemplate;
     bool hasMaxValue = false;
     float maxValue = 0.0f;
