@@ -32,6 +32,8 @@
 
 namespace engine {
 
+class SettingsStore;
+
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
@@ -88,6 +90,12 @@ public:
     void AddModule(EngineModule* module);
     void RemoveModule(EngineModule* module);
 
+    // The stored-settings store game code reads and writes; not owned. The
+    // app sets it before the first scene loads (tests set their own); null
+    // when none is set.
+    SettingsStore* Settings() const { return settings; }
+    void SetSettings(SettingsStore* store) { settings = store; }
+
     void NotifyFocus(bool focused);
     // OnApplicationQuit on every component, each module's Quit, then every
     // object is destroyed. Idempotent.
@@ -143,6 +151,7 @@ private:
     double accumulator = 0.0;
     Scheduler scheduler;
     std::vector<EngineModule*> modules;
+    SettingsStore* settings = nullptr;
 
     std::vector<Component*> passes[kFramePassCount];
     bool passDirty[kFramePassCount] = {};

@@ -37,6 +37,13 @@ std::string SaveExtension::BackupKey(const engine::SettingsStore& store, std::st
     return candidate;
 }
 
+engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
+    engine::Engine* current = engine::Engine::CurrentOrNull();
+    engine::SettingsStore* store = current ? current->Settings() : nullptr;
+    if (!store) engine::Log::Error("No stored-settings store is set on the engine: \"{}\" is neither read nor written", key);
+    return store;
+}
+
 void SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Engine.h"
 #include "engine/SettingsStore.h"
 #include "framework/SavedText.h"
 
@@ -36,6 +37,18 @@ public:
         return defaultValue;
     }
 
+    // The same two on the current engine's store. Without an engine or a
+    // store nothing is saved (logged) and Load answers `defaultValue`.
+    template <class T>
+    static void Save(const T& value, std::string_view key) {
+        if (engine::SettingsStore* store = CurrentStore(key)) Save(*store, value, key);
+    }
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view key, std::shared_ptr<T> defaultValue) {
+        engine::SettingsStore* store = CurrentStore(key);
+        return store ? Load(*store, key, std::move(defaultValue)) : defaultValue;
+    }
+
     // "<key>.unreadable.<unix seconds>", with ".<n>" added when that key
     // already holds a different value.
     [[nodiscard]] static std::string BackupKey(const engine::SettingsStore& store, std::string_view key,
@@ -46,5 +59,6 @@ public:
                                                              std::string& problem);
 
 private:
+    static engine::SettingsStore* CurrentStore(std::string_view key);
     static void KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem);
 };

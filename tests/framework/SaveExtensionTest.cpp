@@ -128,4 +128,21 @@ TEST_F(SaveExtensionTest, ASecondUnreadableValueInTheSameSecondGetsItsOwnBackup)
     EXPECT_EQ(SaveExtension::BackupKey(Store(), "saveKey", 1001), "saveKey.unreadable.1001");
 }
 
+TEST_F(SaveExtensionTest, TheShortFormsUseTheCurrentEnginesStore) {
+    engine::Engine engine;
+    engine::LogCapture log;
+    PlayerData data;
+    data.levelIndex = 6;
+    SaveExtension::Save(data, "saveKey");  // no store set yet: logged, nothing written
+    EXPECT_FALSE(Store().HasKey("saveKey"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No stored-settings store is set on the engine: \"saveKey\""));
+    auto fallback = std::make_shared<PlayerData>();
+    EXPECT_EQ(SaveExtension::Load("saveKey", fallback), fallback);
+
+    engine.SetSettings(&Store());
+    SaveExtension::Save(data, "saveKey");
+    EXPECT_EQ(Store().GetString("saveKey"), SavedText::Encode(data));
+    EXPECT_EQ(SaveExtension::Load("saveKey", fallback)->levelIndex, 6);
+}
+
 }  // namespace
