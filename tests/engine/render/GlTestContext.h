@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/GLDevice.h"
+#include "engine/render/Window.h"
+
+namespace engine::render::testing {
+
+// An offscreen window and GL device on Mesa. CI has Mesa, so failing to get a
+// context is a failure, not a reason to skip.
+struct GlTestContext {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GLDevice> device;
+
+  explicit GlTestContext(GlApi api = GlApi::Desktop33Core, int width = 64, int height = 64) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowSettings settings;
+    settings.offscreen = true;
+    settings.width = width;
+    settings.height = height;
+    settings.api = api;
+    auto w = Window::Open(settings);
+    if (!w) {
+      ADD_FAILURE() << "no GL context: " << w.Error();
+      return;
+    }
+    window = std::move(w.Value());
+    auto d = GLDevice::Create(*window);
+    if (!d) {
+      ADD_FAILURE() << "no GL device: " << d.Error();
+      return;
+    }
+    device = std::move(d.Value());
+  }
+
+  ~GlTestContext() {
+    device.reset();
+    window.reset();
+  }
+
+  [[nodiscard]] bool Ok() const { return device != nullptr; }
+};
+
+}  // namespace engine::render::testing
