@@ -75,6 +75,8 @@ int Application::StartUp() {
     engine::Log::Info("random seed {} (repeat the run with --seed {})", seed, seed);
 
     engine = std::make_unique<engine::Engine>();
+    engine->SetSettings(&*store);
+    engine->SetAssets(&assets);
     commitModule = std::make_unique<engine::SettingsCommitModule>(*store);
     engine->AddModule(commitModule.get());
 

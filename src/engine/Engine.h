@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class AssetDatabase;
 class SettingsStore;
 
 class EngineModule {
@@ -95,6 +96,10 @@ public:
     // when none is set.
     SettingsStore* Settings() const { return settings; }
     void SetSettings(SettingsStore* store) { settings = store; }
+    // The configuration assets read from the data files; not owned, set by
+    // the app with them (tests set their own); null when none is set.
+    AssetDatabase* Assets() const { return assetDatabase; }
+    void SetAssets(AssetDatabase* database) { assetDatabase = database; }
 
     void NotifyFocus(bool focused);
     // OnApplicationQuit on every component, each module's Quit, then every
@@ -152,6 +157,7 @@ private:
     Scheduler scheduler;
     std::vector<EngineModule*> modules;
     SettingsStore* settings = nullptr;
+    AssetDatabase* assetDatabase = nullptr;
 
     std::vector<Component*> passes[kFramePassCount];
     bool passDirty[kFramePassCount] = {};

@@ -1,3 +1,3 @@
 #include "model/LevelsConfig.h"
 
-VERDANT_DEFINE(LevelsConfig) {}
+VERDANT_DEFINE(LevelsConfig) { type.Field("Configs", &LevelsConfig::configs, true); }
