@@ -19,7 +19,7 @@ int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream
     PlayerData data;
     const std::optional<std::string> text = SaveExtension::ReadText(store, key, problem);
     if (!text || !SavedText::Decode(*text, data, problem)) {
-        err << "The stored player record under \"" << key << "\" cannot be read: " << problem << "\n";
+        err << "verdant: the stored player record under \"" << key << "\" cannot be read: " << problem << "\n";
         return 1;
     }
     out << PlayerDataCodec::ToJson(data).dump(2) << "\n";
