@@ -123,6 +123,12 @@ int Application::Loop(FrameDriver& driver) {
     const std::string sceneError = engine->LastSceneError();
     engine->Shutdown();
     if (!sceneError.empty()) return Fail(sceneError);
+    // A quit asked with a failure status (a scene's configuration error,
+    // already logged by whoever found it).
+    if (const int status = engine->ExitCode(); status != kExitOk) {
+        std::fprintf(stderr, "verdant: stopped by the error above\n");
+        return status;
+    }
     if (commitModule->LastCommitFailed()) return Fail("the last settings could not be saved (see the log above)");
     return kExitOk;
 }
