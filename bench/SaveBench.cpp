@@ -11,8 +11,13 @@
 #include <string>
 #include <system_error>
 
+#include "engine/Engine.h"
 #include "engine/SettingsStore.h"
+#include "framework/Bootstrap.h"
+#include "framework/GameStateComponent.h"
+#include "framework/GameStateInstaller.h"
 #include "framework/PlayerDataCodec.h"
+#include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
 
 namespace fs = std::filesystem;
@@ -46,30 +51,53 @@ private:
 };
 
 // A late-game record: every level played, its points all recorded, most laid.
+void FillLateGame(PlayerData& data) {
+    std::mt19937 random(42);
+    data.playedBefore = true;
+    data.levelIndex = kLevels - 1;
+    data.SetMoney(765432);
+    for (int kind = 0; kind < 5; ++kind)
+        for (int i = 0; i < 4; ++i) data.upgradesData->AddLevel(static_cast<EUpgrade>(kind));
+    for (int level = 0; level < kLevels; ++level) {
+        for (int star = 0; star < 3; ++star) data.levelsData->AddStar(level);
+        for (int point = 0; point < kPointsPerLevel; ++point)
+            data.levelsData->SetPointStatus(level, point, random() % 10 < 7);
+        data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(level);
+        data.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(level);
+    }
+}
+
 std::unique_ptr<PlayerData> LateGameRecord() {
     auto data = std::make_unique<PlayerData>();
-    std::mt19937 random(42);
-    data->playedBefore = true;
-    data->levelIndex = kLevels - 1;
-    data->SetMoney(765432);
-    for (int kind = 0; kind < 5; ++kind)
-        for (int i = 0; i < 4; ++i) data->upgradesData->AddLevel(static_cast<EUpgrade>(kind));
-    for (int level = 0; level < kLevels; ++level) {
-        for (int star = 0; star < 3; ++star) data->levelsData->AddStar(level);
-        for (int point = 0; point < kPointsPerLevel; ++point)
-            data->levelsData->SetPointStatus(level, point, random() % 10 < 7);
-        data->analyticsLevelsData->CheckToNeedSendEventLevelStarted(level);
-        data->analyticsLevelsData->CheckToNeedSendEventLevelCompleted(level);
-    }
+    FillLateGame(*data);
     return data;
 }
 
-// One SaveGame: serialize, Base64, store set (no disk: that is the commit's).
+// A started game: Bootstrap, the game-state and player-data installers, one
+// state; the player record is the installer's, filled as late in the game.
+struct StartedGame {
+    explicit StartedGame(engine::SettingsStore& store) {
+        engine.SetSettings(&store);
+        bootstrap = engine::CreateGameObject("Bootstrap")->AddComponent<Bootstrap>();
+        auto* states = engine::CreateGameObject("GameStateInstaller")->AddComponent<GameStateInstaller>();
+        states->firstGameState = GameStateID::Game;
+        engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
+        engine::CreateGameObject("Game")->AddComponent<GameStateComponent>()->id = GameStateID::Game;
+        engine.Frame(0.02f);
+        if (bootstrap->HasFailed() || !bootstrap->GetPlayerData()) std::abort();
+        FillLateGame(*bootstrap->GetPlayerData());
+    }
+    engine::Engine engine;
+    Bootstrap* bootstrap = nullptr;
+};
+
+// One Bootstrap::SaveGame: the save event, serialize, Base64, store set (no
+// disk: that is the commit's).
 void BM_SaveGame(benchmark::State& state) {
     TempStore temp;
-    const auto data = LateGameRecord();
+    StartedGame game(temp.Store());
     for (auto _ : state) {
-        SaveExtension::Save(temp.Store(), *data, "saveKey");
+        game.bootstrap->SaveGame();
     }
     state.counters["stored_text_bytes"] = static_cast<double>(temp.Store().GetString("saveKey").size());
     state.counters["points"] = kLevels * kPointsPerLevel;
@@ -81,7 +109,8 @@ BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 // most one per 250 ms (min_commit_gap_ms >= 250).
 void BM_SaveGameCommitRate(benchmark::State& state) {
     TempStore temp;
-    const auto data = LateGameRecord();
+    StartedGame game(temp.Store());
+    PlayerData* data = game.bootstrap->GetPlayerData();
     const auto start = std::chrono::steady_clock::now();
     auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     const uint64_t commitsBefore = temp.Store().CommitCount();
@@ -90,7 +119,7 @@ void BM_SaveGameCommitRate(benchmark::State& state) {
     double minGap = 0.0;
     for (auto _ : state) {
         data->SetMoney(static_cast<int32_t>(saves % 1000));  // every save carries a change
-        SaveExtension::Save(temp.Store(), *data, "saveKey");
+        game.bootstrap->SaveGame();
         ++saves;
         const double t = now();
         if (temp.Store().CommitIfDue(t)) {

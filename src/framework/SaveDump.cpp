@@ -3,14 +3,11 @@
 #include <ostream>
 
 #include "framework/PlayerDataCodec.h"
+#include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
 
-namespace {
-constexpr std::string_view kSaveKey = "saveKey";
-}
-
 int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream& err) {
-    const std::string_view key = kSaveKey;
+    const std::string_view key = PlayerDataInstaller::saveKey;
     if (!store.HasKey(key)) {
         out << "No stored player record (key \"" << key << "\" is absent).\n";
         return 0;
