@@ -40,6 +40,8 @@ public:
 
 private:
     int StartUp();
+    // --dump-save: prints the stored player record; touches nothing.
+    int DumpStoredRecord();
     int Loop(FrameDriver& driver);
     static int Fail(const std::string& message);
 
