@@ -21,10 +21,7 @@ Transform::Transform(const Transform& other)
 Transform::~Transform() {
     // Watchers unwatch when their components are disabled; this only keeps
     // the queue from holding a freed transform if one did not.
-    if (changeQueued && watchQueue) {
-        auto& items = watchQueue->items;
-        items.erase(std::remove(items.begin(), items.end(), this), items.end());
-    }
+    LeaveQueue();
 }
 
 void Transform::Watch(TransformChangeQueue& queue) {
@@ -37,11 +34,7 @@ void Transform::Unwatch() {
     assert(watchCount > 0 && "Unwatch without Watch");
     if (watchCount <= 0 || --watchCount > 0) return;
     AddWatchedToAncestors(-1);
-    if (changeQueued) {
-        auto& items = watchQueue->items;
-        items.erase(std::find(items.begin(), items.end(), this));
-        changeQueued = false;
-    }
+    LeaveQueue();
     watchQueue = nullptr;
 }
 
@@ -50,9 +43,21 @@ void Transform::AddWatchedToAncestors(int delta) {
 }
 
 void Transform::QueueSelf() {
-    if (watchCount == 0 || changeQueued) return;
-    changeQueued = true;
+    if (watchCount == 0 || queueIndex >= 0) return;
+    queueIndex = static_cast<int32_t>(watchQueue->items.size());
     watchQueue->items.push_back(this);
+}
+
+void Transform::LeaveQueue() {
+    if (queueIndex < 0 || !watchQueue) return;
+    // The last one takes its place: leaving costs the same however long the
+    // queue is (a level torn down right after it moved).
+    auto& items = watchQueue->items;
+    Transform* last = items.back();
+    items[static_cast<size_t>(queueIndex)] = last;
+    last->queueIndex = queueIndex;
+    items.pop_back();
+    queueIndex = -1;
 }
 
 void Transform::QueueWatchedSubtree() {

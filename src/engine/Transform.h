@@ -109,6 +109,7 @@ private:
     }
     void QueueWatchedSubtree();
     void QueueSelf();
+    void LeaveQueue();
     void AddWatchedToAncestors(int delta);
 
     Vector3 localPosition{0.0f};
@@ -121,7 +122,7 @@ private:
     int32_t watchCount = 0;
     // Watched transforms in this subtree, this one included.
     int32_t watchedInSubtree = 0;
-    bool changeQueued = false;
+    int32_t queueIndex = -1;  // place in watchQueue, -1 when not queued
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 TransformChangeQueue::~TransformChangeQueue() { Clear(); }
 
 void TransformChangeQueue::Clear() {
-    for (Transform* t : items) t->changeQueued = false;
+    for (Transform* t : items) t->queueIndex = -1;
     items.clear();
 }
 

@@ -18,7 +18,8 @@ public:
     TransformChangeQueue(const TransformChangeQueue&) = delete;
     TransformChangeQueue& operator=(const TransformChangeQueue&) = delete;
 
-    // In the order they were first queued.
+    // In the order they were first queued, except that one leaving (its
+    // last watch gone) hands its place to the last one.
     std::span<Transform* const> Pending() const { return items; }
     bool Empty() const { return items.empty(); }
     // Forgets the queued transforms; later changes queue them again.

@@ -21,7 +21,7 @@ class PhysicsDemoDriver : public engine::Component {
     engine::Vector2 direction{0.0f};
     float speed = 4.0f;
 
-    // The direction used in the last step.
+    // The stick's direction now: the joystick's, else `direction`.
     engine::Vector2 Direction() const;
 
     void FixedUpdate() override;

@@ -171,6 +171,16 @@ TEST(Transform, WatchedTransformsAreQueuedOnceForEveryKindOfChange) {
     EXPECT_FALSE(leaf->IsWatched());
     root->SetPosition({0, 0, 0});
     EXPECT_TRUE(queue.Empty());
+    // One leaving the queue hands its place to the last one.
+    leaf->Watch(queue);
+    Transform* third = CreateGameObject("third")->GetTransform();
+    third->Watch(queue);
+    leaf->SetLocalPosition({3, 0, 0});
+    other->SetLocalPosition({3, 0, 0});
+    third->SetLocalPosition({3, 0, 0});
+    leaf->Unwatch();
+    EXPECT_EQ(Queued(queue), (std::vector<std::string>{"third", "other"}));
+    queue.Clear();
     // A watched transform destroyed while queued leaves the queue.
     other->SetLocalPosition({9, 9, 9});
     ASSERT_EQ(Queued(queue), std::vector<std::string>{"other"});
