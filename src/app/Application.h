@@ -12,6 +12,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
+#include "engine/physics/PhysicsModule.h"
 
 class FrameDriver;
 
@@ -54,4 +55,6 @@ private:
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
     std::unique_ptr<engine::Engine> engine;
+    // Goes before the engine.
+    std::unique_ptr<engine::PhysicsModule> physics;
 };

@@ -6,6 +6,11 @@
 
 #include "engine/CountingAllocator.h"  // this executable's allocation hook
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 using namespace engine;
 
@@ -23,6 +28,15 @@ class Spinner : public Component {
     int steps = 0;
 };
 
+// Counts the trigger points its object enters.
+class EnterCounter : public Component {
+    VERDANT_OBJECT(EnterCounter, Component)
+    int enters = 0;
+    int exits = 0;
+    void OnTriggerEnter(Collider& /*other*/) override { ++enters; }
+    void OnTriggerExit(Collider& /*other*/) override { ++exits; }
+};
+
 class Pulse : public Component {
     VERDANT_OBJECT(Pulse, Component)
     int beats = 0;
@@ -33,6 +47,7 @@ class Pulse : public Component {
 
 VERDANT_DEFINE(Spinner) {}
 VERDANT_DEFINE(Pulse) {}
+VERDANT_DEFINE(EnterCounter) {}
 
 namespace {
 
@@ -74,6 +89,55 @@ TEST(FrameAllocation, AFrameOfARunningSceneAllocatesNothing) {
     EXPECT_EQ(engine.GetScheduler().RunningCount(), 2u);
     EXPECT_GE(spinners[0]->steps, 100);
     EXPECT_GT(spinners[199]->angle, 0.0f);
+}
+
+// A roller sweeping back and forth over a field of trigger points: moves
+// pushed from its transform, steps, poses written back, reports delivered.
+TEST(FrameAllocation, PhysicsStepsWithReportsAllocateNothing) {
+    Engine engine;
+    PhysicsModule physics(engine);
+    GameObject* level = CreateGameObject("level");
+    std::vector<EnterCounter*> points;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            GameObject* point = CreateGameObject("point", level->GetTransform());
+            point->GetTransform()->SetLocalPosition(Vector3(i * 0.5f, 0.0f, j * 0.5f));
+            auto* sphere = point->AddComponent<SphereCollider>();
+            sphere->SetRadius(0.1f);
+            sphere->SetTrigger(true);
+            points.push_back(point->AddComponent<EnterCounter>());
+        }
+    }
+    GameObject* roller = CreateGameObject("roller");
+    roller->GetTransform()->SetPosition(Vector3(-1.0f, 0.0f, 5.0f));
+    roller->AddComponent<BoxCollider>()->SetTrigger(true);
+    roller->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* counter = roller->AddComponent<EnterCounter>();
+    float direction = 1.0f;
+    const auto sweep = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            Transform* t = roller->GetTransform();
+            const Vector3 p = t->GetPosition();
+            if ((p.x > 11.0f && direction > 0.0f) || (p.x < -1.0f && direction < 0.0f)) direction = -direction;
+            t->SetPosition(p + Vector3(direction * 0.1f, 0.0f, 0.0f));
+            engine.Frame(0.02f);
+        }
+    };
+    sweep(300);  // there and back: every pair has been seen once
+    const int entersBefore = counter->enters;
+
+    uint64_t allocations = 0;
+    {
+        verdant::alloc::CountingScope counting;
+        sweep(240);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    // Each pass crosses the points of the rows it covers; both sides hear each.
+    EXPECT_GT(counter->enters - entersBefore, 40);
+    int pointEnters = 0;
+    for (EnterCounter* p : points) pointEnters += p->enters;
+    EXPECT_EQ(pointEnters, counter->enters);
 }
 
 TEST(FrameAllocation, TheCounterSeesAllocations) {
