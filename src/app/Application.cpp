@@ -101,6 +101,7 @@ int Application::StartUp() {
     commitModule = std::make_unique<engine::SettingsCommitModule>(*store);
     engine->AddModule(commitModule.get());
     physics = std::make_unique<engine::PhysicsModule>(*engine);
+    tweens = std::make_unique<engine::TweenManager>(*engine);
 
     const engine::AssetFolder folder(options.assetsDir.empty() ? DefaultAssetFolder() : fs::path(options.assetsDir));
     if (engine::DataResult content = folder.LoadContent(loader, *engine); !content) return Fail(content.Message());

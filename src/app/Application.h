@@ -13,6 +13,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/tween/TweenManager.h"
 
 class FrameDriver;
 
@@ -55,6 +56,7 @@ private:
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
     std::unique_ptr<engine::Engine> engine;
-    // Goes before the engine.
+    // These go before the engine.
     std::unique_ptr<engine::PhysicsModule> physics;
+    std::unique_ptr<engine::TweenManager> tweens;
 };
