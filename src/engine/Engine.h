@@ -93,7 +93,15 @@ public:
     // object is destroyed. Idempotent.
     void Shutdown();
     void RequestQuit() { quitRequested = true; }
+    // Asks the app to stop with this exit status (non-zero: a failure the
+    // player should see, e.g. a configuration error at start-up). The first
+    // non-zero status asked for is kept.
+    void RequestQuit(int exitCode) {
+        quitRequested = true;
+        if (this->exitCode == 0) this->exitCode = exitCode;
+    }
     bool QuitRequested() const { return quitRequested; }
+    int ExitCode() const { return exitCode; }
 
     // Object lifecycle, also reached through the free functions below.
     void Destroy(Object* object);
@@ -154,6 +162,7 @@ private:
     std::vector<Ref<Object>> destroyBatch;
 
     bool quitRequested = false;
+    int exitCode = 0;
     bool shutDown = false;
     Engine* previous = nullptr;
 };

@@ -52,29 +52,43 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
+    std::vector<ActivityChange> changes;
+    CollectActivityChanges(changes);
+    ApplyActivityChanges(changes);
+}
+
+void GameObject::CollectActivityChanges(std::vector<ActivityChange>& changes) {
     if (destroying) return;
     Transform* parent = transform->GetParent();
     const bool parentActive = parent ? parent->GetGameObject()->activeInHierarchy : (scene && scene->IsLive());
     const bool now = activeSelf && parentActive;
-    if (now != activeInHierarchy) {
-        activeInHierarchy = now;
-        if (Engine* engine = Engine::CurrentOrNull()) {
-            // Callbacks may add or destroy components and objects: walk
-            // references taken before the first callback runs.
-            std::vector<Ref<Component>> list;
-            list.reserve(components.size());
-            for (auto& c : components) list.emplace_back(c.get());
-            for (auto& ref : list) {
-                Component* c = ref.Get();
-                if (!c || c->gameObject != this || activeInHierarchy != now) continue;
-                if (now) engine->OnAttached(*c);
-                else if (c->enabledState) engine->Disable(*c);
-            }
+    // Children depend only on this flag and their own, so an unchanged
+    // object means an unchanged subtree.
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    changes.push_back({Ref<GameObject>(this), now});
+    for (Transform* kid : transform->Children()) kid->GetGameObject()->CollectActivityChanges(changes);
+}
+
+void GameObject::ApplyActivityChanges(const std::vector<ActivityChange>& changes) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return;
+    // Every flag of the subtree is already set, so a component waking here
+    // finds the whole subtree active. Callbacks may add or destroy
+    // components and objects: everything is re-checked before each call.
+    std::vector<Ref<Component>> list;
+    for (const ActivityChange& change : changes) {
+        GameObject* go = change.object.Get();
+        if (!go || go->destroying || go->activeInHierarchy != change.active) continue;
+        list.clear();
+        for (auto& c : go->components) list.emplace_back(c.get());
+        for (auto& ref : list) {
+            Component* c = ref.Get();
+            if (!c || c->gameObject != go || go->activeInHierarchy != change.active) continue;
+            if (change.active) engine->OnAttached(*c);
+            else if (c->enabledState) engine->Disable(*c);
         }
     }
-    std::vector<Ref<Transform>> kids(transform->Children().begin(), transform->Children().end());
-    for (auto& kid : kids)
-        if (Transform* k = kid.Get()) k->GetGameObject()->RefreshActiveInHierarchy();
 }
 
 }  // namespace engine

@@ -79,7 +79,16 @@ private:
     friend class Component;
 
     Component* Attach(std::unique_ptr<Component> component);
+    // Recomputes the active-in-hierarchy flags of this subtree, then runs the
+    // enable / disable callbacks of the objects that changed, in hierarchy
+    // order.
     void RefreshActiveInHierarchy();
+    struct ActivityChange {
+        Ref<GameObject> object;
+        bool active;
+    };
+    void CollectActivityChanges(std::vector<ActivityChange>& changes);
+    static void ApplyActivityChanges(const std::vector<ActivityChange>& changes);
     template <class F>
     void ForEachInTree(bool includeInactive, F&& visit) const;
 

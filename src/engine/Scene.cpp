@@ -77,9 +77,10 @@ void Scene::ForEachObject(bool includeInactive, const std::function<bool(GameObj
 void Scene::MakeLive() {
     if (live) return;
     live = true;
-    std::vector<Ref<Transform>> list(roots.begin(), roots.end());
-    for (auto& r : list)
-        if (Transform* t = r.Get()) t->GetGameObject()->RefreshActiveInHierarchy();
+    // Every object of the scene is active before the first one wakes.
+    std::vector<GameObject::ActivityChange> changes;
+    for (Transform* t : roots) t->GetGameObject()->CollectActivityChanges(changes);
+    GameObject::ApplyActivityChanges(changes);
 }
 
 }  // namespace engine

@@ -440,8 +440,13 @@ private:
     TypeInfo& info;
 };
 
+// Registers T once. A call made while T is being described (a field of
+// type Ref<T> in T or in a class T's fields refer to) gets the TypeInfo
+// under construction: its address is all a reference field needs.
 template <class T>
 const TypeInfo& TypeRegistry::Register(const char* name) {
+    static TypeInfo* registered = nullptr;
+    if (registered) return *registered;
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->cppType = typeid(T);
@@ -459,6 +464,7 @@ const TypeInfo& TypeRegistry::Register(const char* name) {
         info->startOrder = info->base->startOrder;
     }
     TypeInfo& stored = Add(std::move(info));
+    registered = &stored;
     TypeBuilder<T> builder(stored);
     if constexpr (requires { T::template DescribeCallbacks<T>(builder); }) T::template DescribeCallbacks<T>(builder);
     T::Describe(builder);

@@ -216,8 +216,10 @@ public:                                            \
 // description, e.g. VERDANT_DEFINE(Foo) { type.Field("speed", &Foo::speed); }
 #define VERDANT_DEFINE(Class)                                                                  \
     const ::engine::TypeInfo& Class::StaticType() {                                            \
-        static const ::engine::TypeInfo& info = ::engine::TypeRegistry::Register<Class>(#Class); \
-        return info;                                                                           \
+        /* No guarded static: describing a field of type Ref<Class> re-enters. */               \
+        static const ::engine::TypeInfo* info = nullptr;                                       \
+        if (!info) info = &::engine::TypeRegistry::Register<Class>(#Class);                    \
+        return *info;                                                                          \
     }                                                                                          \
     [[maybe_unused]] static const ::engine::TypeInfo& verdantTypeOf##Class = Class::StaticType(); \
     void Class::Describe([[maybe_unused]] ::engine::TypeBuilder<Class>& type)
@@ -227,8 +229,9 @@ public:                                            \
 public:                                                                                          \
     using Super = BaseClass;                                                                     \
     static const ::engine::TypeInfo& StaticType() {                                              \
-        static const ::engine::TypeInfo& info = ::engine::TypeRegistry::Register<Class>(NameExpr); \
-        return info;                                                                             \
+        static const ::engine::TypeInfo* info = nullptr;                                         \
+        if (!info) info = &::engine::TypeRegistry::Register<Class>(NameExpr);                    \
+        return *info;                                                                            \
     }                                                                                            \
     const ::engine::TypeInfo& GetType() const override { return StaticType(); }                 \
     static void Describe(::engine::TypeBuilder<Class>& type);

@@ -61,6 +61,24 @@ class SelfDestroyer : public Component {
 };
 VERDANT_DEFINE(SelfDestroyer) {}
 
+// Removes its own object while the scene load is waking it.
+class SelfRemover : public Component {
+    VERDANT_OBJECT(SelfRemover, Component)
+    void Awake() override {
+        journal.push_back("remove " + GetGameObject()->GetName());
+        DestroyImmediate(GetGameObject());
+    }
+};
+VERDANT_DEFINE(SelfRemover) {}
+
+// Counts the recorders it can find while it wakes.
+class Finder : public Component {
+    VERDANT_OBJECT(Finder, Component)
+    size_t foundOnWake = 0;
+    void Awake() override { foundOnWake = FindObjectsOfType<Recorder>().size(); }
+};
+VERDANT_DEFINE(Finder) {}
+
 struct LifecycleTest : testing::Test {
     void SetUp() override { journal.clear(); }
     Engine engine;
@@ -85,6 +103,18 @@ TEST_F(LifecycleTest, WakeBeforeAnyStartThenStartsByOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "start 500", "start 600"}));
     engine.Frame(0.016f);
     EXPECT_EQ(journal.size(), 3u) << "start runs once";
+}
+
+TEST_F(LifecycleTest, ALoadedSceneIsWhollyActiveBeforeTheFirstWakeUp) {
+    Finder* finder = nullptr;
+    engine.SetSceneList({{"s", [&](Scene& scene, std::string&) {
+                              finder = scene.CreateGameObject("first")->AddComponent<Finder>();
+                              GameObject* later = scene.CreateGameObject("later");
+                              scene.CreateGameObject("child", later->GetTransform())->AddComponent<Recorder>();
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    EXPECT_EQ(finder->foundOnWake, 1u) << "objects under later roots are found from an early Awake";
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowSimulatedTime) {
@@ -241,4 +271,26 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     EXPECT_EQ(error, "broken");
     EXPECT_FALSE(engine.LoadSceneNow(7, &error));
     EXPECT_NE(error.find("no scene with index 7"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, ObjectRemovingItselfWhileWakingLeavesTheLoadIntact) {
+    engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
+                              GameObject* doomed = scene.CreateGameObject("doomed");
+                              doomed->AddComponent<SelfRemover>();
+                              scene.CreateGameObject("child", doomed->GetTransform())->AddComponent<Recorder>()->label = "child";
+                              scene.CreateGameObject("after")->AddComponent<Recorder>()->label = "after";
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    // The child never woke: it went with its parent.
+    EXPECT_EQ(journal, (std::vector<std::string>{"remove doomed", "awake after"}));
+    EXPECT_EQ(engine.ActiveScene().ObjectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, QuitRequestKeepsTheFirstFailureStatus) {
+    EXPECT_EQ(engine.ExitCode(), 0);
+    engine.RequestQuit(3);
+    engine.RequestQuit(1);
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(engine.ExitCode(), 3);
 }

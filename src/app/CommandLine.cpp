@@ -1,0 +1,109 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+template <class N>
+bool ParseNumber(const std::string& text, N& out) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+CommandLineResult Usage(std::string message) {
+    CommandLineResult r;
+    r.exitCode = kUsageError;
+    r.error = OneLine(std::move(message)) + " (see --help)";
+    return r;
+}
+
+}  // namespace
+
+// One value option, kept as text so that its value is checked in our words.
+struct ValueOption {
+    const char* flag;
+    std::vector<std::string> values;
+};
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& options) {
+    CLI::App app("Verdant: roll out grass over bare ground, level by level.", "verdant");
+    app.allow_extras(true);  // reported below, in our words
+    ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}};
+    const auto addValue = [&](ValueOption& option, const char* typeName, const char* help) {
+        app.add_option(option.flag, option.values, help)
+            ->type_name(typeName)
+            ->expected(1)
+            ->allow_extra_args(false)  // a stray word after the value is not a second value
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    app.add_flag("--headless", options.headless, "Run without a window on a fixed simulated clock (1/60 s a frame)");
+    addValue(frames, "N", "Quit after this many frames (default: run until the game quits)");
+    addValue(seed, "N", "Seed of the random generator (default: a fresh seed each run)");
+    addValue(dataDir, "DIR",
+             "Folder for settings and progress (default: $XDG_DATA_HOME/verdant or ~/.local/share/verdant)");
+    addValue(assetsDir, "DIR", "Folder of the game's data files (default: the built-in one)");
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        CommandLineResult r;
+        r.output = app.help();
+        return r;
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();
+        for (const ValueOption* option : {&frames, &seed, &dataDir, &assetsDir})
+            if (what.starts_with(std::string(option->flag) + ":")) return Usage(std::string(option->flag) + " needs a value");
+        return Usage(what);
+    } catch (const CLI::ParseError& e) {
+        return Usage(e.what());
+    }
+
+    for (const ValueOption* option : {&frames, &seed, &dataDir, &assetsDir}) {
+        if (option->values.size() > 1) return Usage(std::string(option->flag) + " is given more than once");
+        if (option->values.size() == 1 && option->values[0].empty())
+            return Usage(std::string(option->flag) + " needs a value, not an empty text");
+    }
+    if (!frames.values.empty()) {
+        int64_t n = 0;
+        if (!ParseNumber(frames.values[0], n))
+            return Usage("--frames needs a whole number of frames, 0 or more, not \"" + frames.values[0] + "\"");
+        options.frames = n;
+    }
+    if (!seed.values.empty()) {
+        uint64_t n = 0;
+        if (!ParseNumber(seed.values[0], n))
+            return Usage("--seed needs a whole number from 0 to " +
+                         std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + seed.values[0] + "\"");
+        options.seed = n;
+    }
+    for (const std::string& extra : app.remaining()) {
+        if (!extra.empty() && extra.front() == '-') return Usage("unknown flag " + extra);
+        return Usage("unexpected argument \"" + extra + "\"");
+    }
+    if (!dataDir.values.empty()) options.dataDir = dataDir.values[0];
+    if (!assetsDir.values.empty()) options.assetsDir = assetsDir.values[0];
+
+    CommandLineResult r;
+    r.run = true;
+    return r;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Asset.h"
+
+namespace engine {
+
+// Owns the configuration assets read from the data files, each under its
+// id. Meant to live as long as the process (it outlives the engine): the
+// game holds Refs to the assets, never copies.
+class AssetDatabase {
+public:
+    AssetDatabase() = default;
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    // Takes the asset under its AssetId(). Returns false (and drops the
+    // asset) when the id is empty or already taken.
+    [[nodiscard]] bool Add(std::unique_ptr<Asset> asset);
+
+    // The asset with this id, or null.
+    Asset* Find(std::string_view id) const;
+    // The asset with this id if it is a T (or a subclass), else null.
+    template <class T>
+    T* Find(std::string_view id) const {
+        return dynamic_cast<T*>(Find(id));
+    }
+    // Every asset that is a T, in the order they were added.
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        for (auto& a : assets)
+            if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
+        return out;
+    }
+
+    size_t Count() const { return assets.size(); }
+    const std::vector<std::unique_ptr<Asset>>& All() const { return assets; }
+
+private:
+    std::vector<std::unique_ptr<Asset>> assets;
+    std::map<std::string, Asset*, std::less<>> byId;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/data/DataLoader.h"
+
+#include <cassert>
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/DataReader.h"
+#include "engine/data/DefinitionParser.h"
+#include "engine/data/FieldLoading.h"
+#include "engine/data/ReferenceTable.h"
+
+namespace engine {
+
+DataResult DataLoader::AddAssetFile(const std::string& file, std::string_view text) {
+    return AddFile(false, file, text);
+}
+
+DataResult DataLoader::AddTemplateFile(const std::string& file, std::string_view text) {
+    return AddFile(true, file, text);
+}
+
+DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text) {
+    assert(!built && "files are added before BuildContent");
+    try {
+        FileDefinition def = DefinitionParser::Parse(
+            isTemplates ? DefinitionParser::Kind::Templates : DefinitionParser::Kind::Assets, file, text);
+        // Check every id before keeping any of them.
+        IdScope fileIds;
+        const auto check = [&](const std::string& id, const std::string& place) {
+            const IdEntry* taken = global.Find(id);
+            if (!taken) taken = fileIds.Add(id, IdEntry{{}, file, place});
+            if (taken)
+                throw DataException(DataError{file, place + ".id",
+                                              "the id \"" + id + "\" is already given at " + taken->Where(file)});
+        };
+        for (const AssetDefinition& a : def.assets) check(a.id, a.place);
+        for (const ObjectDefinition& o : def.objects) check(o.id, o.place);
+
+        FileDefinition& kept = (isTemplates ? templateFiles : assetFiles).emplace_back(std::move(def));
+        for (const AssetDefinition& a : kept.assets) (void)global.Add(a.id, IdEntry{{}, kept.file, a.place});
+        for (const ObjectDefinition& o : kept.objects) {
+            (void)global.Add(o.id, IdEntry{{}, kept.file, o.place});
+            templates[o.id] = TemplateSource{&o, &kept.file};
+        }
+    } catch (const DataException& e) {
+        return DataResult{e.Error()};
+    }
+    return {};
+}
+
+DataResult DataLoader::BuildContent(Engine& engine) {
+    assert(!built && "BuildContent runs once per loader");
+    built = true;
+    ReferenceTable references(global);
+    std::vector<std::unique_ptr<Asset>> made;
+    std::vector<Ref<GameObject>> roots;
+    try {
+        for (const FileDefinition& file : assetFiles) {
+            for (const AssetDefinition& def : file.assets) {
+                if (assets.Find(def.id))
+                    throw DataException(
+                        DataError{file.file, def.place + ".id", "the asset database already holds an asset with id \"" + def.id + "\""});
+                std::unique_ptr<Object> object = def.type->create();
+                std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
+                asset->SetAssetId(def.id);
+                global.Find(def.id)->target = Ref<Object>(asset.get());
+                DataReader reader(file.file);
+                reader.SetReferences(&references, nullptr);
+                PathSegment at(reader, def.place);
+                LoadObjectFields(*asset, *def.values, reader, {"class", "id"});
+                made.push_back(std::move(asset));
+            }
+        }
+        ObjectBuilder builder(templates, global, references);
+        for (const FileDefinition& file : templateFiles) {
+            for (const ObjectDefinition& def : file.objects) {
+                GameObject* root = builder.BuildTemplate(def.id, engine.TemplateScene());
+                roots.emplace_back(root);
+                global.Find(def.id)->target = Ref<Object>(root);
+            }
+        }
+        references.ResolveAll();
+    } catch (const DataException& e) {
+        for (auto& r : roots)
+            if (GameObject* root = r.Get()) engine.DestroyImmediate(root);
+        return DataResult{e.Error()};
+    }
+    for (auto& asset : made) {
+        [[maybe_unused]] const bool added = assets.Add(std::move(asset));
+        assert(added);
+    }
+    return {};
+}
+
+DataResult DataLoader::BuildScene(const std::string& file, std::string_view text, Scene& scene) {
+    try {
+        FileDefinition def = DefinitionParser::Parse(DefinitionParser::Kind::Scene, file, text);
+        ReferenceTable references(global);
+        ObjectBuilder builder(templates, global, references);
+        builder.BuildFile(def, scene);
+        references.ResolveAll();
+    } catch (const DataException& e) {
+        return DataResult{e.Error()};
+    }
+    return {};
+}
+
+GameObject* DataLoader::FindTemplate(std::string_view id) const {
+    const IdEntry* entry = global.Find(id);
+    if (!entry || !templates.count(std::string(id))) return nullptr;
+    return dynamic_cast<GameObject*>(entry->target.Get());
+}
+
+}  // namespace engine

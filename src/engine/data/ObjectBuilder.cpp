@@ -1,0 +1,96 @@
+#include "engine/data/ObjectBuilder.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/data/DataError.h"
+#include "engine/data/DataReader.h"
+#include "engine/data/FieldLoading.h"
+#include "engine/data/ReferenceTable.h"
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& problem) {
+    throw DataException(DataError{file, place, problem});
+}
+
+}  // namespace
+
+void ObjectBuilder::BuildFile(const FileDefinition& file, Scene& scene) {
+    assert(!scene.IsLive() && "data files are built into a storage scene");
+    IdScope& scope = references.NewScope();
+    for (const ObjectDefinition& def : file.objects) BuildObject(def, file.file, scene, nullptr, scope, nullptr);
+}
+
+GameObject* ObjectBuilder::BuildTemplate(const std::string& id, Scene& scene) {
+    assert(!scene.IsLive() && "templates are built into a storage scene");
+    auto it = templates.find(id);
+    assert(it != templates.end());
+    return Expand(id, *it->second.file, it->second.definition->place, scene, nullptr);
+}
+
+GameObject* ObjectBuilder::Expand(const std::string& id, const std::string& file, const std::string& place,
+                                  Scene& scene, Transform* parent) {
+    auto it = templates.find(id);
+    if (it == templates.end()) Fail(file, place, "no template has id \"" + id + "\"");
+    if (std::find(expanding.begin(), expanding.end(), id) != expanding.end()) {
+        std::string chain;
+        for (const std::string& t : expanding) chain += t + " -> ";
+        Fail(file, place, "template \"" + id + "\" would contain itself (" + chain + id + ")");
+    }
+    expanding.push_back(id);
+    IdScope& inner = references.NewScope();
+    GameObject* root = BuildObject(*it->second.definition, *it->second.file, scene, parent, inner, &id);
+    expanding.pop_back();
+    return root;
+}
+
+GameObject* ObjectBuilder::BuildObject(const ObjectDefinition& def, const std::string& file, Scene& scene,
+                                       Transform* parent, IdScope& scope, const std::string* ownTemplateId) {
+    GameObject* object = nullptr;
+    if (!def.templateId.empty()) {
+        object = Expand(def.templateId, file, def.place + ".template", scene, parent);
+    } else {
+        object = scene.CreateGameObject(def.id.empty() ? "GameObject" : def.id, parent);
+    }
+    if (def.name) object->SetName(*def.name);
+    if (def.tag) object->SetTag(*def.tag);
+    if (def.layer) object->SetLayer(*def.layer);
+    if (def.active) object->SetActive(*def.active);
+    Transform* transform = object->GetTransform();
+    if (def.position) transform->SetLocalPosition(*def.position);
+    if (def.rotation) transform->SetLocalRotation(*def.rotation);
+    if (def.scale) transform->SetLocalScale(*def.scale);
+    if (!def.id.empty())
+        RegisterId(scope, def.id, *object, file, def.place, ownTemplateId && *ownTemplateId == def.id);
+    for (const ComponentDefinition& c : def.components) BuildComponent(c, file, *object, scope);
+    for (const ObjectDefinition& child : def.children) BuildObject(child, file, scene, transform, scope, nullptr);
+    return object;
+}
+
+void ObjectBuilder::BuildComponent(const ComponentDefinition& def, const std::string& file, GameObject& object,
+                                   IdScope& scope) {
+    Component* component = object.AddComponent(*def.type);
+    assert(component && "the parser admits only creatable component classes");
+    if (!def.id.empty()) RegisterId(scope, def.id, *component, file, def.place, false);
+    DataReader reader(file);
+    reader.SetReferences(&references, &scope);
+    PathSegment at(reader, def.place);
+    LoadObjectFields(*component, *def.values, reader, {"class", "id"});
+}
+
+void ObjectBuilder::RegisterId(IdScope& scope, const std::string& id, Object& target, const std::string& file,
+                               const std::string& place, bool ownTemplateRoot) {
+    if (!ownTemplateRoot) {
+        if (const IdEntry* taken = global.Find(id))
+            Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + taken->Where(file));
+    }
+    if (const IdEntry* taken = scope.Add(id, IdEntry{Ref<Object>(&target), file, place}))
+        Fail(file, place + ".id", "the id \"" + id + "\" is already given at " + taken->Where(file));
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Event.h"
+#include "framework/GameConfig.h"
+#include "framework/GameData.h"
+#include "framework/GameState.h"
+#include "framework/GameStateID.h"
+#include "framework/PlayerData.h"
+#include "framework/Singleton.h"
+
+class GameSystem;
+
+// The one framework object of a scene: it starts the game and then forwards
+// every frame, late frame pass and physics step to the current game state.
+//
+// Start-up (start-up order 500, after every ordinary object):
+//   1. `config`, then a new GameData, are appended to itemsToInject (which
+//      already holds what earlier objects added, e.g. the UI screens).
+//   2. Every active game system is collected by its concrete class.
+//   3. Every active installer runs, by ascending Order (stable).
+//   4. GameData and PlayerData are picked from itemsToInject (the first
+//      element of exactly that class); an installer must have appended the
+//      player record.
+//   5. GamePreStartEvent (injection), GameStartEvent (OnGameStart).
+//   6. The launch states are entered one after another.
+// A configuration error (two systems of one class, two states with one id, a
+// missing state or player record) stops start-up: it is logged naming the
+// class or id, the frame passes stay idle and the engine is asked to quit
+// with a non-zero status.
+class Bootstrap : public Singleton<Bootstrap> {
+    VERDANT_OBJECT(Bootstrap, Singleton<Bootstrap>)
+
+    Bootstrap() = default;
+    Bootstrap(const Bootstrap&) = delete;
+    Bootstrap& operator=(const Bootstrap&) = delete;
+    ~Bootstrap() override;
+
+    // Set in the scene; handed to every system as `config`.
+    engine::Ref<GameConfig> config;
+    // Set by the game-state installer.
+    std::vector<GameStateID> launchStates;
+    std::shared_ptr<GameStateMachine> fsm;
+    // What injection hands to the systems' fields. Weak: each object has a
+    // long-lived owner (the scene, the asset database, this Bootstrap for
+    // GameData, the player-data installer for PlayerData).
+    std::vector<engine::Ref<engine::Object>> itemsToInject;
+
+    engine::Event<> GamePreStartEvent;
+    engine::Event<> GameStartEvent;
+    engine::Event<> GameEndEvent;
+    engine::Event<> SaveEvent;
+    engine::Event<GameStateID> StateEnterEvent;
+    engine::Event<GameStateID> StateExitEvent;
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+
+    // Raises StateExitEvent(current id) and leaves the current state (if
+    // any), enters `id`, then raises StateEnterEvent(id). Changing to the
+    // current state exits and re-enters it. An id without a state is a
+    // configuration error (see FailConfiguration) and changes nothing.
+    void ChangeGameState(GameStateID id);
+    // Raises GameEndEvent, then SaveEvent (so what OnGameEnd changed is
+    // saved), then asks the engine to load scene `sceneIndex`; the load
+    // replaces this scene, Bootstrap included, at the end of the frame.
+    void GameRestart(int32_t sceneIndex);
+    // Raises SaveEvent: the player record is written.
+    void SaveGame();
+
+    // The system whose concrete class is exactly T. Asking for a class the
+    // scene has no system of is a programmer error.
+    template <class T>
+    T* GetSystem() const {
+        GameSystem* found = FindSystem(T::StaticType());
+        assert(found && "Bootstrap::GetSystem: the scene has no system of this class");
+        return static_cast<T*>(found);
+    }
+    // Null when the scene has no system of exactly that class.
+    GameSystem* FindSystem(const engine::TypeInfo& type) const;
+    // Every game system, in scene order.
+    const std::vector<engine::Ref<GameSystem>>& Systems() const { return systemList; }
+
+    GameState* CurrentState() const { return currentState.get(); }
+    GameState* LastState() const { return lastState.get(); }
+    // Loading (the default id) while there is no current / last state.
+    GameStateID GetCurrentGamestateID() const;
+    GameStateID GetLastGamestateID() const;
+
+    PlayerData* GetPlayerData() const { return playerData.Get(); }
+    GameData* GetGameData() const { return gameData.Get(); }
+
+    // Reports a configuration error: logs it, stops the game loop of this
+    // scene and asks the engine to quit with status 1. The first message is
+    // kept.
+    void FailConfiguration(const std::string& message);
+    bool HasFailed() const { return failed; }
+    const std::string& FailureMessage() const { return failureMessage; }
+
+private:
+    [[nodiscard]] bool CollectSystems();
+    [[nodiscard]] bool RunInstallers();
+    template <class T>
+    engine::Ref<T> FirstInjected() const;
+
+    std::unique_ptr<GameData> ownedGameData;
+    engine::Ref<GameData> gameData;
+    engine::Ref<PlayerData> playerData;
+    std::vector<engine::Ref<GameSystem>> systemList;
+    std::unordered_map<const engine::TypeInfo*, engine::Ref<GameSystem>> systems;
+    std::shared_ptr<GameState> currentState;
+    std::shared_ptr<GameState> lastState;
+    std::string failureMessage;
+    bool failed = false;
+};

@@ -1,0 +1,3 @@
+#include "framework/GameConfig.h"
+
+VERDANT_DEFINE(GameConfig) {}

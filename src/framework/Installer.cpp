@@ -1,0 +1,3 @@
+#include "framework/Installer.h"
+
+VERDANT_DEFINE(Installer) {}

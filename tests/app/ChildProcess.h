@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace verdant::test {
+
+// Runs a program with arguments (no shell) and collects its stdout and
+// stderr. Every wait is bounded: a child still running at the deadline is
+// killed with SIGKILL and reported as timed out.
+class ChildProcess {
+public:
+    struct Outcome {
+        bool timedOut = false;
+        bool exited = false;  // false: ended by a signal (see signal)
+        int exitCode = -1;
+        int signal = 0;
+        std::string out;
+        std::string err;
+    };
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void Signal(int signal);
+    // Reads until the child ends (or the deadline passes).
+    Outcome Wait(double timeoutSeconds);
+
+    // Start and Wait in one.
+    static Outcome Run(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds = 120);
+
+private:
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    bool reaped = false;
+};
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace verdant::test

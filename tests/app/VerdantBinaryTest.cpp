@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/ChildProcess.h"
+#include "engine/DataDir.h"
+#include "engine/ScratchDir.h"
+
+namespace verdant::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::test::ScratchDir;
+
+ChildProcess::Outcome Verdant(const std::vector<std::string>& args) { return ChildProcess::Run(VERDANT_BINARY, args); }
+
+// The result of `pragma integrity_check` on a database, opened read-only.
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    std::string result;
+    sqlite3_exec(
+        db, "pragma integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "null";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+}  // namespace
+
+TEST(VerdantBinary, RunsHeadlessFramesAndLeavesASoundSettingsDatabase) {
+    ScratchDir dir;
+    const fs::path data = dir / "nested/data";  // created on demand
+    auto run = Verdant({"--headless", "--frames", "300", "--seed", "42", "--data-dir", data.string()});
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("random seed 42"), std::string::npos) << run.err;
+    ASSERT_TRUE(fs::exists(data / "settings.sqlite3"));
+    EXPECT_EQ(IntegrityCheck(data / "settings.sqlite3"), "ok");
+}
+
+TEST(VerdantBinary, ZeroFramesLoadsAndQuits) {
+    ScratchDir dir;
+    auto run = Verdant({"--headless", "--frames", "0", "--data-dir", dir.Path().string()});
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << run.err;
+}
+
+TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // must appear in the line
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown flag --bogus"},
+        {{"-x"}, "unknown flag -x"},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--frames", "abc"}, "--frames needs a whole number of frames, 0 or more, not \"abc\""},
+        {{"--frames", "-3"}, "--frames needs a whole number of frames, 0 or more, not \"-3\""},
+        {{"--frames", "1.5"}, "--frames needs a whole number of frames, 0 or more, not \"1.5\""},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "--seed", "3"}, "--frames needs a whole number of frames, 0 or more, not \"--seed\""},
+        {{"--frames", "1", "--frames", "2"}, "--frames is given more than once"},
+        {{"--seed", "x"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"x\""},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--assets"}, "--assets needs a value"},
+        {{"--headless=no"}, "--headless takes no value"},
+    };
+    ScratchDir dir;
+    const fs::path untouched = dir / "untouched";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", untouched.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.named);
+        auto run = Verdant(args);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_TRUE(lines[0].starts_with("verdant: ")) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(untouched)) << "a refused command line touches nothing";
+    }
+}
+
+TEST(VerdantBinary, HelpListsTheFlags) {
+    auto run = Verdant({"--help"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets"})
+        EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
+    ScratchDir dir;
+    const fs::path assets = dir / "assets";
+    Write(assets / "scenes.json", R"({"scenes": ["scenes/main.json"]})");
+    Write(assets / "scenes/main.json", R"({"objects": [{"name": "A"}, {"components": [{"class": "Nope"}]}]})");
+    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "verdant: " + (assets / "scenes/main.json").string() +
+                                ": objects[1].components[0].class: unknown class \"Nope\"");
+
+    // Malformed JSON in an assets file names its line and the column where the
+    // parser stopped (the end of the unexpected "class").
+    Write(assets / "config/game.json", "{\"assets\": [\n  {\"id\": \"x\" \"class\": \"Asset\"}\n]}");
+    run = Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(Lines(run.err).empty());
+    EXPECT_TRUE(Lines(run.err).back().starts_with("verdant: " + (assets / "config/game.json").string() +
+                                                   ": line 2, column 20: malformed JSON: "))
+        << run.err;
+}
+
+TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
+    ScratchDir dir;
+    auto held = engine::DataDir::Open(dir.Path());
+    ASSERT_TRUE(held) << held.error;
+    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("another copy of Verdant"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "settings.sqlite3")) << "nothing of the folder is touched";
+}
+
+TEST(VerdantBinary, RunsUntilAskedToQuitThenQuitsCleanly) {
+    ScratchDir dir;
+    ChildProcess child(VERDANT_BINARY, {"--headless", "--data-dir", dir.Path().string()});
+    // The store's file appears during start-up; the quit signal is handled from before that.
+    for (int i = 0; i < 6000 && !fs::exists(dir / "settings.sqlite3"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dir / "settings.sqlite3"));
+    child.Signal(SIGTERM);
+    auto run = child.Wait(120);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(IntegrityCheck(dir / "settings.sqlite3"), "ok");
+}
+
+}  // namespace verdant::test

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/DataLoader.h"
+#include "engine/data/DataReader.h"
+#include "engine/data/FieldLoading.h"
+#include "engine/data/LoaderTypes.h"
+
+namespace engine::test {
+
+namespace {
+
+struct DataLoaderTest : testing::Test {
+    void SetUp() override { LoaderAwakeOrder().clear(); }
+
+    void Content(const char* assetsText, const char* templatesText) {
+        ASSERT_TRUE(loader.AddAssetFile("config.json", assetsText).error == std::nullopt);
+        DataResult added = loader.AddTemplateFile("templates.json", templatesText);
+        ASSERT_TRUE(added) << added.Message();
+        DataResult built = loader.BuildContent(engine);
+        ASSERT_TRUE(built) << built.Message();
+    }
+
+    // Loads a scene file the way the engine does: built in storage, then live.
+    void Scene(const char* text) {
+        engine.SetSceneList({{"test", [this, text](engine::Scene& scene, std::string& error) {
+                                  DataResult r = loader.BuildScene("scene.json", text, scene);
+                                  error = r.Message();
+                                  return static_cast<bool>(r);
+                              }}});
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    }
+
+    static GameObject* Named(Transform* parent, const std::string& name) {
+        Transform* t = parent->Find(name);
+        return t ? t->GetGameObject() : nullptr;
+    }
+    GameObject* Root(size_t i) { return engine.ActiveScene().Roots().at(i)->GetGameObject(); }
+
+    Engine engine;
+    AssetDatabase assets;
+    DataLoader loader{assets};
+};
+
+}  // namespace
+
+TEST_F(DataLoaderTest, BuildsObjectsWithValuesAndReferencesInTheFile) {
+    Content(R"({"assets": [{"id": "slow", "class": "LoaderConfig", "speed": 0.5, "title": "Slow"},
+                           {"id": "fast", "class": "LoaderConfig", "speed": 4, "fallback": "slow"}]})",
+            R"({"templates": []})");
+    Scene(R"({"objects": [
+      {"id": "a", "name": "A", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "scale": [2, 2, 2],
+       "components": [{"class": "LoaderProbe", "id": "pa", "speed": 1.5, "count": -4, "label": "first",
+                       "offset": [0.5, 0, -1], "tint": "#FF000080", "mood": "Busy", "target": "b", "other": "pb",
+                       "config": "fast", "links": ["b", "pb", null]}],
+       "children": [{"id": "child", "name": "Child", "active": false, "position": [0, 1, 0]}]},
+      {"id": "b", "name": "B", "components": [{"class": "LoaderProbe", "id": "pb", "other": "a", "target": "child"}]}
+    ]})");
+
+    ASSERT_EQ(engine.ActiveScene().Roots().size(), 2u);
+    GameObject* a = Root(0);
+    GameObject* b = Root(1);
+    EXPECT_EQ(a->GetName(), "A");
+    EXPECT_EQ(a->GetTag(), "Player");
+    EXPECT_EQ(a->GetLayer(), 3);
+    EXPECT_EQ(a->GetTransform()->GetLocalPosition(), Vector3(1, 2, 3));
+    EXPECT_NEAR(a->GetTransform()->Forward().x, 1.0f, 1e-5f);  // 90 degrees about Y turns +Z to +X
+    EXPECT_EQ(a->GetTransform()->GetLocalScale(), Vector3(2, 2, 2));
+    GameObject* child = Named(a->GetTransform(), "Child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->IsActiveSelf());
+
+    auto* pa = a->GetComponent<LoaderProbe>();
+    auto* pb = b->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(pa && pb);
+    EXPECT_EQ(pa->speed, 1.5f);
+    EXPECT_EQ(pa->count, -4);
+    EXPECT_EQ(pa->label, "first");
+    EXPECT_EQ(pa->offset, Vector3(0.5f, 0, -1));
+    EXPECT_NEAR(pa->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(pa->mood, LoaderMood::Busy);
+    EXPECT_EQ(pa->target.Get(), b);
+    EXPECT_EQ(pa->other.Get(), pb);
+    EXPECT_EQ(pb->other.Get(), pa) << "an object id given for a component field means its component";
+    EXPECT_EQ(pb->target.Get(), child);
+    ASSERT_EQ(pa->links.size(), 3u);
+    EXPECT_EQ(pa->links[0].Get(), b->GetTransform()) << "an object for a Component list: its first component";
+    EXPECT_EQ(pa->links[1].Get(), pb);
+    EXPECT_EQ(pa->links[2].Get(), nullptr);
+
+    auto* fast = assets.Find<LoaderConfig>("fast");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(pa->config.Get(), fast);
+    EXPECT_EQ(fast->speed, 4.0f);
+    EXPECT_EQ(fast->fallback.Get(), assets.Find<LoaderConfig>("slow"));
+    EXPECT_EQ(fast->AssetId(), "fast");
+    EXPECT_EQ(assets.FindAll<LoaderConfig>().size(), 2u);
+
+    // Woken in scene order once every object existed, and only the active ones.
+    EXPECT_EQ(LoaderAwakeOrder(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(DataLoaderTest, TemplatesAreKeptAsleepAndReferencesInsideACopyPointIntoIt) {
+    Content(R"({"assets": []})", R"({"templates": [
+      {"id": "crate", "name": "Crate", "components": [{"class": "LoaderProbe", "id": "crateProbe", "target": "lid",
+                                                        "other": "crateProbe"}],
+       "children": [{"id": "lid", "name": "Lid"}]}
+    ]})");
+    GameObject* crate = loader.FindTemplate("crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->GetScene(), &engine.TemplateScene());
+    EXPECT_TRUE(LoaderAwakeOrder().empty()) << "templates are never woken";
+    auto* templateProbe = crate->GetComponent<LoaderProbe>();
+    EXPECT_EQ(templateProbe->target.Get(), Named(crate->GetTransform(), "Lid"));
+
+    Scene(R"({"objects": [
+      {"id": "spawner", "components": [{"class": "LoaderProbe", "target": "crate", "other": "crate"}]},
+      {"template": "crate", "id": "first", "name": "First", "position": [5, 0, 0]},
+      {"template": "crate", "id": "second",
+       "components": [{"class": "LoaderProbe", "id": "extra", "target": "first"}],
+       "children": [{"name": "Sticker", "components": [{"class": "LoaderProbe", "other": "extra"}]}]}
+    ]})");
+
+    // A field may refer to a template (for copies at run time), also through its component.
+    auto* spawner = Root(0)->GetComponent<LoaderProbe>();
+    EXPECT_EQ(spawner->target.Get(), crate);
+    EXPECT_EQ(spawner->other.Get(), templateProbe);
+
+    GameObject* first = Root(1);
+    GameObject* second = Root(2);
+    EXPECT_EQ(first->GetName(), "First");
+    EXPECT_EQ(first->GetTransform()->GetLocalPosition(), Vector3(5, 0, 0));
+    EXPECT_EQ(second->GetName(), "Crate") << "a copy keeps the template's values unless changed";
+    for (GameObject* copy : {first, second}) {
+        auto* probe = copy->GetComponent<LoaderProbe>();
+        EXPECT_EQ(probe->target.Get(), Named(copy->GetTransform(), "Lid"));
+        EXPECT_EQ(probe->other.Get(), probe);
+    }
+    // Additions written in the scene live in the scene's ids.
+    auto probes = second->GetComponents<LoaderProbe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1]->target.Get(), first);
+    GameObject* sticker = Named(second->GetTransform(), "Sticker");
+    ASSERT_NE(sticker, nullptr);
+    EXPECT_EQ(sticker->GetComponent<LoaderProbe>()->other.Get(), probes[1]);
+
+    // Unnamed objects with an id take the id as their name.
+    EXPECT_EQ(LoaderAwakeOrder(), (std::vector<std::string>{"spawner", "First", "Crate", "Crate", "Sticker"}));
+
+    // A copy made at run time from the template re-points its inner references too.
+    GameObject* made = Instantiate(*spawner->target);
+    auto* madeProbe = made->GetComponent<LoaderProbe>();
+    EXPECT_EQ(madeProbe->target.Get(), Named(made->GetTransform(), "Lid"));
+    EXPECT_EQ(madeProbe->other.Get(), madeProbe);
+}
+
+TEST_F(DataLoaderTest, NestedTemplatesGetCopiesOfTheirOwn) {
+    // A cart holds two wheels; each wheel's probe points at its own hub.
+    // The cart's probe points at one of its wheels by the id the cart gave it.
+    Content(R"({"assets": []})", R"({"templates": [
+      {"id": "cart", "name": "Cart",
+       "components": [{"class": "LoaderProbe", "target": "rearWheel", "other": "frontProbe"}],
+       "children": [
+         {"template": "wheel", "id": "frontWheel", "name": "Front",
+          "components": [{"class": "LoaderProbe", "id": "frontProbe", "label": "front extra"}]},
+         {"template": "wheel", "id": "rearWheel", "name": "Rear", "position": [0, 0, -2]}
+       ]},
+      {"id": "wheel", "name": "Wheel",
+       "components": [{"class": "LoaderProbe", "id": "wheelProbe", "target": "hub", "other": "wheelProbe"}],
+       "children": [{"id": "hub", "name": "Hub"}]},
+      {"id": "bigCart", "template": "cart", "name": "Big Cart", "scale": [3, 3, 3]}
+    ]})");
+
+    const auto checkCart = [&](GameObject* cart) {
+        SCOPED_TRACE(cart->GetName());
+        GameObject* front = Named(cart->GetTransform(), "Front");
+        GameObject* rear = Named(cart->GetTransform(), "Rear");
+        ASSERT_TRUE(front && rear);
+        EXPECT_EQ(rear->GetTransform()->GetLocalPosition(), Vector3(0, 0, -2));
+        auto* cartProbe = cart->GetComponent<LoaderProbe>();
+        EXPECT_EQ(cartProbe->target.Get(), rear);
+        auto frontProbes = front->GetComponents<LoaderProbe>();
+        ASSERT_EQ(frontProbes.size(), 2u);
+        EXPECT_EQ(frontProbes[1]->label, "front extra");
+        EXPECT_EQ(cartProbe->other.Get(), frontProbes[1]);
+        for (GameObject* wheel : {front, rear}) {
+            auto* probe = wheel->GetComponent<LoaderProbe>();
+            EXPECT_EQ(probe->target.Get(), Named(wheel->GetTransform(), "Hub"));
+            EXPECT_EQ(probe->other.Get(), probe);
+        }
+    };
+
+    GameObject* cart = loader.FindTemplate("cart");
+    ASSERT_NE(cart, nullptr);
+    checkCart(cart);
+    GameObject* bigCart = loader.FindTemplate("bigCart");
+    ASSERT_NE(bigCart, nullptr);
+    EXPECT_EQ(bigCart->GetName(), "Big Cart");
+    EXPECT_EQ(bigCart->GetTransform()->GetLocalScale(), Vector3(3, 3, 3));
+    checkCart(bigCart);
+    EXPECT_EQ(engine.TemplateScene().Roots().size(), 3u);
+
+    Scene(R"({"objects": [{"template": "cart"}, {"template": "bigCart", "name": "Placed"}]})");
+    checkCart(Root(0));
+    checkCart(Root(1));
+    EXPECT_EQ(Root(1)->GetName(), "Placed");
+    // Nothing of the scene points into the templates.
+    EXPECT_NE(Root(0)->GetComponent<LoaderProbe>()->target.Get(), Named(cart->GetTransform(), "Rear"));
+}
+
+TEST_F(DataLoaderTest, AssetsReferToTemplatesThroughTheirComponents) {
+    Content(R"({"assets": [{"id": "levels", "class": "LoaderLevels", "entries": [
+                 {"level": "level0", "reward": 10}, {"level": "level1", "reward": 20}]}]})",
+            R"({"templates": [
+      {"id": "level0", "components": [{"class": "LoaderLevel", "index": 0, "spawn": "spawn0"}],
+       "children": [{"id": "spawn0", "position": [0, 0, 4]}]},
+      {"id": "level1", "components": [{"class": "LoaderLevel", "index": 1}]}
+    ]})");
+    auto* levels = assets.Find<LoaderLevels>("levels");
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->entries.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const LoaderLevel* level = levels->entries[static_cast<size_t>(i)].level.Get();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->index, i);
+        EXPECT_EQ(level->GetGameObject(), loader.FindTemplate("level" + std::to_string(i)));
+    }
+    EXPECT_EQ(levels->entries[1].reward, 20);
+    EXPECT_EQ(levels->entries[0].level->spawn->GetLocalPosition(), Vector3(0, 0, 4))
+        << "an object id for a Transform field";
+}
+
+TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
+    Content(R"({"assets": []})", R"({"templates": []})");
+    engine.SetSceneList({{"bad", [this](engine::Scene& scene, std::string& error) {
+                              DataResult r = loader.BuildScene(
+                                  "bad.json",
+                                  R"({"objects": [{"components": [{"class": "LoaderProbe"}]}, {"template": "x"}]})", scene);
+                              error = r.Message();
+                              return static_cast<bool>(r);
+                          }}});
+    std::string error;
+    EXPECT_FALSE(engine.LoadSceneNow(0, &error));
+    EXPECT_EQ(error, "bad.json: objects[1].template: no template has id \"x\"");
+    EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
+    EXPECT_TRUE(LoaderAwakeOrder().empty()) << "nothing of a failed scene wakes";
+}
+
+TEST(FieldSaving, SavedFieldsLoadBackToTheSameValues) {
+    Engine engine;
+    GameObject* go = CreateGameObject();
+    auto* original = go->AddComponent<LoaderProbe>();
+    original->speed = 2.25f;
+    original->count = -7;
+    original->label = "saved";
+    original->offset = Vector3(1, -2, 3.5f);
+    original->tint = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    original->mood = LoaderMood::Busy;
+
+    const nlohmann::json saved = SaveFields(LoaderProbe::StaticType(), original);
+    EXPECT_EQ(saved["mood"], "Busy");
+    EXPECT_EQ(saved["count"], -7);
+    EXPECT_TRUE(saved["target"].is_null());
+    EXPECT_EQ(saved["links"], nlohmann::json::array());
+
+    auto* copy = go->AddComponent<LoaderProbe>();
+    DataReader reader("saved");
+    LoadObjectFields(*copy, saved, reader, {});
+    EXPECT_EQ(copy->speed, original->speed);
+    EXPECT_EQ(copy->count, original->count);
+    EXPECT_EQ(copy->label, original->label);
+    EXPECT_EQ(copy->offset, original->offset);
+    EXPECT_EQ(copy->tint, original->tint);
+    EXPECT_EQ(copy->mood, original->mood);
+
+    LoaderLevelEntry entry;
+    entry.reward = 12;
+    LoaderLevelEntry back;
+    LoadFields(LoaderLevelEntry::StaticType(), &back, SaveFields(LoaderLevelEntry::StaticType(), &entry), reader);
+    EXPECT_EQ(back.reward, 12);
+}
+
+}  // namespace engine::test

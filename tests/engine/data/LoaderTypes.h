@@ -1,0 +1,64 @@
+#pragma once
+
+// Classes the data-loader tests build from their files.
+
+#include <string>
+#include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace engine::test {
+
+enum class LoaderMood { Calm, Busy };
+
+class LoaderConfig : public Asset {
+    VERDANT_OBJECT(LoaderConfig, Asset)
+    float speed = 1.0f;
+    std::string title;
+    Ref<LoaderConfig> fallback;
+};
+
+class LoaderProbe : public Component {
+    VERDANT_OBJECT(LoaderProbe, Component)
+    float speed = 0.0f;
+    int count = 0;
+    std::string label;
+    Vector3 offset{0.0f};
+    Color tint{1.0f};
+    LoaderMood mood = LoaderMood::Calm;
+    Ref<GameObject> target;
+    Ref<LoaderProbe> other;
+    Ref<LoaderConfig> config;
+    std::vector<Ref<Component>> links;
+    void Awake() override;
+};
+
+class LoaderAbstract : public Component {
+    VERDANT_OBJECT(LoaderAbstract, Component)
+    virtual void Act() = 0;
+};
+
+// Root component of a level template.
+class LoaderLevel : public Component {
+    VERDANT_OBJECT(LoaderLevel, Component)
+    int index = -1;
+    Ref<Transform> spawn;
+};
+
+struct LoaderLevelEntry {
+    VERDANT_VALUE(LoaderLevelEntry)
+    Ref<LoaderLevel> level;
+    int reward = 0;
+};
+
+class LoaderLevels : public Asset {
+    VERDANT_OBJECT(LoaderLevels, Asset)
+    std::vector<LoaderLevelEntry> entries;
+};
+
+// Names of LoaderProbe objects in the order they were woken.
+std::vector<std::string>& LoaderAwakeOrder();
+
+}  // namespace engine::test
