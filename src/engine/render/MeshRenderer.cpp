@@ -43,9 +43,11 @@ std::map<std::string, std::weak_ptr<render::Mesh>, std::less<>>& PrimitiveCache(
     return cache;
 }
 
-constexpr const char* kPrimitiveNames[] = {"box", "sphere", "cylinder", "cone", "plane"};
-
 }  // namespace
+
+VERDANT_ENUM_NAMES(PrimitiveShape, {"none", PrimitiveShape::None}, {"box", PrimitiveShape::Box},
+                   {"sphere", PrimitiveShape::Sphere}, {"cylinder", PrimitiveShape::Cylinder},
+                   {"cone", PrimitiveShape::Cone}, {"plane", PrimitiveShape::Plane});
 
 VERDANT_DEFINE(MeshRenderer) {
     type.Field("mesh", &MeshRenderer::primitive)
@@ -86,13 +88,9 @@ MeshRenderer::~MeshRenderer() {
 std::span<MeshRenderer* const> MeshRenderer::AllEnabled() { return Enabled(); }
 std::span<MeshRenderer* const> MeshRenderer::AllInstances() { return Instances(); }
 
-bool MeshRenderer::IsPrimitiveName(std::string_view name) {
-    return std::find(std::begin(kPrimitiveNames), std::end(kPrimitiveNames), name) != std::end(kPrimitiveNames);
-}
-
-void MeshRenderer::SetPrimitive(std::string name, Vector3 newSize, float newRadius, float newHeight,
+void MeshRenderer::SetPrimitive(PrimitiveShape shape, Vector3 newSize, float newRadius, float newHeight,
                                 int newSegments) {
-    primitive = std::move(name);
+    primitive = shape;
     size = newSize;
     radius = newRadius;
     height = newHeight;
@@ -114,15 +112,10 @@ void MeshRenderer::SetMesh(std::shared_ptr<render::Mesh> value) {
 
 void MeshRenderer::BuildPrimitive() {
     meshBuilt = true;
-    if (primitive.empty()) return;
-    if (!IsPrimitiveName(primitive)) {
-        const GameObject* go = GetGameObject();
-        Log::Error("MeshRenderer on \"{}\": unknown mesh \"{}\" (expected box, sphere, cylinder, cone or plane)",
-                   go ? go->GetName() : std::string("?"), primitive);
-        return;
-    }
-    const std::string key =
-        fmt::format("{} {} {} {} {} {} {}", primitive, size.x, size.y, size.z, radius, height, segments);
+    if (primitive == PrimitiveShape::None) return;
+    const int n = std::clamp(segments, 1, 1024);
+    const std::string key = fmt::format("{} {} {} {} {} {} {}", static_cast<int>(primitive), size.x, size.y, size.z,
+                                        radius, height, n);
     auto& cache = PrimitiveCache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto shared = it->second.lock()) {
@@ -131,16 +124,18 @@ void MeshRenderer::BuildPrimitive() {
         }
     }
     render::MeshData data;
-    if (primitive == "box") {
-        data = render::MeshPrimitives::Box(size);
-    } else if (primitive == "sphere") {
-        data = render::MeshPrimitives::Sphere(radius, segments, std::max(3, segments * 2 / 3));
-    } else if (primitive == "cylinder") {
-        data = render::MeshPrimitives::Cylinder(radius, height, segments);
-    } else if (primitive == "cone") {
-        data = render::MeshPrimitives::Cone(radius, height, segments);
-    } else {
-        data = render::MeshPrimitives::Plane(size.x, size.z, segments, segments);
+    switch (primitive) {
+        case PrimitiveShape::Box: data = render::MeshPrimitives::Box(size); break;
+        case PrimitiveShape::Sphere: data = render::MeshPrimitives::Sphere(radius, n, std::max(3, n * 2 / 3)); break;
+        case PrimitiveShape::Cylinder: data = render::MeshPrimitives::Cylinder(radius, height, n); break;
+        case PrimitiveShape::Cone: data = render::MeshPrimitives::Cone(radius, height, n); break;
+        case PrimitiveShape::Plane: data = render::MeshPrimitives::Plane(size.x, size.z, n, n); break;
+        default: {
+            const GameObject* go = GetGameObject();
+            Log::Error("MeshRenderer on \"{}\": mesh {} is not a primitive (box, sphere, cylinder, cone or plane)",
+                       go ? go->GetName() : std::string("?"), static_cast<int>(primitive));
+            return;
+        }
     }
     mesh = std::make_shared<render::Mesh>(std::move(data));
     // Expired entries are replaced here; the map only grows with distinct shapes.

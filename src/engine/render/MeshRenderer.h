@@ -14,6 +14,10 @@ namespace engine {
 
 class RenderModule;
 
+// The generated shapes a renderer can draw; data files name them in lower
+// case ("box", ...), so a misspelt one is a load error.
+enum class PrimitiveShape : uint8_t { None, Box, Sphere, Cylinder, Cone, Plane };
+
 // Draws a mesh with a material where its object is. The mesh is a generated
 // primitive named by `mesh` ("box", "sphere", "cylinder", "cone", "plane")
 // with the size fields below, or one that code sets. Equal primitives share
@@ -39,17 +43,16 @@ class MeshRenderer : public Component {
     static std::span<MeshRenderer* const> AllEnabled();
 
     // ---- mesh ----
-    const std::string& GetPrimitive() const { return primitive; }
+    PrimitiveShape GetPrimitive() const { return primitive; }
     // Box: size. Sphere: radius. Cylinder and cone: radius, height. Plane:
-    // size.x by size.z. `segments` around (and the plane's subdivisions).
-    void SetPrimitive(std::string name, Vector3 size = Vector3(1.0f), float radius = 0.5f, float height = 1.0f,
+    // size.x by size.z. `segments` around (and the plane's subdivisions,
+    // at least 1, at most 1024).
+    void SetPrimitive(PrimitiveShape shape, Vector3 size = Vector3(1.0f), float radius = 0.5f, float height = 1.0f,
                       int segments = 24);
     // The mesh that draws, built from the primitive on first use; null when
-    // there is neither a mesh nor a primitive (or its name is unknown).
+    // there is neither a mesh nor a primitive.
     const std::shared_ptr<render::Mesh>& GetMesh();
     void SetMesh(std::shared_ptr<render::Mesh> value);
-    // The known primitive names, for messages.
-    static bool IsPrimitiveName(std::string_view name);
 
     // ---- material ----
     const Ref<MaterialAsset>& GetMaterialAsset() const { return materialAsset; }
@@ -82,7 +85,7 @@ private:
     void BuildPrimitive();
     void Unregister();
 
-    std::string primitive;
+    PrimitiveShape primitive = PrimitiveShape::None;
     Vector3 size{1.0f};
     float radius = 0.5f;
     float height = 1.0f;

@@ -67,9 +67,9 @@ TEST_F(MeshRendererTest, EqualPrimitivesShareOneMesh) {
     MeshRenderer* a = MakeBox("a");
     MeshRenderer* b = MakeBox("b");
     MeshRenderer* big = MakeBox("big");
-    big->SetPrimitive("box", {2, 2, 2});
+    big->SetPrimitive(PrimitiveShape::Box, {2, 2, 2});
     MeshRenderer* ball = MakeBox("ball");
-    ball->SetPrimitive("sphere", Vector3(1.0f), 0.5f);
+    ball->SetPrimitive(PrimitiveShape::Sphere, Vector3(1.0f), 0.5f);
     EXPECT_EQ(a->GetMesh(), b->GetMesh());
     EXPECT_NE(a->GetMesh(), big->GetMesh());
     EXPECT_NE(a->GetMesh(), ball->GetMesh());
@@ -82,18 +82,17 @@ TEST_F(MeshRendererTest, EqualPrimitivesShareOneMesh) {
     EXPECT_EQ(b->GetMesh()->Data().VertexCount(), render::MeshPrimitives::Box().VertexCount());
 }
 
-TEST_F(MeshRendererTest, EveryPrimitiveNameBuildsAndAnUnknownOneIsReported) {
-    for (const char* name : {"box", "sphere", "cylinder", "cone", "plane"}) {
-        MeshRenderer* r = MakeBox(name);
-        r->SetPrimitive(name, {3, 1, 3}, 0.5f, 2.0f, 12);
-        ASSERT_NE(r->GetMesh(), nullptr) << name;
-        EXPECT_GT(r->GetMesh()->Data().TriangleCount(), 0u) << name;
+TEST_F(MeshRendererTest, EveryPrimitiveBuildsAndNoneDrawsNothing) {
+    for (const PrimitiveShape shape : {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
+                                       PrimitiveShape::Cone, PrimitiveShape::Plane}) {
+        MeshRenderer* r = MakeBox("shape");
+        r->SetPrimitive(shape, {3, 1, 3}, 0.5f, 2.0f, 12);
+        ASSERT_NE(r->GetMesh(), nullptr) << EnumName(shape);
+        EXPECT_GT(r->GetMesh()->Data().TriangleCount(), 0u) << EnumName(shape);
     }
-    LogCapture log;
-    MeshRenderer* wrong = MakeBox("wrong");
-    wrong->SetPrimitive("pyramid");
-    EXPECT_EQ(wrong->GetMesh(), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "MeshRenderer on \"wrong\": unknown mesh \"pyramid\""));
+    MeshRenderer* none = MakeBox("none");
+    none->SetPrimitive(PrimitiveShape::None);
+    EXPECT_EQ(none->GetMesh(), nullptr);
     EXPECT_EQ(Frame().meshesSubmitted, 5) << "the one without a mesh is skipped";
 }
 
@@ -159,7 +158,7 @@ TEST(MeshRendererWithoutModule, KeepsItsMaterialValuesUntilAModuleGivesTheShader
     GameObject* go = CreateGameObject("box");
     auto* r = go->AddComponent<MeshRenderer>();
     r->SetMaterialAsset(&blue);
-    r->SetPrimitive("box");
+    r->SetPrimitive(PrimitiveShape::Box);
     render::Material& own = r->GetMaterial();
     EXPECT_EQ(own.GetShader(), nullptr);
     EXPECT_EQ(own.GetVector(render::PropertyId::Of("_Color")), glm::vec4(0, 0, 1, 1));
@@ -181,7 +180,7 @@ TEST(MeshRendererWithoutModule, KeepsItsMaterialValuesUntilAModuleGivesTheShader
 TEST(MeshRendererModuleLifetime, AModuleGoneBeforeTheSceneLeavesRenderersForTheNextOne) {
     Engine engine;
     GameObject* go = CreateGameObject("box");
-    go->AddComponent<MeshRenderer>()->SetPrimitive("box");
+    go->AddComponent<MeshRenderer>()->SetPrimitive(PrimitiveShape::Box);
     GameObject* camera = CreateGameObject("Camera");
     camera->GetTransform()->SetPosition({0, 0, -5});
     camera->AddComponent<Camera>();

@@ -33,7 +33,7 @@ TEST(RenderModuleGl, ARedCubeIsDrawnWhereTheCameraSeesIt) {
     cube->GetTransform()->SetEulerAngles({20, 30, 0});
     auto* renderer = cube->AddComponent<MeshRenderer>();
     renderer->SetMaterialAsset(&red);
-    renderer->SetPrimitive("box");
+    renderer->SetPrimitive(PrimitiveShape::Box);
 
     MaterialAsset litRed;
     litRed.color = {1, 0, 0, 1};
@@ -41,7 +41,7 @@ TEST(RenderModuleGl, ARedCubeIsDrawnWhereTheCameraSeesIt) {
     lit->GetTransform()->SetPosition({-1.5f, -0.5f, 0});
     auto* litRenderer = lit->AddComponent<MeshRenderer>();
     litRenderer->SetMaterialAsset(&litRed);
-    litRenderer->SetPrimitive("box");
+    litRenderer->SetPrimitive(PrimitiveShape::Box);
     GameObject* sun = CreateGameObject("Sun");
     sun->GetTransform()->SetEulerAngles({30, 20, 0});  // from behind the camera, downwards
     sun->AddComponent<Light>()->SetIntensity(0.5f);
@@ -86,7 +86,7 @@ TEST(RenderModuleGl, ADisabledRendererIsNotDrawnAndAnInstanceColourIsItsOwn) {
         go->GetTransform()->SetPosition({x, 0, 0});
         auto* r = go->AddComponent<MeshRenderer>();
         r->SetMaterialAsset(&white);
-        r->SetPrimitive("box", {0.8f, 0.8f, 0.8f});
+        r->SetPrimitive(PrimitiveShape::Box, {0.8f, 0.8f, 0.8f});
         return r;
     };
     MeshRenderer* left = make(-0.6f);

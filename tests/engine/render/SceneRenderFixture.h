@@ -49,7 +49,7 @@ protected:
         go->GetTransform()->SetLocalPosition(position);
         auto* r = go->AddComponent<MeshRenderer>();
         if (material) r->SetMaterialAsset(material);
-        r->SetPrimitive("box");
+        r->SetPrimitive(PrimitiveShape::Box);
         return r;
     }
 
