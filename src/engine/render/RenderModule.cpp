@@ -167,8 +167,11 @@ void RenderModule::SubmitScene() {
 
 void RenderModule::RenderCameras() {
     cameraOrder.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
-    std::stable_sort(cameraOrder.begin(), cameraOrder.end(),
-                     [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+    // Not stable_sort: that one takes a buffer from the heap every frame.
+    std::sort(cameraOrder.begin(), cameraOrder.end(), [](const Camera* a, const Camera* b) {
+        if (a->GetDepth() != b->GetDepth()) return a->GetDepth() < b->GetDepth();
+        return a->EnableSequence() < b->EnableSequence();
+    });
     if (cameraOrder.empty()) {
         device->Clear(output, {0.0f, 0.0f, 0.0f, 1.0f});
         return;

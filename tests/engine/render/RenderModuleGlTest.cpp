@@ -104,5 +104,31 @@ TEST(RenderModuleGl, ADisabledRendererIsNotDrawnAndAnInstanceColourIsItsOwn) {
     EXPECT_EQ(scene.Rgb(rx, y), glm::ivec3(0, 0, 255));
 }
 
+TEST(RenderModuleGl, CamerasDrawInDepthOrderSoTheDeepestClearsLast) {
+    SceneGl scene(32, 32);
+    ASSERT_TRUE(scene.Ok());
+    auto camera = [](Color background) {
+        GameObject* go = CreateGameObject("Camera");
+        auto* c = go->AddComponent<Camera>();
+        c->SetBackgroundColor(background);
+        return c;
+    };
+    Camera* green = camera({0, 1, 0, 1});
+    Camera* blue = camera({0, 0, 1, 1});
+    green->SetDepth(1.0f);
+    scene.Frame();
+    EXPECT_EQ(scene.Rgb(16, 16), glm::ivec3(0, 255, 0)) << "depth 1 after depth 0";
+    blue->SetDepth(2.0f);
+    scene.Frame();
+    EXPECT_EQ(scene.Rgb(16, 16), glm::ivec3(0, 0, 255));
+    green->SetDepth(2.0f);
+    scene.Frame();
+    EXPECT_EQ(scene.Rgb(16, 16), glm::ivec3(0, 0, 255)) << "equal depths keep the order they were enabled in";
+    // A camera that only clears depth draws over what is there.
+    blue->SetClearFlags(render::CameraClear::DepthOnly);
+    scene.Frame();
+    EXPECT_EQ(scene.Rgb(16, 16), glm::ivec3(0, 255, 0));
+}
+
 }  // namespace
 }  // namespace engine::test
