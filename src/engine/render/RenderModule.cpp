@@ -57,6 +57,7 @@ RenderModule::~RenderModule() {
     if (ui) ui->SetFontMetrics(nullptr);
     for (MeshRenderer* r : MeshRenderer::AllInstances()) r->ReleaseDeviceResources();
     materials.clear();
+    uiMaterials.clear();
     defaultMaterial.reset();
     shaderCache.clear();
     for (auto& [id, texture] : textures) device->DestroyTexture(texture);
@@ -90,6 +91,19 @@ std::shared_ptr<render::Material> RenderModule::MaterialFor(const MaterialAsset*
     auto material =
         asset->CreateMaterial(ShaderFor(asset->shader), [this](const TextureAsset& t) { return TextureFor(t); });
     materials.emplace(asset->InstanceId(), material);
+    return material;
+}
+
+std::shared_ptr<render::Material> RenderModule::UiMaterialFor(const MaterialAsset& asset) {
+    if (auto it = uiMaterials.find(asset.InstanceId()); it != uiMaterials.end()) return it->second;
+    const bool meshShader = asset.shader == "Lit" || asset.shader == "Unlit";
+    auto material = asset.CreateMaterial(ShaderFor(meshShader ? std::string_view("Quad") : asset.shader),
+                                         [this](const TextureAsset& t) { return TextureFor(t); });
+    if (asset.blend == render::BlendMode::Opaque) material->SetBlend(render::BlendMode::Alpha);
+    material->SetDepthTest(false);
+    material->SetDepthWrite(false);
+    material->SetCull(render::CullMode::None);
+    uiMaterials.emplace(asset.InstanceId(), material);
     return material;
 }
 
@@ -140,7 +154,7 @@ render::TextureId RenderModule::UiTexture(const Object& texture) {
 }
 
 const render::Material* RenderModule::UiMaterial(const Object& material) {
-    if (const auto* asset = dynamic_cast<const MaterialAsset*>(&material)) return MaterialFor(asset).get();
+    if (const auto* asset = dynamic_cast<const MaterialAsset*>(&material)) return UiMaterialFor(*asset).get();
     return nullptr;
 }
 

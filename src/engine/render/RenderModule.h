@@ -87,6 +87,11 @@ public:
     // The shared material of an asset (one per asset, made on first use);
     // null gives the module's white lit material.
     std::shared_ptr<render::Material> MaterialFor(const MaterialAsset* asset);
+    // The same asset as a UI material override: no depth test or write, both
+    // faces, alpha-blended unless the asset names another blend, with the
+    // "Quad" shader unless it names one other than "Lit" and "Unlit" (the
+    // mesh shaders cannot draw free quads).
+    std::shared_ptr<render::Material> UiMaterialFor(const MaterialAsset& asset);
     // "Lit", "Unlit", "Quad" or a shader of the shader folder. An unknown or
     // broken shader is logged once and stands in as "Lit".
     std::shared_ptr<const render::Shader> ShaderFor(std::string_view name);
@@ -119,6 +124,7 @@ private:
 
     std::shared_ptr<render::Material> defaultMaterial;
     std::unordered_map<uint64_t, std::shared_ptr<render::Material>> materials;  // by asset instance id
+    std::unordered_map<uint64_t, std::shared_ptr<render::Material>> uiMaterials;
     std::unordered_map<uint64_t, render::TextureId> textures;                   // by asset instance id
     std::unordered_map<std::string, std::shared_ptr<const render::Shader>> shaderCache;
 

@@ -61,6 +61,29 @@ TEST_F(RenderModuleTest, HeadlessUiDrawsIntoARenderTargetThatCanBeRead) {
     module->Device().DestroyTexture(target);
 }
 
+TEST_F(RenderModuleTest, AUiMaterialOverrideDrawsAsAQuadMaterialInABatchOfItsOwn) {
+    MaterialAsset glow;
+    glow.color = {1, 1, 0, 1};
+    GameObject* canvas = CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    ui.SetScreenSize(540, 960);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* box = CreateGameObject("Box", canvas->GetTransform());
+        box->AddComponent<RectTransform>()->SetAnchoredPosition({0.0f, static_cast<float>(i) * 200.0f});
+        auto* image = box->AddComponent<Image>();
+        if (i == 1) image->SetMaterial(&glow);
+    }
+    Frame();
+    EXPECT_EQ(module->LastFrameStats().uiDrawCalls, 3) << "plain, override, plain";
+    const auto material = module->UiMaterialFor(glow);
+    EXPECT_EQ(material->GetShader(), module->GetRenderer().QuadShader()) << "not the asset's mesh shader";
+    EXPECT_FALSE(material->DepthTest());
+    EXPECT_EQ(material->Blend(), render::BlendMode::Alpha);
+    EXPECT_EQ(material->GetVector(render::PropertyId::Of("_Color")), glm::vec4(1, 1, 0, 1));
+    EXPECT_NE(material, module->MaterialFor(&glow)) << "meshes keep the asset's own state";
+    EXPECT_TRUE(module->MaterialFor(&glow)->DepthTest());
+}
+
 TEST_F(RenderModuleTest, TheUiMeasuresTextWithTheRealFont) {
     ASSERT_NE(module->FontMetrics(), nullptr);
     EXPECT_EQ(&ui.FontMetrics(), module->FontMetrics());
