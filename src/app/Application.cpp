@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/WindowDriver.h"
+#include "framework/SaveDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
@@ -65,6 +67,7 @@ int Application::Fail(const std::string& message, int code) {
 }
 
 int Application::Run() {
+    if (options.dumpSave) return DumpStoredRecord();
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
     CatchQuitSignals();
     if (const int failed = StartUp(); failed != kExitOk) return failed;
@@ -112,6 +115,24 @@ int Application::OpenGraphics(const fs::path& assetFolder) {
     return kExitOk;
 }
 
+int Application::DumpStoredRecord() {
+    const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
+    if (dataPath.empty())
+        return Fail("cannot tell where the data folder is: give --data-dir, or set XDG_DATA_HOME or HOME");
+    // Nothing is created for a dump: no folder or no database means no record.
+    std::error_code ec;
+    if (!fs::exists(dataPath / engine::SettingsStore::FileName, ec)) {
+        std::cout << "No stored player record (there is no settings database in " << dataPath.string() << ").\n";
+        return kExitOk;
+    }
+    engine::DataDir::OpenResult lockedDir = engine::DataDir::Open(dataPath);
+    if (!lockedDir) return Fail(lockedDir.error);
+    engine::SettingsStore::OpenResult opened =
+        engine::SettingsStore::Open(lockedDir.dir->File(engine::SettingsStore::FileName));
+    if (!opened) return Fail(opened.error);
+    return DumpSave(*opened.store, std::cout, std::cerr);
+}
+
 int Application::StartUp() {
     const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
     if (dataPath.empty())
@@ -130,6 +151,8 @@ int Application::StartUp() {
     engine::Log::Info("random seed {} (repeat the run with --seed {})", seed, seed);
 
     engine = std::make_unique<engine::Engine>();
+    engine->SetSettings(&*store);
+    engine->SetAssets(&assets);
     commitModule = std::make_unique<engine::SettingsCommitModule>(*store);
     engine->AddModule(commitModule.get());
 

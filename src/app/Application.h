@@ -57,6 +57,8 @@ public:
 private:
     int StartUp();
     int OpenGraphics(const std::filesystem::path& assetFolder);
+    // --dump-save: prints the stored player record; touches nothing.
+    int DumpStoredRecord();
     int Loop(FrameDriver& driver);
     static int Fail(const std::string& message, int code = kExitFailure);
 

@@ -55,6 +55,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
     app.add_flag("--headless", options.headless, "Run without a window on a fixed simulated clock (1/60 s a frame)");
+    app.add_flag("--dump-save", options.dumpSave,
+                 "Print the stored player record as JSON and exit (1 when it cannot be read)");
     addValue(frames, "N", "Quit after this many frames (default: run until the game quits)");
     addValue(seed, "N", "Seed of the random generator (default: a fresh seed each run)");
     addValue(dataDir, "DIR",
@@ -69,6 +71,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         const std::string_view arg = argv[i];
         if (arg == "--") break;
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
+        if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
     }
     try {
         app.parse(argc, argv);

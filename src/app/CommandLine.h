@@ -7,6 +7,7 @@
 // What the player asked for on the command line.
 struct CommandLineOptions {
     bool headless = false;
+    bool dumpSave = false;          // print the stored player record and exit
     std::optional<int64_t> frames;  // unset: run until the game quits (or the window closes)
     std::optional<uint64_t> seed;   // unset: a fresh seed each run
     std::string dataDir;            // empty: the default data folder

@@ -19,8 +19,16 @@ class Asset : public Object {
     const std::string& AssetId() const { return assetId; }
     void SetAssetId(std::string id) { assetId = std::move(id); }
 
+    // Where it was read from: the path of its data file under the asset
+    // folder's config/ folder, '/'-separated ("ItemsDemo/items.json"); the
+    // folders of that path are its resource folders. Empty for an asset made
+    // in code.
+    const std::string& ResourcePath() const { return resourcePath; }
+    void SetResourcePath(std::string path) { resourcePath = std::move(path); }
+
 private:
     std::string assetId;
+    std::string resourcePath;
 };
 
 }  // namespace engine

@@ -32,6 +32,9 @@
 
 namespace engine {
 
+class AssetDatabase;
+class SettingsStore;
+
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
@@ -87,6 +90,16 @@ public:
     // Modules are not owned and run in registration order.
     void AddModule(EngineModule* module);
     void RemoveModule(EngineModule* module);
+
+    // The stored-settings store game code reads and writes; not owned. The
+    // app sets it before the first scene loads (tests set their own); null
+    // when none is set.
+    SettingsStore* Settings() const { return settings; }
+    void SetSettings(SettingsStore* store) { settings = store; }
+    // The configuration assets read from the data files; not owned, set by
+    // the app with them (tests set their own); null when none is set.
+    AssetDatabase* Assets() const { return assetDatabase; }
+    void SetAssets(AssetDatabase* database) { assetDatabase = database; }
 
     void NotifyFocus(bool focused);
     // OnApplicationQuit on every component, each module's Quit, then every
@@ -151,6 +164,8 @@ private:
     double accumulator = 0.0;
     Scheduler scheduler;
     std::vector<EngineModule*> modules;
+    SettingsStore* settings = nullptr;
+    AssetDatabase* assetDatabase = nullptr;
 
     std::vector<Component*> passes[kFramePassCount];
     bool passDirty[kFramePassCount] = {};

@@ -8,6 +8,9 @@ VERDANT_DEFINE(PlayerData) {
         .Field("vibrationsOn", &PlayerData::vibrationsOn)
         .Field("levelIndex", &PlayerData::levelIndex)
         .Field("money", &PlayerData::money, true)
+        .Field("upgradesData", &PlayerData::upgradesData)
+        .Field("levelsData", &PlayerData::levelsData)
+        .Field("analyticsLevelsData", &PlayerData::analyticsLevelsData)
         .Property("Money", &PlayerData::GetMoney, &PlayerData::SetMoney);
 }
 

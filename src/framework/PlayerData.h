@@ -10,8 +10,12 @@
 #include "model/UpgradesData.h"
 
 // The saved player record. Shared by reference for the life of a scene.
+// Every field but OnMoneyChanged is saved (see PlayerDataCodec); the three
+// sub-records always exist.
 class PlayerData : public engine::Object {
     VERDANT_OBJECT(PlayerData, engine::Object)
+
+    PlayerData() = default;
 
     static constexpr int32_t kMaxMoney = 9999999;
 

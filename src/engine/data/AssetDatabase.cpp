@@ -1,5 +1,7 @@
 #include "engine/data/AssetDatabase.h"
 
+#include <filesystem>
+
 namespace engine {
 
 bool AssetDatabase::Add(std::unique_ptr<Asset> asset) {
@@ -8,6 +10,29 @@ bool AssetDatabase::Add(std::unique_ptr<Asset> asset) {
     assets.push_back(std::move(asset));
     byId.emplace(raw->AssetId(), raw);
     return true;
+}
+
+bool AssetDatabase::FolderPrefix(std::string_view folder, std::string& prefix, std::string& error) {
+    const std::filesystem::path path(folder);
+    if (path.has_root_path()) {
+        error = "the resource folder \"" + std::string(folder) + "\" is absolute; give a folder under config/";
+        return false;
+    }
+    const std::filesystem::path normal = path.lexically_normal();
+    for (const auto& part : normal) {
+        if (part == "..") {
+            error = "the resource folder \"" + std::string(folder) + "\" leaves the config folder";
+            return false;
+        }
+    }
+    prefix = normal.generic_string();
+    if (prefix == "." || prefix == "./") prefix.clear();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    return true;
+}
+
+bool AssetDatabase::InFolder(const Asset& asset, const std::string& prefix) {
+    return !asset.ResourcePath().empty() && asset.ResourcePath().starts_with(prefix);
 }
 
 Asset* AssetDatabase::Find(std::string_view id) const {

@@ -39,10 +39,31 @@ public:
         return out;
     }
 
+    // Every asset that is a T read from a data file inside `folder` (a path
+    // under config/, '/'-separated; "" or "." is all of config/), at any
+    // depth, in the order they were added. A folder that is absolute or
+    // leaves config/ ("../x", "a/../../b") is refused: false, with `error`
+    // saying so, and `out` empty.
+    template <class T>
+    [[nodiscard]] bool FindAllInFolder(std::string_view folder, std::vector<T*>& out, std::string& error) const {
+        out.clear();
+        std::string prefix;
+        if (!FolderPrefix(folder, prefix, error)) return false;
+        for (auto& a : assets)
+            if (auto* t = dynamic_cast<T*>(a.get()); t && InFolder(*a, prefix)) out.push_back(t);
+        return true;
+    }
+
+    // The normalised form of a resource folder with a trailing '/' ("" for
+    // the whole config folder); false when it is absolute or leaves it.
+    [[nodiscard]] static bool FolderPrefix(std::string_view folder, std::string& prefix, std::string& error);
+
     size_t Count() const { return assets.size(); }
     const std::vector<std::unique_ptr<Asset>>& All() const { return assets; }
 
 private:
+    static bool InFolder(const Asset& asset, const std::string& prefix);
+
     std::vector<std::unique_ptr<Asset>> assets;
     std::map<std::string, Asset*, std::less<>> byId;
 };

@@ -57,8 +57,10 @@ DataResult AssetFolder::LoadContent(DataLoader& loader, Engine& engine) const {
         for (const fs::path& file : JsonFilesUnder(root / (templates ? "templates" : "config"))) {
             std::string text;
             if (DataResult read = ReadText(file, text); !read) return read;
-            DataResult added = templates ? loader.AddTemplateFile(file.string(), text)
-                                         : loader.AddAssetFile(file.string(), text);
+            DataResult added =
+                templates ? loader.AddTemplateFile(file.string(), text)
+                          : loader.AddAssetFile(file.string(), text,
+                                                file.lexically_relative(root / "config").generic_string());
             if (!added) return added;
         }
     }

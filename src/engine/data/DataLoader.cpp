@@ -13,15 +13,16 @@
 
 namespace engine {
 
-DataResult DataLoader::AddAssetFile(const std::string& file, std::string_view text) {
-    return AddFile(false, file, text);
+DataResult DataLoader::AddAssetFile(const std::string& file, std::string_view text, std::string_view resourcePath) {
+    return AddFile(false, file, text, resourcePath);
 }
 
 DataResult DataLoader::AddTemplateFile(const std::string& file, std::string_view text) {
-    return AddFile(true, file, text);
+    return AddFile(true, file, text, {});
 }
 
-DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text) {
+DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text,
+                               std::string_view resourcePath) {
     assert(!built && "files are added before BuildContent");
     try {
         FileDefinition def = DefinitionParser::Parse(
@@ -37,6 +38,7 @@ DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::s
         };
         for (const AssetDefinition& a : def.assets) check(a.id, a.place);
         for (const ObjectDefinition& o : def.objects) check(o.id, o.place);
+        def.resourcePath = resourcePath;
 
         FileDefinition& kept = (isTemplates ? templateFiles : assetFiles).emplace_back(std::move(def));
         for (const AssetDefinition& a : kept.assets) (void)global.Add(a.id, IdEntry{{}, kept.file, a.place});
@@ -65,6 +67,7 @@ DataResult DataLoader::BuildContent(Engine& engine) {
                 std::unique_ptr<Object> object = def.type->create();
                 std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
                 asset->SetAssetId(def.id);
+                asset->SetResourcePath(file.resourcePath);
                 global.Find(def.id)->target = Ref<Object>(asset.get());
                 DataReader reader(file.file);
                 reader.SetReferences(&references, nullptr);

@@ -34,7 +34,9 @@ public:
     // Parses a file and keeps its definitions for BuildContent. An id taken
     // by an asset or template added before is an error; on error nothing of
     // the file is kept.
-    DataResult AddAssetFile(const std::string& file, std::string_view text);
+    // `resourcePath` is the file's path under config/, given to its assets
+    // (Asset::ResourcePath); empty for text that is not from a folder.
+    DataResult AddAssetFile(const std::string& file, std::string_view text, std::string_view resourcePath = {});
     DataResult AddTemplateFile(const std::string& file, std::string_view text);
 
     // Creates every asset added (into the database) and every template
@@ -52,7 +54,7 @@ public:
     GameObject* FindTemplate(std::string_view id) const;
 
 private:
-    DataResult AddFile(bool templates, const std::string& file, std::string_view text);
+    DataResult AddFile(bool templates, const std::string& file, std::string_view text, std::string_view resourcePath);
 
     AssetDatabase& assets;
     std::deque<FileDefinition> assetFiles;

@@ -50,6 +50,8 @@ struct AssetDefinition {
 // an id) or an assets file (assets).
 struct FileDefinition {
     std::string file;
+    // Assets files: the file's path under config/ (see Asset::ResourcePath).
+    std::string resourcePath;
     std::unique_ptr<nlohmann::json> document;
     std::vector<ObjectDefinition> objects;
     std::vector<AssetDefinition> assets;

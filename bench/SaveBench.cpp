@@ -1,0 +1,150 @@
+// The cost of one save of the player record, and how often saves reach disk.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
+#include "framework/Bootstrap.h"
+#include "framework/GameStateComponent.h"
+#include "framework/GameStateInstaller.h"
+#include "framework/PlayerDataCodec.h"
+#include "framework/PlayerDataInstaller.h"
+#include "framework/SaveExtension.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLevels = 10;
+constexpr int kPointsPerLevel = 5000;
+
+// A store in a fresh temp folder, removed afterwards.
+class TempStore {
+public:
+    TempStore() {
+        std::string pattern = (fs::temp_directory_path() / "verdant-save-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir = pattern;
+        auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
+        if (!opened) std::abort();
+        store.emplace(std::move(*opened.store));
+    }
+    ~TempStore() {
+        store.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    engine::SettingsStore& Store() { return *store; }
+
+private:
+    fs::path dir;
+    std::optional<engine::SettingsStore> store;
+};
+
+// A late-game record: every level played, its points all recorded, most laid.
+void FillLateGame(PlayerData& data) {
+    std::mt19937 random(42);
+    data.playedBefore = true;
+    data.levelIndex = kLevels - 1;
+    data.SetMoney(765432);
+    for (int kind = 0; kind < 5; ++kind)
+        for (int i = 0; i < 4; ++i) data.upgradesData->AddLevel(static_cast<EUpgrade>(kind));
+    for (int level = 0; level < kLevels; ++level) {
+        for (int star = 0; star < 3; ++star) data.levelsData->AddStar(level);
+        for (int point = 0; point < kPointsPerLevel; ++point)
+            data.levelsData->SetPointStatus(level, point, random() % 10 < 7);
+        data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(level);
+        data.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(level);
+    }
+}
+
+std::unique_ptr<PlayerData> LateGameRecord() {
+    auto data = std::make_unique<PlayerData>();
+    FillLateGame(*data);
+    return data;
+}
+
+// A started game: Bootstrap, the game-state and player-data installers, one
+// state; the player record is the installer's, filled as late in the game.
+struct StartedGame {
+    explicit StartedGame(engine::SettingsStore& store) {
+        engine.SetSettings(&store);
+        bootstrap = engine::CreateGameObject("Bootstrap")->AddComponent<Bootstrap>();
+        auto* states = engine::CreateGameObject("GameStateInstaller")->AddComponent<GameStateInstaller>();
+        states->firstGameState = GameStateID::Game;
+        engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
+        engine::CreateGameObject("Game")->AddComponent<GameStateComponent>()->id = GameStateID::Game;
+        engine.Frame(0.02f);
+        if (bootstrap->HasFailed() || !bootstrap->GetPlayerData()) std::abort();
+        FillLateGame(*bootstrap->GetPlayerData());
+    }
+    engine::Engine engine;
+    Bootstrap* bootstrap = nullptr;
+};
+
+// One Bootstrap::SaveGame: the save event, serialize, Base64, store set (no
+// disk: that is the commit's).
+void BM_SaveGame(benchmark::State& state) {
+    TempStore temp;
+    StartedGame game(temp.Store());
+    for (auto _ : state) {
+        game.bootstrap->SaveGame();
+    }
+    state.counters["stored_text_bytes"] = static_cast<double>(temp.Store().GetString("saveKey").size());
+    state.counters["points"] = kLevels * kPointsPerLevel;
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
+
+// Saves as fast as they can come, each followed by the end-of-frame commit
+// check on the wall clock: however many saves there are, commits stay at
+// most one per 250 ms (min_commit_gap_ms >= 250).
+void BM_SaveGameCommitRate(benchmark::State& state) {
+    TempStore temp;
+    StartedGame game(temp.Store());
+    PlayerData* data = game.bootstrap->GetPlayerData();
+    const auto start = std::chrono::steady_clock::now();
+    auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const uint64_t commitsBefore = temp.Store().CommitCount();
+    int64_t saves = 0;
+    double lastCommit = -1.0;
+    double minGap = 0.0;
+    for (auto _ : state) {
+        data->SetMoney(static_cast<int32_t>(saves % 1000));  // every save carries a change
+        game.bootstrap->SaveGame();
+        ++saves;
+        const double t = now();
+        if (temp.Store().CommitIfDue(t)) {
+            if (lastCommit >= 0.0 && (minGap == 0.0 || t - lastCommit < minGap)) minGap = t - lastCommit;
+            lastCommit = t;
+        }
+    }
+    const double seconds = now();
+    const auto commits = static_cast<double>(temp.Store().CommitCount() - commitsBefore);
+    state.counters["saves"] = static_cast<double>(saves);
+    state.counters["commits"] = commits;
+    state.counters["commits_per_s"] = commits / seconds;
+    state.counters["min_commit_gap_ms"] = minGap * 1000.0;
+}
+BENCHMARK(BM_SaveGameCommitRate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Loading the same record back, for comparison.
+void BM_LoadGame(benchmark::State& state) {
+    TempStore temp;
+    SaveExtension::Save(temp.Store(), *LateGameRecord(), "saveKey");
+    for (auto _ : state) {
+        auto loaded = SaveExtension::Load(temp.Store(), "saveKey", std::make_shared<PlayerData>());
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "framework/SaveDump.h"
+
+#include <ostream>
+
+#include "framework/PlayerDataCodec.h"
+#include "framework/PlayerDataInstaller.h"
+#include "framework/SaveExtension.h"
+
+int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream& err) {
+    const std::string_view key = PlayerDataInstaller::saveKey;
+    if (!store.HasKey(key)) {
+        out << "No stored player record (key \"" << key << "\" is absent).\n";
+        return 0;
+    }
+    std::string problem;
+    PlayerData data;
+    const std::optional<std::string> text = SaveExtension::ReadText(store, key, problem);
+    if (!text || !SavedText::Decode(*text, data, problem)) {
+        err << "verdant: the stored player record under \"" << key << "\" cannot be read: " << problem << "\n";
+        return 1;
+    }
+    out << PlayerDataCodec::ToJson(data).dump(2) << "\n";
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "engine/SettingsStore.h"
+
+// `verdant --dump-save`: prints the stored player record as pretty JSON on
+// `out` and returns 0; with no stored record says so on `out` and returns 0;
+// with an unreadable one names the problem on `err` and returns 1. Changes
+// nothing in the store.
+int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream& err);

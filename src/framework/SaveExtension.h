@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/SettingsStore.h"
+#include "framework/SavedText.h"
+
+// Saving and loading a record under a key of the stored-settings store, as
+// the Base64 text of its binary form (see SavedText and SaveCodec).
+class SaveExtension {
+public:
+    // Replaces whatever the key held with the record's text.
+    template <class T>
+    static void Save(engine::SettingsStore& store, const T& value, std::string_view key) {
+        store.SetString(key, SavedText::Encode(value));
+    }
+
+    // The record stored under `key`, or `defaultValue` when the key is absent.
+    // A stored value that cannot be read (not text, not Base64, not a record
+    // of this type) is copied to a backup key, BackupKey(), so the next save
+    // cannot destroy it; one error line names both keys and the problem, and
+    // `defaultValue` is returned.
+    template <class T>
+    static std::shared_ptr<T> Load(engine::SettingsStore& store, std::string_view key,
+                                   std::shared_ptr<T> defaultValue) {
+        if (!store.HasKey(key)) return defaultValue;
+        std::string problem;
+        if (std::optional<std::string> text = ReadText(store, key, problem)) {
+            auto loaded = std::make_shared<T>();
+            if (SavedText::Decode(*text, *loaded, problem)) return loaded;
+        }
+        KeepUnreadable(store, key, problem);
+        return defaultValue;
+    }
+
+    // The same two on the current engine's store. Without an engine or a
+    // store nothing is saved (logged) and Load answers `defaultValue`.
+    template <class T>
+    static void Save(const T& value, std::string_view key) {
+        if (engine::SettingsStore* store = CurrentStore(key)) Save(*store, value, key);
+    }
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view key, std::shared_ptr<T> defaultValue) {
+        engine::SettingsStore* store = CurrentStore(key);
+        return store ? Load(*store, key, std::move(defaultValue)) : defaultValue;
+    }
+
+    // "<key>.unreadable.<unix seconds>", with ".<n>" added when that key
+    // already holds a different value.
+    [[nodiscard]] static std::string BackupKey(const engine::SettingsStore& store, std::string_view key,
+                                               int64_t unixSeconds);
+
+    // The text under `key`; empty with `problem` set when it holds an integer.
+    [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
+                                                             std::string& problem);
+
+private:
+    static engine::SettingsStore* CurrentStore(std::string_view key);
+    static void KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem);
+};

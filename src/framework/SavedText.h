@@ -1,0 +1,46 @@
+#pragma once
+
+#include <msgpack.hpp>
+#include <string>
+#include <string_view>
+
+#include "framework/Base64.h"
+#include "framework/RecordReader.h"
+#include "framework/RecordWriter.h"
+
+// How a saved record type is written and read; specialised per type, with
+//   static void Write(RecordWriter&, const T&);   // a record (BeginRecord)
+//   static bool Read(RecordReader&, const msgpack::object&, T&);
+// Read fills a freshly constructed T; fields absent from the stored form
+// keep that object's defaults, unknown fields are skipped.
+template <class T>
+struct SaveCodec;
+
+// The stored text of a record: Base64 of its msgpack form.
+class SavedText {
+public:
+    template <class T>
+    [[nodiscard]] static std::string Encode(const T& value) {
+        RecordWriter writer;
+        SaveCodec<T>::Write(writer, value);
+        return Base64::Encode(writer.Bytes());
+    }
+
+    // Decodes `text` into `out`, a freshly constructed record. On failure
+    // returns false with `error` saying what is wrong; `out` is then partly
+    // filled and must be thrown away. Never crashes, whatever the text.
+    template <class T>
+    [[nodiscard]] static bool Decode(std::string_view text, T& out, std::string& error) {
+        std::string bytes;
+        msgpack::object_handle handle;
+        if (!Unpack(text, bytes, handle, error)) return false;
+        RecordReader reader;
+        if (SaveCodec<T>::Read(reader, handle.get(), out)) return true;
+        error = reader.Failed() ? reader.Error() : "the record could not be read";
+        return false;
+    }
+
+private:
+    // Base64 and msgpack layers. `handle` may point into `bytes`.
+    static bool Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle, std::string& error);
+};

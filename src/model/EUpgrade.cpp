@@ -1,0 +1,7 @@
+#include "model/EUpgrade.h"
+
+#include "engine/TypeRegistry.h"
+
+VERDANT_ENUM_NAMES(EUpgrade, {"PlayerSpeed", EUpgrade::PlayerSpeed}, {"PlayerStack", EUpgrade::PlayerStack},
+                   {"CylinderSize", EUpgrade::CylinderSize}, {"CylinderPower", EUpgrade::CylinderPower},
+                   {"FactorySpeed", EUpgrade::FactorySpeed});

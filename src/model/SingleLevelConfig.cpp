@@ -1,0 +1,30 @@
+#include "model/SingleLevelConfig.h"
+
+#include <utility>
+
+VERDANT_DEFINE(SingleLevelConfig) {
+    type.Field("Level", &SingleLevelConfig::level)
+        .Field("ColorTopGrass", &SingleLevelConfig::colorTopGrass)
+        .Field("ColorBottomGrass", &SingleLevelConfig::colorBottomGrass)
+        .Field("MoneyFlyReward", &SingleLevelConfig::moneyFlyReward)
+        .Field("MoneyRewardFirst", &SingleLevelConfig::moneyRewardFirst)
+        .Field("MoneyRewardSecond", &SingleLevelConfig::moneyRewardSecond)
+        .Field("GrassComplexityIncreaseIndex", &SingleLevelConfig::grassComplexityIncreaseIndex)
+        .Field("DefaultComplexityLevel", &SingleLevelConfig::defaultComplexityLevel)
+        .Field("ComplexityHighLevel", &SingleLevelConfig::complexityHighLevel);
+}
+
+SingleLevelConfig::SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,
+                                     engine::Color colorBottomGrass, int32_t moneyFlyReward,
+                                     int32_t moneyRewardFirst, int32_t moneyRewardSecond,
+                                     int32_t grassComplexityIncreaseIndex, int32_t defaultComplexityLevel,
+                                     int32_t complexityHighLevel)
+    : level(std::move(level)),
+      colorTopGrass(colorTopGrass),
+      colorBottomGrass(colorBottomGrass),
+      moneyFlyReward(moneyFlyReward),
+      moneyRewardFirst(moneyRewardFirst),
+      moneyRewardSecond(moneyRewardSecond),
+      grassComplexityIncreaseIndex(grassComplexityIncreaseIndex),
+      defaultComplexityLevel(defaultComplexityLevel),
+      complexityHighLevel(complexityHighLevel) {}

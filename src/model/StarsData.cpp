@@ -1,0 +1,9 @@
+#include "model/StarsData.h"
+
+#include <limits>
+
+VERDANT_DEFINE(StarsData) { type.Field("stars", &StarsData::stars); }
+
+void StarsData::AddStar() {
+    if (stars < std::numeric_limits<int32_t>::max()) ++stars;
+}

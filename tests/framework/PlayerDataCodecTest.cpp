@@ -1,0 +1,464 @@
+#include "framework/PlayerDataCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A record with something in every field and every map, including points in
+// several runs, negative and extreme indices, and absent inner parts.
+void Fill(PlayerData& data) {
+    data.playedBefore = true;
+    data.vibrationsOn = false;
+    data.levelIndex = 3;
+    data.SetMoney(123456);
+    data.upgradesData->AddLevel(EUpgrade::PlayerSpeed);
+    data.upgradesData->AddLevel(EUpgrade::PlayerSpeed);
+    (void)data.upgradesData->GetLevel(EUpgrade::FactorySpeed);
+    data.upgradesData->AddLevel(EUpgrade::CylinderPower);
+    data.levelsData->AddStar(0);
+    data.levelsData->AddStar(0);
+    for (int32_t p = 0; p < 21; ++p) data.levelsData->SetPointStatus(0, p, p % 3 == 0);
+    data.levelsData->SetPointStatus(0, 40, true);
+    data.levelsData->SetPointStatus(0, -7, false);
+    data.levelsData->SetPointStatus(0, 2147483647, true);
+    data.levelsData->SetPointStatus(0, -2147483647 - 1, true);
+    (void)data.levelsData->GetStars(1);         // stars only
+    (void)data.levelsData->GetPointsData(2);     // points record with its map absent
+    (void)data.levelsData->GetPointsData(5).GetCount(true);  // empty map
+    data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(0);
+    data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(3);
+    data.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(0);
+}
+
+void ExpectSame(const PlayerData& a, const PlayerData& b) {
+    EXPECT_EQ(a.playedBefore, b.playedBefore);
+    EXPECT_EQ(a.vibrationsOn, b.vibrationsOn);
+    EXPECT_EQ(a.levelIndex, b.levelIndex);
+    EXPECT_EQ(a.GetMoney(), b.GetMoney());
+    EXPECT_EQ(a.upgradesData->upgrades, b.upgradesData->upgrades);
+    ASSERT_EQ(a.levelsData->levelsDDataDict.has_value(), b.levelsData->levelsDDataDict.has_value());
+    if (a.levelsData->levelsDDataDict) {
+        const auto& la = *a.levelsData->levelsDDataDict;
+        const auto& lb = *b.levelsData->levelsDDataDict;
+        ASSERT_EQ(la.size(), lb.size());
+        for (const auto& [index, storage] : la) {
+            ASSERT_EQ(lb.count(index), 1u) << index;
+            const LevelDataStorage& other = lb.at(index);
+            ASSERT_EQ(storage.starsData == nullptr, other.starsData == nullptr) << index;
+            if (storage.starsData) {
+                EXPECT_EQ(*storage.starsData, *other.starsData) << index;
+            }
+            ASSERT_EQ(storage.pointsData == nullptr, other.pointsData == nullptr) << index;
+            if (storage.pointsData) {
+                EXPECT_EQ(*storage.pointsData, *other.pointsData) << index;
+            }
+        }
+    }
+    EXPECT_EQ(a.analyticsLevelsData->levelsStarted, b.analyticsLevelsData->levelsStarted);
+    EXPECT_EQ(a.analyticsLevelsData->levelsCompleted, b.analyticsLevelsData->levelsCompleted);
+}
+
+std::string Text(const std::function<void(RecordWriter&)>& write) {
+    RecordWriter w;
+    write(w);
+    return Base64::Encode(w.Bytes());
+}
+
+// Decodes and answers the error, or "" on success.
+std::string DecodeError(const std::string& text, PlayerData& out) {
+    std::string error;
+    return SavedText::Decode(text, out, error) ? std::string() : error;
+}
+
+TEST(PlayerDataCodec, RoundTripsEveryFieldAndMap) {
+    PlayerData original;
+    Fill(original);
+    const std::string text = SavedText::Encode(original);
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(text, loaded), "");
+    ExpectSame(original, loaded);
+    EXPECT_EQ(SavedText::Encode(loaded), text);  // stable: the same record gives the same text
+}
+
+TEST(PlayerDataCodec, RoundTripsAFreshRecordWithEveryMapAbsent) {
+    PlayerData original;
+    PlayerData loaded;
+    loaded.levelIndex = 9;  // overwritten by the stored value
+    ASSERT_EQ(DecodeError(SavedText::Encode(original), loaded), "");
+    ExpectSame(original, loaded);
+    EXPECT_FALSE(loaded.upgradesData->upgrades.has_value());
+    EXPECT_FALSE(loaded.levelsData->levelsDDataDict.has_value());
+}
+
+TEST(PlayerDataCodec, LaterSavesAndLoadsKeepTheOnceOnlyChecksSent) {
+    PlayerData first;
+    EXPECT_TRUE(first.analyticsLevelsData->CheckToNeedSendEventLevelStarted(3));
+    PlayerData second;
+    ASSERT_EQ(DecodeError(SavedText::Encode(first), second), "");
+    EXPECT_FALSE(second.analyticsLevelsData->CheckToNeedSendEventLevelStarted(3));
+    EXPECT_TRUE(second.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(3));
+}
+
+TEST(PlayerDataCodec, AnOlderRecordWithMissingFieldsAndMapsLoadsWithDefaults) {
+    const std::string text = Text([](RecordWriter& w) {
+        w.BeginRecord(3, 1);
+        w.Key("levelIndex");
+        w.Int(2);
+        w.Key("levelsData");
+        w.Map(0);  // no levelsDDataDict at all
+        w.Key("analyticsLevelsData");
+        w.Nil();
+    });
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(text, loaded), "");
+    EXPECT_EQ(loaded.levelIndex, 2);
+    EXPECT_TRUE(loaded.vibrationsOn);
+    EXPECT_EQ(loaded.GetMoney(), 0);
+    ASSERT_NE(loaded.analyticsLevelsData, nullptr);
+    EXPECT_FALSE(loaded.levelsData->levelsDDataDict.has_value());
+    // And it behaves as empty.
+    EXPECT_EQ(loaded.levelsData->GetStars(0), 0);
+    EXPECT_TRUE(loaded.analyticsLevelsData->CheckToNeedSendEventLevelStarted(0));
+    EXPECT_EQ(loaded.upgradesData->GetLevel(EUpgrade::PlayerStack), 0);
+}
+
+TEST(PlayerDataCodec, UnknownFieldsAreSkippedAtEveryLevel) {
+    const std::string text = Text([](RecordWriter& w) {
+        w.BeginRecord(4, 1);
+        w.Key("money");
+        w.Int(77);
+        w.Key("futureField");
+        w.Map(1);
+        w.Key("deep");
+        w.Array(2);
+        w.String("x");
+        w.Float(1.5f);
+        w.Key("levelsData");
+        w.Map(2);
+        w.Key("levelsDDataDict");
+        w.Map(1);
+        w.Int(4);
+        w.Map(2);
+        w.Key("starsData");
+        w.Map(2);
+        w.Key("stars");
+        w.Int(3);
+        w.Key("shine");
+        w.Bool(true);
+        w.Key("note");
+        w.Bin("abc");
+        w.Key("extra");
+        w.Nil();
+        w.Key("upgradesData");
+        w.Map(2);
+        w.Key("upgrades");
+        w.Map(1);
+        w.Int(1);
+        w.Int(6);
+        w.Key("colour");
+        w.String("red");
+    });
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(text, loaded), "");
+    EXPECT_EQ(loaded.GetMoney(), 77);
+    EXPECT_EQ(loaded.levelsData->GetStars(4), 3);
+    EXPECT_EQ(loaded.upgradesData->GetLevel(EUpgrade::PlayerStack), 6);
+}
+
+TEST(PlayerDataCodec, StoredMoneyOutsideTheRangeIsClamped) {
+    const std::string text = Text([](RecordWriter& w) {
+        w.BeginRecord(1, 1);
+        w.Key("money");
+        w.Int(-40);
+    });
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(text, loaded), "");
+    EXPECT_EQ(loaded.GetMoney(), 0);
+}
+
+struct BadCase {
+    const char* what;
+    std::function<void(RecordWriter&)> write;
+    const char* error;
+};
+
+TEST(PlayerDataCodec, ARecordOfTheWrongShapeIsRefusedNamingThePlace) {
+    const std::vector<BadCase> cases = {
+        {"not a map", [](RecordWriter& w) { w.Array(0); }, "expected a record (map), found an array"},
+        {"no version",
+         [](RecordWriter& w) {
+             w.Map(1);
+             w.Key("money");
+             w.Int(1);
+         },
+         "no \"version\" field"},
+        {"newer version", [](RecordWriter& w) { w.BeginRecord(0, 2); }, "version: format version 2 is newer"},
+        {"version zero", [](RecordWriter& w) { w.BeginRecord(0, 0); }, "format version 0"},
+        {"version as text",
+         [](RecordWriter& w) {
+             w.Map(1);
+             w.Key("version");
+             w.String("1");
+         },
+         "version: expected a non-negative integer, found text"},
+        {"money as text",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("money");
+             w.String("lots");
+         },
+         "money: expected a 32-bit integer, found text"},
+        {"level index too large",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("levelIndex");
+             w.Int(4294967296);
+         },
+         "levelIndex: integer 4294967296 is out of the 32-bit range"},
+        {"flag as integer",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("vibrationsOn");
+             w.Int(1);
+         },
+         "vibrationsOn: expected a boolean, found an integer"},
+        {"duplicate field",
+         [](RecordWriter& w) {
+             w.BeginRecord(2, 1);
+             w.Key("money");
+             w.Int(1);
+             w.Key("money");
+             w.Int(2);
+         },
+         "field \"money\" is given twice"},
+        {"field name not text",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Int(5);
+             w.Int(1);
+         },
+         "a field name is an integer"},
+        {"stars as text",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("levelsData");
+             w.Map(1);
+             w.Key("levelsDDataDict");
+             w.Map(1);
+             w.Int(3);
+             w.Map(1);
+             w.Key("starsData");
+             w.Map(1);
+             w.Key("stars");
+             w.String("two");
+         },
+         "levelsData.levelsDDataDict[3].starsData.stars: expected a 32-bit integer, found text"},
+        {"level key as text",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("levelsData");
+             w.Map(1);
+             w.Key("levelsDDataDict");
+             w.Map(1);
+             w.String("3");
+             w.Map(0);
+         },
+         "levelsData.levelsDDataDict: expected a 32-bit integer, found text"},
+        {"duplicate upgrade",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("upgradesData");
+             w.Map(1);
+             w.Key("upgrades");
+             w.Map(2);
+             w.Int(0);
+             w.Int(1);
+             w.Int(0);
+             w.Int(2);
+         },
+         "upgradesData.upgrades[0]: the key is given twice"},
+        {"analytics value not a flag",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("analyticsLevelsData");
+             w.Map(1);
+             w.Key("levelsCompleted");
+             w.Map(1);
+             w.Int(2);
+             w.Nil();
+         },
+         "analyticsLevelsData.levelsCompleted[2]: expected a boolean, found nil"},
+        {"sub-record not a map",
+         [](RecordWriter& w) {
+             w.BeginRecord(1, 1);
+             w.Key("upgradesData");
+             w.Int(4);
+         },
+         "upgradesData: expected a record (map), found an integer"},
+    };
+    for (const BadCase& c : cases) {
+        PlayerData loaded;
+        const std::string error = DecodeError(Text(c.write), loaded);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave: \"" << error << "\"";
+    }
+}
+
+// The points of level 0 stored as the given runs.
+std::string PointsText(const std::function<void(RecordWriter&)>& writeRuns) {
+    return Text([&](RecordWriter& w) {
+        w.BeginRecord(1, 1);
+        w.Key("levelsData");
+        w.Map(1);
+        w.Key("levelsDDataDict");
+        w.Map(1);
+        w.Int(0);
+        w.Map(1);
+        w.Key("pointsData");
+        w.Map(1);
+        w.Key("pointsDict");
+        writeRuns(w);
+    });
+}
+
+void WriteRun(RecordWriter& w, int64_t first, int64_t count, std::string bits) {
+    w.Array(3);
+    w.Int(first);
+    w.Int(count);
+    w.Bin(bits);
+}
+
+TEST(PlayerDataCodec, PointRunsAreReadStrictly) {
+    const std::vector<BadCase> cases = {
+        {"zero count", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 0, ""); }, "[0]: a run holds no points"},
+        {"bits too short", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 9, "\x01"); }, "9 points need 2 bytes of bits, found 1"},
+        {"bits too long", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 3, std::string("\x01\x00", 2)); }, "found 2"},
+        {"padding bits set", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 3, "\x09"); }, "bits are set beyond"},
+        {"overlap",
+         [](RecordWriter& w) {
+             w.Array(2);
+             WriteRun(w, 0, 8, "\xff");
+             WriteRun(w, 7, 1, "\x01");
+         },
+         "[1]: the runs overlap or are out of order"},
+        {"out of order",
+         [](RecordWriter& w) {
+             w.Array(2);
+             WriteRun(w, 10, 1, "\x01");
+             WriteRun(w, 0, 1, "\x01");
+         },
+         "out of order"},
+        {"past the largest index", [](RecordWriter& w) { w.Array(1); WriteRun(w, 2147483647, 2, "\x01"); }, "goes past"},
+        {"negative count", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, -1, "\x01"); }, "expected a non-negative integer"},
+        {"short run",
+         [](RecordWriter& w) {
+             w.Array(1);
+             w.Array(2);
+             w.Int(0);
+             w.Int(1);
+         },
+         "a run has 3 elements"},
+        {"a map instead of runs", [](RecordWriter& w) { w.Map(0); }, "pointsDict: expected an array of point runs"},
+    };
+    for (const BadCase& c : cases) {
+        PlayerData loaded;
+        const std::string error = DecodeError(PointsText(c.write), loaded);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << " gave: \"" << error << "\"";
+        EXPECT_NE(error.find("levelsData.levelsDDataDict[0].pointsData.pointsDict"), std::string::npos) << error;
+    }
+}
+
+TEST(PlayerDataCodec, PointsTakeOneBitEachInRuns) {
+    PlayerData data;
+    for (int32_t p = 0; p < 5000; ++p) data.levelsData->SetPointStatus(0, p, p % 2 == 0);
+    const std::string text = SavedText::Encode(data);
+    EXPECT_LT(text.size(), 1200u);  // 625 bytes of bits, Base64, plus the record
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(text, loaded), "");
+    EXPECT_EQ(loaded.levelsData->GetPointsData(0).GetCount(true), 2500);
+    EXPECT_EQ(loaded.levelsData->GetPointsData(0).GetCount(false), 2500);
+}
+
+std::string TrailingByte() {
+    RecordWriter w;
+    PlayerDataCodec::Write(w, PlayerData());
+    return Base64::Encode(w.Bytes() + std::string(1, '\0'));
+}
+
+TEST(PlayerDataCodec, BytesThatAreNotARecordAreRefused) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "the stored text is empty"},
+        {"not base64!", "not valid Base64"},
+        {Base64::Encode("\xc1"), "not a valid binary record"},  // 0xc1 is never used
+        {Base64::Encode("\x82\xa1"), "cut short"},
+        {Base64::Encode("\xdd\xff\xff\xff\xff"), "claims a size larger than itself"},
+        {Base64::Encode(std::string(40, '\x91')), "nested deeper than 32"},
+        {TrailingByte(), "unexpected bytes after the binary record"},
+    };
+    for (const auto& [text, expected] : cases) {
+        PlayerData loaded;
+        const std::string error = DecodeError(text, loaded);
+        EXPECT_NE(error.find(expected), std::string::npos) << "\"" << text << "\" gave: \"" << error << "\"";
+    }
+}
+
+// A few hundred mutations of a real record: every one must decode or be
+// refused cleanly (this runs under the sanitizers in CI; the fuzz target
+// under fuzz/ goes much further).
+TEST(PlayerDataCodec, MutatedRecordsNeverCrash) {
+    PlayerData original;
+    Fill(original);
+    RecordWriter writer;
+    PlayerDataCodec::Write(writer, original);
+    const std::string bytes = writer.Bytes();
+    std::mt19937 random(20240611);
+    int refused = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::string mutated = bytes;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % mutated.size();
+            switch (random() % 4) {
+                case 0: mutated[at] = static_cast<char>(random()); break;
+                case 1: mutated[at] = static_cast<char>(mutated[at] ^ (1 << (random() % 8))); break;
+                case 2: mutated.erase(at, 1 + random() % 8); break;
+                default: mutated.insert(at, 1, static_cast<char>(random())); break;
+            }
+            if (mutated.empty()) mutated.push_back('\0');
+        }
+        PlayerData loaded;
+        std::string error;
+        if (!SavedText::Decode(Base64::Encode(mutated), loaded, error)) {
+            ++refused;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST(PlayerDataCodec, JsonShowsEveryFieldByItsRecordName) {
+    PlayerData data;
+    Fill(data);
+    const nlohmann::ordered_json json = PlayerDataCodec::ToJson(data);
+    std::vector<std::string> keys;
+    for (const auto& item : json.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"playedBefore", "vibrationsOn", "levelIndex", "money", "upgradesData",
+                                              "levelsData", "analyticsLevelsData"}));
+    EXPECT_EQ(json["money"], 123456);
+    EXPECT_EQ(json["upgradesData"]["upgrades"]["PlayerSpeed"], 2);
+    EXPECT_EQ(json["upgradesData"]["upgrades"]["FactorySpeed"], 0);
+    const auto& level0 = json["levelsData"]["levelsDDataDict"]["0"];
+    EXPECT_EQ(level0["starsData"]["stars"], 2);
+    EXPECT_EQ(level0["pointsData"]["pointsDict"]["3"], true);
+    EXPECT_EQ(level0["pointsData"]["pointsDict"]["-7"], false);
+    EXPECT_TRUE(json["levelsData"]["levelsDDataDict"]["1"]["pointsData"].is_null());
+    EXPECT_TRUE(json["levelsData"]["levelsDDataDict"]["2"]["pointsData"]["pointsDict"].is_null());
+    EXPECT_EQ(json["analyticsLevelsData"]["levelsStarted"]["3"], true);
+    EXPECT_TRUE(PlayerDataCodec::ToJson(PlayerData())["upgradesData"]["upgrades"].is_null());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "framework/PlayerDataInstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "FrameworkTestScene.h"
+#include "engine/LogCapture.h"
+#include "engine/ScratchDir.h"
+#include "engine/SettingsStore.h"
+#include "framework/PlayerDataCodec.h"
+#include "framework/SaveExtension.h"
+
+namespace framework_test {
+
+// Reads every upgrade level when it initialises, as the gameplay systems do
+// at the first start, and keeps what injection gave it.
+class UpgradeReadingTestSystem : public GameSystem {
+    VERDANT_OBJECT(UpgradeReadingTestSystem, GameSystem)
+
+    void OnInit() override {
+        for (int kind = 0; kind < 5; ++kind) levels.push_back(player->upgradesData->GetLevel(static_cast<EUpgrade>(kind)));
+    }
+    PlayerData* Player() const { return player.Get(); }
+    std::vector<int32_t> levels;
+};
+
+VERDANT_DEFINE(UpgradeReadingTestSystem) {}
+
+namespace {
+
+int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct PlayerDataInstallerTest : FrameworkFixture {
+    PlayerDataInstallerTest() {
+        auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
+        EXPECT_TRUE(opened) << opened.error;
+        store.emplace(std::move(*opened.store));
+        engine.SetSettings(&*store);
+    }
+
+    // Bootstrap with the real installer, one Game state holding `system`.
+    void Start(bool withReader = true) {
+        AddBootstrap({GameStateID::Game}, false);
+        installer = engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
+        GameObject* state = AddState(GameStateID::Game, "GameState");
+        if (withReader) reader = AddSystem<UpgradeReadingTestSystem>(state, "reader");
+        bootstrap->SaveEvent.Subscribe([this] { ++saves; });
+        Step();
+    }
+
+    std::unique_ptr<PlayerData> Stored() {
+        auto data = std::make_unique<PlayerData>();
+        std::string error;
+        EXPECT_TRUE(SavedText::Decode(store->GetString("saveKey"), *data, error)) << error;
+        return data;
+    }
+
+    engine::test::ScratchDir dir;
+    std::optional<engine::SettingsStore> store;
+    PlayerDataInstaller* installer = nullptr;
+    UpgradeReadingTestSystem* reader = nullptr;
+    int saves = 0;
+};
+
+TEST_F(PlayerDataInstallerTest, AFirstLaunchGetsTheDefaultRecordAndReadingTheUpgradesSavesFiveTimes) {
+    Start();
+    ASSERT_FALSE(bootstrap->HasFailed()) << bootstrap->FailureMessage();
+    PlayerData* player = bootstrap->GetPlayerData();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player, installer->data.get());
+    EXPECT_EQ(reader->Player(), player);  // injected into the systems
+    EXPECT_TRUE(player->vibrationsOn);
+    EXPECT_EQ(player->levelIndex, 0);
+    EXPECT_EQ(player->GetMoney(), 0);
+    EXPECT_EQ(reader->levels, (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(saves, 5);
+    ASSERT_TRUE(store->HasKey("saveKey"));
+    EXPECT_EQ(Stored()->upgradesData->upgrades->size(), 5u);
+
+    player->upgradesData->AddLevel(EUpgrade::FactorySpeed);  // a purchase saves too
+    EXPECT_EQ(saves, 6);
+    EXPECT_EQ(Stored()->upgradesData->GetLevel(EUpgrade::FactorySpeed), 1);
+}
+
+TEST_F(PlayerDataInstallerTest, TheStoredRecordIsLoadedAndEverySaveWritesTheWholeOfIt) {
+    PlayerData earlier;
+    earlier.playedBefore = true;
+    earlier.levelIndex = 2;
+    earlier.SetMoney(900);
+    earlier.levelsData->SetPointStatus(2, 4, true);
+    SaveExtension::Save(*store, earlier, "saveKey");
+
+    Start(false);
+    PlayerData* player = bootstrap->GetPlayerData();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->playedBefore);
+    EXPECT_EQ(player->levelIndex, 2);
+    EXPECT_EQ(player->GetMoney(), 900);
+    EXPECT_TRUE(player->levelsData->GetPointsData(2).GetPointData(4));
+    EXPECT_EQ(saves, 0);  // loading saves nothing
+
+    player->SetMoney(950);
+    player->analyticsLevelsData->CheckToNeedSendEventLevelStarted(2);
+    EXPECT_EQ(Stored()->GetMoney(), 900);  // nothing is written before a save is asked for
+    bootstrap->SaveGame();
+    const auto stored = Stored();
+    EXPECT_EQ(stored->GetMoney(), 950);
+    EXPECT_TRUE(stored->playedBefore);
+    EXPECT_EQ(stored->analyticsLevelsData->levelsStarted, (std::map<int32_t, bool>{{2, true}}));
+}
+
+TEST_F(PlayerDataInstallerTest, AnUnreadableSaveStartsFreshAndIsKeptUnderABackupKey) {
+    const std::string old = "this is not a saved record";
+    store->SetString("saveKey", old);
+    const int64_t before = UnixNow();
+    engine::LogCapture log;
+    Start();
+    ASSERT_FALSE(bootstrap->HasFailed()) << bootstrap->FailureMessage();
+    EXPECT_EQ(bootstrap->GetPlayerData()->GetMoney(), 0);
+
+    std::string backup;
+    for (int64_t t = before; t <= UnixNow() && backup.empty(); ++t)
+        if (store->HasKey("saveKey.unreadable." + std::to_string(t))) backup = "saveKey.unreadable." + std::to_string(t);
+    ASSERT_FALSE(backup.empty());
+    EXPECT_EQ(store->GetString(backup), old);
+    int errors = 0;
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) {
+            ++errors;
+            EXPECT_NE(line.text.find(backup), std::string::npos) << line.text;
+        }
+    EXPECT_EQ(errors, 1);
+
+    // The first start saved (five upgrade reads) over "saveKey"; the backup stays.
+    EXPECT_EQ(saves, 5);
+    bootstrap->SaveGame();
+    EXPECT_EQ(store->GetString(backup), old);
+    EXPECT_NE(store->GetString("saveKey"), old);
+}
+
+TEST_F(PlayerDataInstallerTest, WithoutAStoreStartUpStopsWithAConfigurationError) {
+    engine.SetSettings(nullptr);
+    engine::LogCapture log;
+    Start();
+    EXPECT_TRUE(bootstrap->HasFailed());
+    EXPECT_NE(bootstrap->FailureMessage().find("no stored-settings store"), std::string::npos);
+    EXPECT_EQ(engine.ExitCode(), 1);
+}
+
+TEST_F(PlayerDataInstallerTest, ARestartSavesBeforeTheSceneIsReplaced) {
+    engine.SetSceneList({{"empty", [](engine::Scene&, std::string&) { return true; }}});
+    Start(false);
+    bootstrap->GetPlayerData()->levelIndex = 4;
+    bootstrap->GameRestart(0);
+    EXPECT_EQ(Stored()->levelIndex, 4);
+}
+
+}  // namespace
+
+}  // namespace framework_test

@@ -1,0 +1,64 @@
+#include "framework/SaveDump.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+#include "engine/ScratchDir.h"
+#include "framework/PlayerDataCodec.h"
+#include "framework/SaveExtension.h"
+
+namespace {
+
+class SaveDumpTest : public testing::Test {
+protected:
+    SaveDumpTest() {
+        auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
+        EXPECT_TRUE(opened) << opened.error;
+        store.emplace(std::move(*opened.store));
+    }
+
+    int Dump() {
+        out.str("");
+        err.str("");
+        return DumpSave(*store, out, err);
+    }
+
+    engine::test::ScratchDir dir;
+    std::optional<engine::SettingsStore> store;
+    std::ostringstream out, err;
+};
+
+TEST_F(SaveDumpTest, PrintsTheStoredRecordAsPrettyJson) {
+    PlayerData data;
+    data.SetMoney(321);
+    data.upgradesData->AddLevel(EUpgrade::CylinderSize);
+    data.levelsData->SetPointStatus(0, 1, true);
+    SaveExtension::Save(*store, data, "saveKey");
+    EXPECT_EQ(Dump(), 0);
+    EXPECT_EQ(err.str(), "");
+    const auto json = nlohmann::json::parse(out.str());
+    EXPECT_EQ(json["money"], 321);
+    EXPECT_EQ(json["upgradesData"]["upgrades"]["CylinderSize"], 1);
+    EXPECT_EQ(json["levelsData"]["levelsDDataDict"]["0"]["pointsData"]["pointsDict"]["1"], true);
+    EXPECT_NE(out.str().find("\n  \"playedBefore\": false,\n"), std::string::npos) << out.str();
+}
+
+TEST_F(SaveDumpTest, SaysSoWhenNothingIsStored) {
+    EXPECT_EQ(Dump(), 0);
+    EXPECT_NE(out.str().find("No stored player record"), std::string::npos);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SaveDumpTest, NamesTheProblemOfAnUnreadableRecordAndChangesNothing) {
+    store->SetString("saveKey", "Zm9v!");
+    ASSERT_TRUE(store->CommitNow());
+    EXPECT_EQ(Dump(), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("\"saveKey\" cannot be read: not valid Base64: length 5"), std::string::npos) << err.str();
+    EXPECT_EQ(store->GetString("saveKey"), "Zm9v!");
+    EXPECT_FALSE(store->HasPendingChanges());  // no backup made either
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "items/Item.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/LogCapture.h"
+
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+struct ItemFixture : testing::Test {
+    ItemConfig bounded{"stone", true, 10.0f};
+    ItemConfig unbounded{"wood", false, 0.0f};
+    std::vector<float> changes;
+
+    void Watch(Item& item) {
+        item.OnValueChanged.Subscribe([this](float v) { changes.push_back(v); });
+    }
+};
+
+TEST_F(ItemFixture, AddClampsBoundedTypesOnlyAndRaisesTheNewAmount) {
+    Item stone(&bounded, 8.0f);
+    Item wood(&unbounded, 8.0f);
+    Watch(stone);
+    Watch(wood);
+    stone.Add(5.0f);
+    wood.Add(5.0f);
+    EXPECT_EQ(stone.Count(), 10.0f);
+    EXPECT_EQ(wood.Count(), 13.0f);
+    stone.Add(-50.0f);
+    wood.Add(-50.0f);
+    EXPECT_EQ(stone.Count(), 0.0f);
+    EXPECT_EQ(wood.Count(), -37.0f);  // unbounded: no clamp at all
+    EXPECT_EQ(changes, (std::vector<float>{10.0f, 13.0f, 0.0f, -37.0f}));
+}
+
+TEST_F(ItemFixture, SubtractNeedsEnoughAndOtherwiseLogsAndKeepsTheAmount) {
+    Item stone(&bounded, 3.0f);
+    Watch(stone);
+    EXPECT_TRUE(stone.CompareCount(3.0f));
+    EXPECT_FALSE(stone.CompareCount(3.5f));
+    LogCapture log;
+    stone.Subtract(3.5f);
+    EXPECT_EQ(stone.Count(), 3.0f);
+    EXPECT_TRUE(changes.empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text,
+              "You are trying to Subtract count that is bigger than count of this item. Consider using CompareCount() "
+              "method before any Subtract operations. This ussue adressed to the item with id: stone");
+    stone.Subtract(3.0f);
+    EXPECT_EQ(stone.Count(), 0.0f);
+    EXPECT_EQ(changes, std::vector<float>{0.0f});
+}
+
+TEST_F(ItemFixture, ItemsOfDifferentTypesDoNotMix) {
+    Item stone(&bounded, 5.0f);
+    const Item wood(&unbounded, 1.0f);
+    Watch(stone);
+    LogCapture log;
+    stone.Add(wood);
+    stone.Subtract(wood);
+    EXPECT_FALSE(stone.CompareCount(wood));
+    EXPECT_EQ(stone.Count(), 5.0f);
+    EXPECT_TRUE(changes.empty());
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[0].text, "You are trying to make math operation between two items with different type.stone and wood");
+
+    const Item moreStone(&bounded, 2.0f);
+    stone.Add(moreStone);
+    EXPECT_EQ(stone.Count(), 7.0f);
+    stone.Subtract(moreStone);
+    EXPECT_EQ(stone.Count(), 5.0f);
+    EXPECT_TRUE(stone.CompareCount(moreStone));
+    EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+TEST_F(ItemFixture, IdFollowsTheBoundTypeAndFallsBackToTheStoredCopy) {
+    Item loose;
+    EXPECT_EQ(loose.Id(), "");
+    EXPECT_EQ(loose.Config(), nullptr);
+    Item bound(&bounded);
+    EXPECT_EQ(bound.Id(), "stone");
+    bounded.SetAssetId("pebble");  // the type renamed: the copy refreshes
+    EXPECT_EQ(bound.Id(), "pebble");
+    {
+        ItemConfig temporary("ore", false, 0.0f);
+        bound.SetConfig(&temporary);
+        EXPECT_EQ(bound.Id(), "ore");
+    }
+    EXPECT_EQ(bound.Config(), nullptr);  // the type is gone: the stored id remains
+    EXPECT_EQ(bound.Id(), "ore");
+}
+
+TEST_F(ItemFixture, ACopyCarriesTypeAndAmountButNotSubscribers) {
+    Item stone(&bounded, 4.0f);
+    Watch(stone);
+    Item copy = stone;
+    copy.Add(1.0f);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(copy.Count(), 5.0f);
+    EXPECT_EQ(copy.Config(), &bounded);
+    copy = Item(&unbounded, 2.0f);
+    EXPECT_EQ(copy.Id(), "wood");
+}
+
+}  // namespace
