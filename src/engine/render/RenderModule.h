@@ -16,9 +16,9 @@
 //
 // Lifetime: one module at a time is current (the last one made). It must
 // outlive the UI system's use of its font metrics (SetUi(nullptr) or destroy
-// the module after the UI system is done). Destroying it lets every mesh
-// renderer go of its device resources, so the order against the scene does
-// not matter; a later module picks them up again.
+// the module after the UI system is done). Destroying it makes every mesh
+// renderer let go of its device resources, so its order against the scene
+// does not matter; a later module takes them up again.
 
 #include <filesystem>
 #include <memory>
