@@ -11,6 +11,17 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -151,4 +162,58 @@ TEST(FrameAllocation, TheCounterSeesAllocations) {
     }
     EXPECT_EQ(counted, 3u);
     EXPECT_EQ(*kept[2], 2);
+}
+
+TEST(FrameAllocation, AFrameThatDrawsTheSceneAndItsUiAllocatesNothing) {
+    Engine engine;
+    UiSystem ui;
+    auto made = RenderModule::Create(std::make_unique<render::NullDevice>());
+    ASSERT_TRUE(made) << made.Error();
+    RenderModule& module = *made.Value();
+    engine.AddModule(&ui);
+    engine.AddModule(&module);
+    module.SetUi(&ui);
+    ui.SetScreenSize(540, 960);
+
+    GameObject* camera = CreateGameObject("camera");
+    camera->GetTransform()->SetPosition({0, 3, -10});
+    camera->AddComponent<engine::Camera>();
+    CreateGameObject("sun")->AddComponent<Light>();
+    for (int i = 0; i < 100; ++i) {
+        GameObject* go = CreateGameObject("thing");
+        go->GetTransform()->SetPosition({static_cast<float>(i % 10) - 5.0f, 0.0f, static_cast<float>(i / 10)});
+        go->AddComponent<Spinner>();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetPrimitive(i % 2 ? PrimitiveShape::Box : PrimitiveShape::Sphere);
+        if (i % 7 == 0) r->GetMaterial().SetColor("_Color", {1, 0, 0, 1});
+    }
+    CreateGameObject("sparks")->AddComponent<ParticleSystemComponent>();
+    GameObject* canvas = CreateGameObject("canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 20; ++i) {
+        GameObject* element = CreateGameObject("element", canvas->GetTransform());
+        element->AddComponent<RectTransform>()->SetAnchoredPosition({0.0f, static_cast<float>(i) * 80.0f - 800.0f});
+        if (i % 2) {
+            element->AddComponent<engine::Image>()->SetShape(UiShape::RoundedRectangle);
+        } else {
+            element->AddComponent<Text>()->SetText("Score 1234");
+        }
+    }
+    // Warm-up: starts, first uploads, lists growing to their size, particles filling up.
+    for (int i = 0; i < 400; ++i) engine.Frame(1.0f / 60.0f);
+
+    uint64_t allocations = 0;
+    {
+        verdant::alloc::CountingScope counting;
+        for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(module.LastFrameStats().meshesSubmitted, 100);
+    EXPECT_GT(module.LastFrameStats().particles, 0);
+    EXPECT_EQ(module.LastFrameStats().uiDrawCalls, 1);
+    engine.Shutdown();
+    module.SetUi(nullptr);
+    engine.RemoveModule(&module);
+    engine.RemoveModule(&ui);
 }
