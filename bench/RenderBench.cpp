@@ -1,17 +1,33 @@
 // One frame of the renderer on offscreen Mesa at the phone's 540 x 960, and
 // the ground-mask stamp (a full copy plus one material quad) on both devices.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "AllocationCounter.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaterialAsset.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureAsset.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/NullDevice.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/UiShapes.h"
@@ -20,30 +36,33 @@
 namespace engine::render {
 namespace {
 
-// A device with the renderer and font on it, made once for the whole run (a
-// second GL context per benchmark would measure context creation).
+using engine::RenderModule;
+using engine::RenderModuleSettings;
+
+// A render module (device, renderer, font) made once for the whole run: a
+// second GL context per benchmark would measure context creation, and every
+// benchmark shares the one device so its GL state cache stays true.
 struct BenchContext {
   std::unique_ptr<Window> window;
-  std::unique_ptr<GraphicsDevice> device;
-  std::unique_ptr<ShaderLibrary> shaders;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<Font> font;
+  std::unique_ptr<RenderModule> module;
+  GraphicsDevice* device = nullptr;
+  Renderer* renderer = nullptr;
+  const Font* font = nullptr;
   std::string error;
 
-  void Finish() {
-    shaders = std::make_unique<ShaderLibrary>(*device);
-    auto r = Renderer::Create(*device, *shaders);
-    if (!r) {
-      error = r.Error();
+  void Finish(std::unique_ptr<GraphicsDevice> made) {
+    RenderModuleSettings settings;
+    settings.shaderDirectory = std::filesystem::path(VERDANT_BENCH_ASSET_DIR) / "shaders";
+    auto m = RenderModule::Create(std::move(made), settings);
+    if (!m) {
+      error = m.Error();
       return;
     }
-    renderer = std::move(r.Value());
-    auto f = Font::Load(*device);
-    if (!f) {
-      error = f.Error();
-      return;
-    }
-    font = std::move(f.Value());
+    module = std::move(m.Value());
+    device = &module->Device();
+    renderer = &module->GetRenderer();
+    font = module->GetFont();
+    if (font == nullptr) error = "no font";
   }
 
   static BenchContext& Gl() {
@@ -63,8 +82,7 @@ struct BenchContext {
         c->error = d.Error();
         return c;
       }
-      c->device = std::move(d.Value());
-      c->Finish();
+      c->Finish(std::move(d.Value()));
       return c;
     }();
     return *b;
@@ -73,8 +91,7 @@ struct BenchContext {
   static BenchContext& Null() {
     static BenchContext* b = [] {
       auto* c = new BenchContext();
-      c->device = std::make_unique<NullDevice>(glm::ivec2(540, 960));
-      c->Finish();
+      c->Finish(std::make_unique<NullDevice>(glm::ivec2(540, 960)));
       return c;
     }();
     return *b;
@@ -169,6 +186,121 @@ BENCHMARK(BM_RenderFrameMaterialPerObject)->Unit(benchmark::kMillisecond);
 // The renderer's own CPU work (culling, sorting, batching) without a GPU, as --headless pays it.
 void BM_RenderFrameNull(benchmark::State& state) { RenderFrames(state, BenchContext::Null(), false); }
 BENCHMARK(BM_RenderFrameNull)->Unit(benchmark::kMillisecond);
+
+// The same load as scene objects: 2,000 MeshRenderers (four primitives, five
+// material assets) and 200 UI elements on a canvas (38 rows of a panel, an
+// icon, a label, a badge and a dot, then a toolbar of 10 sprite icons), one
+// whole engine frame each: passes, UI layout and draw list, the render
+// module's submission from its registries, culling, sorting, batching, GPU.
+void RenderScene(benchmark::State& state, BenchContext& b) {
+  if (!b.error.empty()) {
+    state.SkipWithError(b.error.c_str());
+    return;
+  }
+  Engine engine;
+  UiSystem ui;
+  engine.AddModule(&ui);
+  engine.AddModule(b.module.get());
+  b.module->SetUi(&ui);
+  ui.SetScreenSize(540, 960);
+
+  GameObject* cameraObject = CreateGameObject("Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->GetTransform()->SetPosition({0.0f, 6.0f, -12.0f});
+  cameraObject->GetTransform()->SetEulerAngles({25.0f, 0.0f, 0.0f});
+  cameraObject->AddComponent<engine::Camera>();
+  CreateGameObject("Sun")->AddComponent<engine::Light>();
+
+  std::vector<std::unique_ptr<MaterialAsset>> materials;
+  for (int m = 0; m < 5; ++m) {
+    auto asset = std::make_unique<MaterialAsset>();
+    asset->shader = m < 4 ? "Lit" : "Unlit";
+    asset->color = {0.2f * static_cast<float>(m), 0.8f, 0.3f, 1.0f};
+    materials.push_back(std::move(asset));
+  }
+  const engine::PrimitiveShape shapes[] = {engine::PrimitiveShape::Box, engine::PrimitiveShape::Sphere,
+                                           engine::PrimitiveShape::Cylinder, engine::PrimitiveShape::Cone};
+  for (int i = 0; i < 2000; ++i) {
+    const float x = static_cast<float>(i % 50) - 25.0f, z = static_cast<float>(i / 50) * 1.5f;
+    GameObject* go = CreateGameObject("Thing");
+    go->GetTransform()->SetPosition({x * 0.8f, -2.0f, z + 4.0f});
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetMaterialAsset(materials[static_cast<std::size_t>(i % 5)].get());
+    r->SetPrimitive(shapes[i % 4], glm::vec3(1.0f), 0.4f, 1.0f, 16);
+  }
+
+  GameObject* canvas = CreateGameObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  const auto element = [](GameObject* parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 at) {
+    GameObject* go = CreateGameObject("Element", parent->GetTransform());
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(at);
+    return go;
+  };
+  const auto image = [](GameObject* go, engine::UiShape shape, glm::vec4 color) {
+    auto* i = go->AddComponent<engine::Image>();
+    i->SetShape(shape);
+    i->SetCornerRadius(20.0f);
+    i->SetColor(color);
+    return i;
+  };
+  int elements = 0;
+  for (int row = 0; row < 38; ++row) {
+    const glm::vec2 at(row % 2 == 0 ? -270.0f : 270.0f, 880.0f - static_cast<float>(row / 2) * 92.0f);
+    GameObject* panel = element(canvas, {0.5f, 0.5f}, {520, 84}, at);
+    image(panel, engine::UiShape::RoundedRectangle, {0.1f, 0.1f, 0.1f, 0.8f});
+    image(element(panel, {0, 0.5f}, {60, 60}, {45, 0}), engine::UiShape::Circle, {1, 0.8f, 0.1f, 1});
+    auto* label = element(panel, {0.5f, 0.5f}, {300, 70}, {0, 0})->AddComponent<engine::Text>();
+    label->SetText(fmt::format("Level {}", row + 1));
+    label->SetFontSize(40);
+    image(element(panel, {1, 0.5f}, {90, 50}, {-70, 0}), engine::UiShape::RoundedRectangle, {0.3f, 0.7f, 0.3f, 1});
+    image(element(panel, {1, 0.5f}, {24, 24}, {-20, 0}), engine::UiShape::Circle, {1, 1, 1, 1});
+    elements += 5;
+  }
+  const std::vector<std::uint8_t> texels(16 * 16 * 4, 200);
+  engine::TextureAsset iconTexture;
+  iconTexture.SetDeviceTexture(b.device->CreateTexture({16, 16, PixelFormat::RGBA8}, texels));
+  engine::Sprite iconSprite;
+  iconSprite.texture = &iconTexture;
+  for (int i = 0; i < 10; ++i) {
+    GameObject* icon = element(canvas, {0.5f, 0.0f}, {90, 90}, {-450.0f + static_cast<float>(i) * 100.0f, 70.0f});
+    image(icon, engine::UiShape::Rectangle, glm::vec4(1.0f))->SetSprite(&iconSprite);
+    ++elements;
+  }
+
+  for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);  // starts, first uploads
+  b.device->Finish();
+  const std::uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    engine.Frame(1.0f / 60.0f);
+    b.device->Finish();
+  }
+  const std::uint64_t allocations = bench::AllocationCount() - before;
+  const RenderStats& stats = b.module->LastFrameStats();
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["uiDrawCalls"] = stats.uiDrawCalls;
+  state.counters["uiElements"] = elements;
+  state.counters["uiQuads"] = stats.uiQuads;
+  state.counters["meshesVisible"] = stats.meshesVisible;
+  state.counters["opaqueDrawCalls"] = stats.opaqueDrawCalls;
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+
+  engine.Shutdown();
+  b.module->SetUi(nullptr);
+  engine.RemoveModule(b.module.get());
+  engine.RemoveModule(&ui);
+  b.device->DestroyTexture(iconTexture.GetDeviceTexture());
+}
+
+void BM_RenderFrameScene(benchmark::State& state) { RenderScene(state, BenchContext::Gl()); }
+BENCHMARK(BM_RenderFrameScene)->Unit(benchmark::kMillisecond);
+
+// What --headless pays for the same scene: everything but the GPU.
+void BM_RenderFrameSceneNull(benchmark::State& state) { RenderScene(state, BenchContext::Null()); }
+BENCHMARK(BM_RenderFrameSceneNull)->Unit(benchmark::kMillisecond);
 
 // The mask's per-step work at 512 x 512: copy aside, then one material quad.
 void MaskStamps(benchmark::State& state, GraphicsDevice& device, const std::shared_ptr<Shader>& shader) {

@@ -6,11 +6,20 @@
 #include <random>
 #include <system_error>
 
+#include <SDL2/SDL.h>
+
 #include "app/HeadlessDriver.h"
+#include "app/WindowDriver.h"
 #include "framework/SaveDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Screen.h"
+#include "engine/SdlInput.h"
 #include "engine/data/AssetFolder.h"
+#include "engine/render/GLDevice.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +41,19 @@ void CatchQuitSignals() {
 
 Application::Application(CommandLineOptions commandLine) : options(std::move(commandLine)) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    // Objects first (the loop has shut the engine down, so the modules the
+    // engine calls can go before it), then what they drew with, then the
+    // window under it all.
+    tweens.reset();
+    physics.reset();
+    engine.reset();
+    if (renderModule) renderModule->SetUi(nullptr);
+    renderModule.reset();
+    sdlInput.reset();
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    window.reset();
+}
 
 fs::path Application::DefaultAssetFolder() {
     std::error_code ec;
@@ -44,9 +65,9 @@ fs::path Application::DefaultAssetFolder() {
     return VERDANT_DEFAULT_ASSET_DIR;
 }
 
-int Application::Fail(const std::string& message) {
+int Application::Fail(const std::string& message, int code) {
     std::fprintf(stderr, "verdant: %s\n", message.c_str());
-    return kExitFailure;
+    return code;
 }
 
 int Application::Run() {
@@ -54,10 +75,48 @@ int Application::Run() {
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
     CatchQuitSignals();
     if (const int failed = StartUp(); failed != kExitOk) return failed;
-    // Every run is headless until the renderer lands.
-    if (!options.headless) engine::Log::Info("no window yet: running headless");
-    HeadlessDriver driver;
+    if (options.headless) {
+        HeadlessDriver driver;
+        return Loop(driver);
+    }
+    WindowDriver driver(*window, *sdlInput, input, ui);
     return Loop(driver);
+}
+
+int Application::OpenGraphics(const fs::path& assetFolder) {
+    std::unique_ptr<engine::render::GraphicsDevice> device;
+    if (options.headless) {
+        device = std::make_unique<engine::render::NullDevice>(glm::ivec2(options.width, options.height));
+    } else {
+        engine::render::WindowSettings settings;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.offscreen = !options.screenshot.empty();
+        auto opened = engine::render::Window::Open(settings);
+        if (!opened) return Fail(opened.Error() + " (--headless runs without a window)");
+        window = std::move(opened.Value());
+        auto gl = engine::render::GLDevice::Create(*window);
+        if (!gl) return Fail(gl.Error());
+        device = std::move(gl.Value());
+        gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!gamepads) engine::Log::Info("no gamepad support: {}", SDL_GetError());
+        sdlInput = std::make_unique<engine::SdlInput>();
+    }
+    engine::RenderModuleSettings settings;
+    settings.assetDirectory = assetFolder;
+    // A data folder of its own may leave the engine's shaders out.
+    std::error_code ec;
+    if (fs::is_directory(assetFolder / "shaders", ec)) settings.shaderDirectory = assetFolder / "shaders";
+    auto made = engine::RenderModule::Create(std::move(device), settings);
+    if (!made) return Fail(made.Error());
+    renderModule = std::move(made.Value());
+    const glm::ivec2 size = window ? window->SizeInPixels() : glm::ivec2(options.width, options.height);
+    ui.SetScreenSize(size.x, size.y);
+    engine::Screen::SetSize(size.x, size.y);
+    renderModule->SetUi(&ui);
+    engine->AddModule(&ui);
+    engine->AddModule(renderModule.get());
+    return kExitOk;
 }
 
 int Application::DumpStoredRecord() {
@@ -100,24 +159,45 @@ int Application::StartUp() {
     engine->SetAssets(&assets);
     commitModule = std::make_unique<engine::SettingsCommitModule>(*store);
     engine->AddModule(commitModule.get());
+    physics = std::make_unique<engine::PhysicsModule>(*engine);
+    tweens = std::make_unique<engine::TweenManager>(*engine);
 
-    const engine::AssetFolder folder(options.assetsDir.empty() ? DefaultAssetFolder() : fs::path(options.assetsDir));
+    const fs::path assetFolder = options.assetsDir.empty() ? DefaultAssetFolder() : fs::path(options.assetsDir);
+    const engine::AssetFolder folder(assetFolder);
     if (engine::DataResult content = folder.LoadContent(loader, *engine); !content) return Fail(content.Message());
     std::vector<engine::SceneSource> scenes;
     if (engine::DataResult list = folder.LoadSceneList(loader, scenes); !list) return Fail(list.Message());
     engine->SetSceneList(std::move(scenes));
+    const int first = options.scene.value_or(0);
+    if (first >= engine->SceneCount())
+        return Fail("--scene " + std::to_string(first) + " is past the end of the scene list, which has " +
+                        std::to_string(engine->SceneCount()) + " scene" + (engine->SceneCount() == 1 ? "" : "s") +
+                        " (0 to " + std::to_string(engine->SceneCount() - 1) + ")",
+                    kExitUsage);
+    // After the data is known to be sound, so a broken file shows no window.
+    if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     std::string error;
-    if (!engine->LoadSceneNow(0, &error)) return Fail(error);
+    if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     return kExitOk;
 }
 
 int Application::Loop(FrameDriver& driver) {
     int64_t frame = 0;
+    bool screenshotTaken = false;
+    std::string screenshotError;
     while (!engine->QuitRequested() && !quitSignal && (!options.frames || frame < *options.frames)) {
+        input.BeginFrame();
         if (!driver.BeginFrame(*engine)) break;
+        ui.ProcessInput(input);
         engine->Frame(driver.FrameSeconds());
-        driver.EndFrame();
         ++frame;
+        // Read back before presenting: after a swap the surface's contents are undefined.
+        if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
+            auto shot = engine::render::Screenshot::Capture(renderModule->Device(), {}, options.screenshot);
+            screenshotTaken = static_cast<bool>(shot);
+            if (!shot) screenshotError = shot.Error();
+        }
+        driver.EndFrame();
     }
     // A scene load at the end of a frame that failed made the engine quit.
     const std::string sceneError = engine->LastSceneError();
@@ -130,5 +210,9 @@ int Application::Loop(FrameDriver& driver) {
         return status;
     }
     if (commitModule->LastCommitFailed()) return Fail("the last settings could not be saved (see the log above)");
+    if (!options.screenshot.empty() && !screenshotTaken)
+        return Fail(screenshotError.empty() ? "no screenshot written: the game stopped after " + std::to_string(frame) +
+                                                  " of " + std::to_string(*options.frames) + " frames"
+                                            : screenshotError);
     return kExitOk;
 }

@@ -8,22 +8,40 @@
 #include "app/CommandLine.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
+#include "engine/InputState.h"
 #include "engine/SettingsCommitModule.h"
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiSystem.h"
 
 class FrameDriver;
 
+namespace engine {
+class SdlInput;
+namespace render {
+class Window;
+}
+}  // namespace engine
+
 // The game process: locks the data folder, opens the settings store, seeds
-// the random generator, loads the data files and the first scene, then runs
-// the loop until the game quits, the frame budget is spent, the window is
-// closed or SIGINT / SIGTERM arrives; the store commits at quit.
+// the random generator, loads the data files, opens the window (or, with
+// --headless, the null device), loads the first scene (or --scene N), then
+// runs the loop until the game quits, the frame budget is spent, the window
+// is closed or SIGINT / SIGTERM arrives; the store commits at quit.
+//
+// Each frame: the input state starts its frame, the driver feeds it the
+// platform's events, the UI routes pointers, the engine runs the frame (the
+// render module draws in it), and the driver presents.
 class Application {
 public:
     // Exit codes of Run().
     static constexpr int kExitOk = 0;
-    static constexpr int kExitFailure = 1;  // start-up refused (data files, data folder, store)
+    static constexpr int kExitFailure = 1;  // start-up refused (data files, data folder, store, window)
+    static constexpr int kExitUsage = 2;    // a flag value only the data can judge (--scene)
 
     explicit Application(CommandLineOptions options);
     ~Application();
@@ -40,10 +58,11 @@ public:
 
 private:
     int StartUp();
+    int OpenGraphics(const std::filesystem::path& assetFolder);
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
     int Loop(FrameDriver& driver);
-    static int Fail(const std::string& message);
+    static int Fail(const std::string& message, int code = kExitFailure);
 
     CommandLineOptions options;
     // Declared in the order they must outlive each other: the engine goes
@@ -53,5 +72,16 @@ private:
     std::unique_ptr<engine::SettingsCommitModule> commitModule;
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
+    // The window outlives the device inside the render module; the input
+    // and UI outlive the engine that reads them.
+    std::unique_ptr<engine::render::Window> window;
+    bool gamepads = false;  // the game-controller subsystem is ours to quit
+    std::unique_ptr<engine::SdlInput> sdlInput;
+    engine::InputState input;
+    engine::UiSystem ui;
+    std::unique_ptr<engine::RenderModule> renderModule;
     std::unique_ptr<engine::Engine> engine;
+    // These go before the engine.
+    std::unique_ptr<engine::PhysicsModule> physics;
+    std::unique_ptr<engine::TweenManager> tweens;
 };

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kMaxWindowSide = 16384;
 
 template <class N>
 bool ParseNumber(const std::string& text, N& out) {
@@ -43,7 +44,9 @@ struct ValueOption {
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& options) {
     CLI::App app("Verdant: roll out grass over bare ground, level by level.", "verdant");
     app.allow_extras(true);  // reported below, in our words
-    ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}};
+    ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}},
+        scene{"--scene", {}}, size{"--size", {}}, screenshot{"--screenshot", {}};
+    const ValueOption* const all[] = {&frames, &seed, &dataDir, &assetsDir, &scene, &size, &screenshot};
     const auto addValue = [&](ValueOption& option, const char* typeName, const char* help) {
         app.add_option(option.flag, option.values, help)
             ->type_name(typeName)
@@ -59,6 +62,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
     addValue(dataDir, "DIR",
              "Folder for settings and progress (default: $XDG_DATA_HOME/verdant or ~/.local/share/verdant)");
     addValue(assetsDir, "DIR", "Folder of the game's data files (default: the built-in one)");
+    addValue(scene, "N", "Start in scene N of the scene list (default: 0, the first)");
+    addValue(size, "WxH", "Window size in pixels (default: 540x960)");
+    addValue(screenshot, "FILE",
+             "Draw offscreen and write the last frame as a PNG (after --frames N; default: 1 frame)");
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -74,14 +81,14 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         return r;
     } catch (const CLI::ArgumentMismatch& e) {
         const std::string what = e.what();
-        for (const ValueOption* option : {&frames, &seed, &dataDir, &assetsDir})
+        for (const ValueOption* option : all)
             if (what.starts_with(std::string(option->flag) + ":")) return Usage(std::string(option->flag) + " needs a value");
         return Usage(what);
     } catch (const CLI::ParseError& e) {
         return Usage(e.what());
     }
 
-    for (const ValueOption* option : {&frames, &seed, &dataDir, &assetsDir}) {
+    for (const ValueOption* option : all) {
         if (option->values.size() > 1) return Usage(std::string(option->flag) + " is given more than once");
         if (option->values.size() == 1 && option->values[0].empty())
             return Usage(std::string(option->flag) + " needs a value, not an empty text");
@@ -98,6 +105,30 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
             return Usage("--seed needs a whole number from 0 to " +
                          std::to_string(std::numeric_limits<uint64_t>::max()) + ", not \"" + seed.values[0] + "\"");
         options.seed = n;
+    }
+    if (!scene.values.empty()) {
+        int n = 0;
+        if (!ParseNumber(scene.values[0], n))
+            return Usage("--scene needs the index of a scene in the scene list, 0 or more, not \"" + scene.values[0] +
+                         "\"");
+        options.scene = n;
+    }
+    if (!size.values.empty()) {
+        const std::string& text = size.values[0];
+        const size_t x = text.find_first_of("xX");
+        int w = 0, h = 0;
+        if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+            w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide)
+            return Usage("--size needs WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxWindowSide) +
+                         " (like 540x960), not \"" + text + "\"");
+        options.width = w;
+        options.height = h;
+    }
+    if (!screenshot.values.empty()) {
+        if (options.headless) return Usage("--screenshot draws with GL, so it cannot go with --headless");
+        if (options.frames && *options.frames == 0) return Usage("--screenshot needs at least one frame, not --frames 0");
+        if (!options.frames) options.frames = 1;
+        options.screenshot = screenshot.values[0];
     }
     for (const std::string& extra : app.remaining()) {
         if (!extra.empty() && extra.front() == '-') return Usage("unknown flag " + extra);

@@ -12,6 +12,10 @@ struct CommandLineOptions {
     std::optional<uint64_t> seed;   // unset: a fresh seed each run
     std::string dataDir;            // empty: the default data folder
     std::string assetsDir;          // empty: the default asset folder
+    std::optional<int> scene;       // index into the scene list; unset: the first scene
+    int width = 540;                // the window (or, headless, the null screen) in pixels
+    int height = 960;
+    std::string screenshot;         // a PNG to write after the last frame; empty: none
 };
 
 // The outcome of parsing: run the game, or exit with `exitCode` after
@@ -24,5 +28,6 @@ struct CommandLineResult {
 };
 
 // Parses argv. An unknown flag, an unexpected argument or a bad value gives
-// exit code 2 and a one-line error naming it.
+// exit code 2 and a one-line error naming it. --screenshot without --frames
+// means one frame; it cannot go with --headless (it needs GL) or --frames 0.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& options);

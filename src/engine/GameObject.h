@@ -27,7 +27,11 @@ class GameObject : public Object {
     bool CompareTag(std::string_view value) const { return tag == value; }
     // 0..31.
     int GetLayer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        if (value == layer) return;
+        layer = value;
+        transform->QueueSelf();
+    }
 
     bool IsActiveSelf() const { return activeSelf; }
     bool IsActiveInHierarchy() const { return activeInHierarchy; }

@@ -1,10 +1,12 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/TransformChangeQueue.h"
 
 namespace engine {
 
@@ -16,12 +18,61 @@ Transform::Transform(const Transform& other)
       localRotation(other.localRotation),
       localScale(other.localScale) {}
 
+Transform::~Transform() {
+    // Watchers unwatch when their components are disabled; this only keeps
+    // the queue from holding a freed transform if one did not.
+    LeaveQueue();
+}
+
+void Transform::Watch(TransformChangeQueue& queue) {
+    assert((watchCount == 0 || watchQueue == &queue) && "a transform is watched through one queue");
+    watchQueue = &queue;
+    if (watchCount++ == 0) AddWatchedToAncestors(1);
+}
+
+void Transform::Unwatch() {
+    assert(watchCount > 0 && "Unwatch without Watch");
+    if (watchCount <= 0 || --watchCount > 0) return;
+    AddWatchedToAncestors(-1);
+    LeaveQueue();
+    watchQueue = nullptr;
+}
+
+void Transform::AddWatchedToAncestors(int delta) {
+    for (Transform* t = this; t; t = t->parent) t->watchedInSubtree += delta;
+}
+
+void Transform::QueueSelf() {
+    if (watchCount == 0 || queueIndex >= 0) return;
+    queueIndex = static_cast<int32_t>(watchQueue->items.size());
+    watchQueue->items.push_back(this);
+}
+
+void Transform::LeaveQueue() {
+    if (queueIndex < 0 || !watchQueue) return;
+    // The last one takes its place: leaving costs the same however long the
+    // queue is (a level torn down right after it moved).
+    auto& items = watchQueue->items;
+    Transform* last = items.back();
+    items[static_cast<size_t>(queueIndex)] = last;
+    last->queueIndex = queueIndex;
+    items.pop_back();
+    queueIndex = -1;
+}
+
+void Transform::QueueWatchedSubtree() {
+    QueueSelf();
+    for (Transform* child : children)
+        if (child->watchedInSubtree > 0) child->QueueWatchedSubtree();
+}
+
 Vector3 Transform::GetPosition() const {
     return parent ? parent->TransformPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(const Vector3& value) {
     localPosition = parent ? parent->InverseTransformPoint(value) : value;
+    MarkChanged();
 }
 
 Quaternion Transform::GetRotation() const {
@@ -30,6 +81,7 @@ Quaternion Transform::GetRotation() const {
 
 void Transform::SetRotation(const Quaternion& value) {
     localRotation = glm::normalize(parent ? glm::inverse(parent->GetRotation()) * value : value);
+    MarkChanged();
 }
 
 Vector3 Transform::GetLossyScale() const {
@@ -70,7 +122,10 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     const Quaternion delta = EulerToRotation(eulerDegrees);
     if (worldSpace) SetRotation(delta * GetRotation());
-    else localRotation = glm::normalize(localRotation * delta);
+    else {
+        localRotation = glm::normalize(localRotation * delta);
+        MarkChanged();
+    }
 }
 
 void Transform::Translate(const Vector3& offset, bool worldSpace) {
@@ -102,7 +157,10 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
     if (!newParent && owner->GetScene() != targetScene) targetScene = owner->GetScene();
     if (newParent && targetScene != owner->GetScene()) owner->GetScene()->MoveObjectTree(*owner, *targetScene);
+    const int32_t watched = watchedInSubtree;
+    if (watched > 0 && parent) parent->AddWatchedToAncestors(-watched);
     parent = newParent;
+    if (watched > 0 && parent) parent->AddWatchedToAncestors(watched);
     SiblingList().push_back(this);
 
     if (worldPositionStays) {
@@ -113,6 +171,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                              parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                              parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
     }
+    MarkChanged();
     owner->RefreshActiveInHierarchy();
     return true;
 }

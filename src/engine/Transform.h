@@ -8,6 +8,7 @@
 namespace engine {
 
 class Scene;
+class TransformChangeQueue;
 
 // Position, rotation and scale of a GameObject and its place in the
 // hierarchy. Every GameObject has exactly one, created with it. Parents own
@@ -17,15 +18,28 @@ class Transform : public Component {
 
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
     Vector3 GetLocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vector3& value) { localPosition = value; }
+    void SetLocalPosition(const Vector3& value) {
+        localPosition = value;
+        MarkChanged();
+    }
     Quaternion GetLocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quaternion& value) { localRotation = glm::normalize(value); }
+    void SetLocalRotation(const Quaternion& value) {
+        localRotation = glm::normalize(value);
+        MarkChanged();
+    }
     Vector3 GetLocalScale() const { return localScale; }
-    void SetLocalScale(const Vector3& value) { localScale = value; }
+    void SetLocalScale(const Vector3& value) {
+        localScale = value;
+        MarkChanged();
+    }
     Vector3 GetLocalEulerAngles() const { return RotationToEuler(localRotation); }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation = EulerToRotation(degrees); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        localRotation = EulerToRotation(degrees);
+        MarkChanged();
+    }
 
     Vector3 GetPosition() const;
     void SetPosition(const Vector3& value);
@@ -73,18 +87,42 @@ class Transform : public Component {
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    // Change watching, for systems that mirror world poses (physics). While
+    // a transform is watched it is put once in `queue` whenever its world
+    // position, rotation or scale may have changed (a setter of its own or of
+    // an ancestor, a new parent) or its object's layer changed. Watches are
+    // counted: each Watch needs one Unwatch, and all of a transform's watches
+    // use the same queue. Changes to unwatched subtrees cost one test.
+    void Watch(TransformChangeQueue& queue);
+    void Unwatch();
+    bool IsWatched() const { return watchCount > 0; }
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    friend class TransformChangeQueue;
 
     std::vector<Transform*>& SiblingList() const;
+    void MarkChanged() {
+        if (watchedInSubtree > 0) QueueWatchedSubtree();
+    }
+    void QueueWatchedSubtree();
+    void QueueSelf();
+    void LeaveQueue();
+    void AddWatchedToAncestors(int delta);
 
     Vector3 localPosition{0.0f};
     Quaternion localRotation = IdentityRotation();
     Vector3 localScale{1.0f};
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+
+    TransformChangeQueue* watchQueue = nullptr;
+    int32_t watchCount = 0;
+    // Watched transforms in this subtree, this one included.
+    int32_t watchedInSubtree = 0;
+    int32_t queueIndex = -1;  // place in watchQueue, -1 when not queued
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -21,7 +22,10 @@ public:
         std::string err;
     };
 
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    // Environment variables to set (or replace) in the child, name and value.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const Environment& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -31,7 +35,8 @@ public:
     Outcome Wait(double timeoutSeconds);
 
     // Start and Wait in one.
-    static Outcome Run(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds = 120);
+    static Outcome Run(const std::string& program, const std::vector<std::string>& args, double timeoutSeconds = 120,
+                       const Environment& environment = {});
 
 private:
     pid_t pid = -1;

@@ -6,6 +6,22 @@
 
 #include "engine/CountingAllocator.h"  // this executable's allocation hook
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -23,6 +39,15 @@ class Spinner : public Component {
     int steps = 0;
 };
 
+// Counts the trigger points its object enters.
+class EnterCounter : public Component {
+    VERDANT_OBJECT(EnterCounter, Component)
+    int enters = 0;
+    int exits = 0;
+    void OnTriggerEnter(Collider& /*other*/) override { ++enters; }
+    void OnTriggerExit(Collider& /*other*/) override { ++exits; }
+};
+
 class Pulse : public Component {
     VERDANT_OBJECT(Pulse, Component)
     int beats = 0;
@@ -33,6 +58,7 @@ class Pulse : public Component {
 
 VERDANT_DEFINE(Spinner) {}
 VERDANT_DEFINE(Pulse) {}
+VERDANT_DEFINE(EnterCounter) {}
 
 namespace {
 
@@ -76,6 +102,55 @@ TEST(FrameAllocation, AFrameOfARunningSceneAllocatesNothing) {
     EXPECT_GT(spinners[199]->angle, 0.0f);
 }
 
+// A roller sweeping back and forth over a field of trigger points: moves
+// pushed from its transform, steps, poses written back, reports delivered.
+TEST(FrameAllocation, PhysicsStepsWithReportsAllocateNothing) {
+    Engine engine;
+    PhysicsModule physics(engine);
+    GameObject* level = CreateGameObject("level");
+    std::vector<EnterCounter*> points;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            GameObject* point = CreateGameObject("point", level->GetTransform());
+            point->GetTransform()->SetLocalPosition(Vector3(i * 0.5f, 0.0f, j * 0.5f));
+            auto* sphere = point->AddComponent<SphereCollider>();
+            sphere->SetRadius(0.1f);
+            sphere->SetTrigger(true);
+            points.push_back(point->AddComponent<EnterCounter>());
+        }
+    }
+    GameObject* roller = CreateGameObject("roller");
+    roller->GetTransform()->SetPosition(Vector3(-1.0f, 0.0f, 5.0f));
+    roller->AddComponent<BoxCollider>()->SetTrigger(true);
+    roller->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* counter = roller->AddComponent<EnterCounter>();
+    float direction = 1.0f;
+    const auto sweep = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            Transform* t = roller->GetTransform();
+            const Vector3 p = t->GetPosition();
+            if ((p.x > 11.0f && direction > 0.0f) || (p.x < -1.0f && direction < 0.0f)) direction = -direction;
+            t->SetPosition(p + Vector3(direction * 0.1f, 0.0f, 0.0f));
+            engine.Frame(0.02f);
+        }
+    };
+    sweep(300);  // there and back: every pair has been seen once
+    const int entersBefore = counter->enters;
+
+    uint64_t allocations = 0;
+    {
+        verdant::alloc::CountingScope counting;
+        sweep(240);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    // Each pass crosses the points of the rows it covers; both sides hear each.
+    EXPECT_GT(counter->enters - entersBefore, 40);
+    int pointEnters = 0;
+    for (EnterCounter* p : points) pointEnters += p->enters;
+    EXPECT_EQ(pointEnters, counter->enters);
+}
+
 TEST(FrameAllocation, TheCounterSeesAllocations) {
     std::vector<std::unique_ptr<int>> kept;
     kept.reserve(3);
@@ -87,4 +162,58 @@ TEST(FrameAllocation, TheCounterSeesAllocations) {
     }
     EXPECT_EQ(counted, 3u);
     EXPECT_EQ(*kept[2], 2);
+}
+
+TEST(FrameAllocation, AFrameThatDrawsTheSceneAndItsUiAllocatesNothing) {
+    Engine engine;
+    UiSystem ui;
+    auto made = RenderModule::Create(std::make_unique<render::NullDevice>());
+    ASSERT_TRUE(made) << made.Error();
+    RenderModule& module = *made.Value();
+    engine.AddModule(&ui);
+    engine.AddModule(&module);
+    module.SetUi(&ui);
+    ui.SetScreenSize(540, 960);
+
+    GameObject* camera = CreateGameObject("camera");
+    camera->GetTransform()->SetPosition({0, 3, -10});
+    camera->AddComponent<engine::Camera>();
+    CreateGameObject("sun")->AddComponent<Light>();
+    for (int i = 0; i < 100; ++i) {
+        GameObject* go = CreateGameObject("thing");
+        go->GetTransform()->SetPosition({static_cast<float>(i % 10) - 5.0f, 0.0f, static_cast<float>(i / 10)});
+        go->AddComponent<Spinner>();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetPrimitive(i % 2 ? PrimitiveShape::Box : PrimitiveShape::Sphere);
+        if (i % 7 == 0) r->GetMaterial().SetColor("_Color", {1, 0, 0, 1});
+    }
+    CreateGameObject("sparks")->AddComponent<ParticleSystemComponent>();
+    GameObject* canvas = CreateGameObject("canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 20; ++i) {
+        GameObject* element = CreateGameObject("element", canvas->GetTransform());
+        element->AddComponent<RectTransform>()->SetAnchoredPosition({0.0f, static_cast<float>(i) * 80.0f - 800.0f});
+        if (i % 2) {
+            element->AddComponent<engine::Image>()->SetShape(UiShape::RoundedRectangle);
+        } else {
+            element->AddComponent<Text>()->SetText("Score 1234");
+        }
+    }
+    // Warm-up: starts, first uploads, lists growing to their size, particles filling up.
+    for (int i = 0; i < 400; ++i) engine.Frame(1.0f / 60.0f);
+
+    uint64_t allocations = 0;
+    {
+        verdant::alloc::CountingScope counting;
+        for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(module.LastFrameStats().meshesSubmitted, 100);
+    EXPECT_GT(module.LastFrameStats().particles, 0);
+    EXPECT_EQ(module.LastFrameStats().uiDrawCalls, 1);
+    engine.Shutdown();
+    module.SetUi(nullptr);
+    engine.RemoveModule(&module);
+    engine.RemoveModule(&ui);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
+#include "engine/TransformChangeQueue.h"
 
 using namespace engine;
 
@@ -99,4 +104,86 @@ TEST(Transform, SiblingOrder) {
     EXPECT_EQ(root->GetChild(2), b);
     EXPECT_EQ(root->Find("a"), a);
     EXPECT_EQ(root->GetChild(3), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> Queued(const TransformChangeQueue& queue) {
+    std::vector<std::string> names;
+    for (Transform* t : queue.Pending()) names.push_back(t->GetGameObject()->GetName());
+    return names;
+}
+
+}  // namespace
+
+TEST(Transform, WatchedTransformsAreQueuedOnceForEveryKindOfChange) {
+    Engine engine;
+    TransformChangeQueue queue;
+    Transform* root = CreateGameObject("root")->GetTransform();
+    Transform* mid = CreateGameObject("mid", root)->GetTransform();
+    Transform* leaf = CreateGameObject("leaf", mid)->GetTransform();
+    Transform* other = CreateGameObject("other")->GetTransform();
+    Transform* loose = CreateGameObject("loose", root)->GetTransform();
+    leaf->Watch(queue);
+    other->Watch(queue);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> queued;
+    } cases[] = {
+        {"own position", [&] { leaf->SetLocalPosition({1, 0, 0}); }, {"leaf"}},
+        {"own world rotation", [&] { leaf->SetEulerAngles({0, 30, 0}); }, {"leaf"}},
+        {"own scale", [&] { leaf->SetLocalScale({2, 2, 2}); }, {"leaf"}},
+        {"local rotate", [&] { leaf->Rotate({0, 10, 0}); }, {"leaf"}},
+        {"an ancestor", [&] { root->SetPosition({0, 5, 0}); }, {"leaf"}},
+        {"a parent's scale", [&] { mid->SetLocalScale({3, 1, 1}); }, {"leaf"}},
+        {"its object's layer", [&] { leaf->GetGameObject()->SetLayer(4); }, {"leaf"}},
+        {"the same layer again", [&] { leaf->GetGameObject()->SetLayer(4); }, {}},
+        {"two changes, two transforms",
+         [&] {
+             other->Translate({1, 0, 0});
+             leaf->SetLocalPosition({2, 0, 0});
+             other->SetLocalScale({1, 2, 1});
+         },
+         {"other", "leaf"}},
+        {"an unwatched transform", [&] { loose->SetLocalPosition({4, 0, 0}); }, {}},
+        {"a new parent", [&] { other->SetParent(mid); }, {"other"}},
+        {"a new parent's move", [&] { mid->SetLocalPosition({0, 0, 1}); }, {"leaf", "other"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue.Clear();
+        c.change();
+        EXPECT_EQ(Queued(queue), c.queued);
+    }
+
+    // Moved away, `other` no longer hears `mid`; watches are counted.
+    other->SetParent(nullptr);
+    leaf->Watch(queue);
+    leaf->Unwatch();
+    queue.Clear();
+    mid->SetLocalPosition({0, 0, 2});
+    EXPECT_EQ(Queued(queue), std::vector<std::string>{"leaf"});
+    // The last unwatch takes it out of the queue at once.
+    leaf->Unwatch();
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(leaf->IsWatched());
+    root->SetPosition({0, 0, 0});
+    EXPECT_TRUE(queue.Empty());
+    // One leaving the queue hands its place to the last one.
+    leaf->Watch(queue);
+    Transform* third = CreateGameObject("third")->GetTransform();
+    third->Watch(queue);
+    leaf->SetLocalPosition({3, 0, 0});
+    other->SetLocalPosition({3, 0, 0});
+    third->SetLocalPosition({3, 0, 0});
+    leaf->Unwatch();
+    EXPECT_EQ(Queued(queue), (std::vector<std::string>{"third", "other"}));
+    queue.Clear();
+    // A watched transform destroyed while queued leaves the queue.
+    other->SetLocalPosition({9, 9, 9});
+    ASSERT_EQ(Queued(queue), std::vector<std::string>{"other"});
+    DestroyImmediate(other->GetGameObject());
+    EXPECT_TRUE(queue.Empty());
 }

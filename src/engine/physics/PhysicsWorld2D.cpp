@@ -403,6 +403,20 @@ float PhysicsWorld2D::GetAngularVelocity(BodyId id) const
     return body != nullptr ? body->body->GetAngularVelocity() : 0.0f;
 }
 
+void PhysicsWorld2D::SetColliderLayer(ColliderId id, int layer)
+{
+    Collider* c = impl_->colliders.Get(id);
+    if (c == nullptr) {
+        return;
+    }
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Error("physics 2D: collider layer {} is outside 0..31", layer);
+        return;
+    }
+    c->layer = layer;
+    c->fixture->Refilter();
+}
+
 std::span<const ContactReport> PhysicsWorld2D::Step(float dt) { return impl_->Step(dt); }
 
 }  // namespace engine::physics

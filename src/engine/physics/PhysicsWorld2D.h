@@ -62,6 +62,10 @@ public:
     [[nodiscard]] glm::vec2 GetLinearVelocity(BodyId body) const;
     [[nodiscard]] float GetAngularVelocity(BodyId body) const;
 
+    // A change that separates touching colliders ends them with a report at
+    // the next step, as SetLayerCollision does.
+    void SetColliderLayer(ColliderId collider, int layer);
+
     // One step of dt seconds (dt <= 0 does nothing). The reports stay valid
     // until the next Step.
     std::span<const ContactReport> Step(float dt);

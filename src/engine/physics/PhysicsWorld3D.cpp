@@ -731,6 +731,55 @@ struct PhysicsWorld3D::Impl {
         colliders.Remove(id);
     }
 
+    bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def)
+    {
+        Collider* c = colliders.Get(id);
+        if (c == nullptr) {
+            return false;
+        }
+        Body& body = *bodies.Get(c->body);
+        ColliderDef3D checked = def;
+        checked.layer = c->layer;
+        if (!ValidateCollider(checked, body.type)) {
+            return false;
+        }
+        std::shared_ptr<btCollisionShape> shape;
+        if (def.shape == ShapeType3D::TriangleMesh) {
+            shape = def.mesh == c->meshData ? c->btShape : MakeMeshShape(def.mesh);
+        } else {
+            shape = PrimitiveShape(def);
+        }
+        const bool newShape = shape != c->btShape;
+        c->shape = def.shape;
+        c->btShape = std::move(shape);
+        c->meshData = def.shape == ShapeType3D::TriangleMesh ? def.mesh : nullptr;
+        c->local = MakeTransform(def.localPosition, def.localRotation);
+        if (!c->object) {
+            RebuildDynamicShape(body);
+            return true;
+        }
+        btCollisionObject& object = *c->object;
+        if (newShape) {
+            object.setCollisionShape(c->btShape.get());
+        }
+        object.setWorldTransform(BodyTransform(body) * c->local);
+        if (auto* rigid = btRigidBody::upcast(&object)) {
+            rigid->setInterpolationWorldTransform(object.getWorldTransform());
+        }
+        if (!c->inBroadphase && !c->inWorld) {
+            return true;
+        }
+        if (newShape) {
+            // A new proxy: the pair algorithms made for the old shape go, and
+            // the pairs of the new one are found at once (the broadphase only
+            // looks for pairs of proxies that are new or moved).
+            world.refreshBroadphaseProxy(&object);
+        } else {
+            world.updateSingleAabb(&object);
+        }
+        return true;
+    }
+
     // Enters pending static colliders into the broadphase. The dynamic AABB
     // tree grows badly when fed neighbours in order (a grid row by row makes
     // it a near list, and every insert slower), so the batch goes in shuffled
@@ -1287,6 +1336,11 @@ void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer)
         Body& body = *w.bodies.Get(c->body);
         w.ApplyFilter(*body.rigid, w.SolidLayerBits(body), true);
     }
+}
+
+bool PhysicsWorld3D::SetColliderGeometry(ColliderId collider, const ColliderDef3D& def)
+{
+    return impl_->SetColliderGeometry(collider, def);
 }
 
 std::span<const ContactReport> PhysicsWorld3D::Step(float dt) { return impl_->Step(dt); }

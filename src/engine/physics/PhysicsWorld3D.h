@@ -103,6 +103,14 @@ public:
 
     void SetColliderLayer(ColliderId collider, int layer);
 
+    // Gives a collider a new shape, size and local pose, read from the shape
+    // fields of `def` (shape, halfExtents, radius, height, mesh, localPosition,
+    // localRotation); its id, trigger flag, layer, material and user stay.
+    // Its touches are kept: at the next step the pairs still touching go on
+    // without a new begin, the others end with a report. Returns false (and
+    // logs, leaving the collider as it was) for a stale id or a bad shape.
+    bool SetColliderGeometry(ColliderId collider, const ColliderDef3D& def);
+
     // One simulation step of dt seconds (dt <= 0 does nothing and reports
     // nothing). The returned reports stay valid until the next Step, also if
     // bodies are destroyed while they are handled.

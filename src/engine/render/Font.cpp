@@ -101,6 +101,7 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(font->fontInfo_.get(), &ascent, &descent, &gap);
   font->kernScale_ = stbtt_ScaleForPixelHeight(font->fontInfo_.get(), settings.bakeSize);
+  font->emScale_ = stbtt_ScaleForMappingEmToPixels(font->fontInfo_.get(), 1.0f);
   font->ascent_ = static_cast<float>(ascent) * font->kernScale_;
   font->descent_ = static_cast<float>(descent) * font->kernScale_;
   font->lineGap_ = static_cast<float>(gap) * font->kernScale_;
@@ -196,6 +197,11 @@ const Font::Glyph* Font::Find(char32_t codepoint) const {
 float Font::Kern(const Glyph* previous, const Glyph* next) const {
   if (previous == nullptr || next == nullptr) return 0.0f;
   return static_cast<float>(stbtt_GetGlyphKernAdvance(fontInfo_.get(), previous->index, next->index)) * kernScale_;
+}
+
+float Font::SizeForEm(float emPixels) const {
+  // kernScale_ maps font units to pixels at bake size (ascender to descender).
+  return emScale_ > 0.0f ? emPixels * emScale_ / kernScale_ * bakeSize_ : emPixels;
 }
 
 float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * (size / bakeSize_); }

@@ -59,6 +59,14 @@ class Font {
 
   // Distance between baselines of consecutive lines at this size.
   [[nodiscard]] float LineHeight(float size) const;
+  // The size (ascender to descender) of text whose em square is this many
+  // pixels, as type sizes are usually given.
+  [[nodiscard]] float SizeForEm(float emPixels) const;
+  // Baseline to the ascender and to the descender (both positive) and the
+  // extra gap between lines, at this size.
+  [[nodiscard]] float Ascent(float size) const { return ascent_ * (size / bakeSize_); }
+  [[nodiscard]] float Descent(float size) const { return -descent_ * (size / bakeSize_); }
+  [[nodiscard]] float LineGap(float size) const { return lineGap_ * (size / bakeSize_); }
   // Width of the widest line and height of all lines, unwrapped.
   [[nodiscard]] glm::vec2 Measure(std::string_view utf8, float size) const;
   // Appends four vertices per visible glyph, laid out inside `rect` (pixels,
@@ -84,6 +92,7 @@ class Font {
   float bakeSize_ = 48.0f;
   float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;  // at bake size
   float kernScale_ = 0.0f;
+  float emScale_ = 0.0f;  // font units to pixels for a one-pixel em
   std::vector<std::pair<char32_t, Glyph>> glyphs_;  // sorted by codepoint
   glm::ivec2 atlasSize_{0};
   ShapeAtlas shapes_;

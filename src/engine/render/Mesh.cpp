@@ -54,6 +54,13 @@ void Mesh::MarkChanged(std::uint32_t attributes) {
   }
 }
 
+void Mesh::ReleaseGpu() {
+  if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
+  device_ = nullptr;
+  id_ = {};
+  layoutChanged_ = true;
+}
+
 MeshId Mesh::Prepare(GraphicsDevice& device) {
   if (device_ != &device) {
     if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);

@@ -42,6 +42,9 @@ class Mesh {
 
   // Creates or refreshes the GPU copy on this device; returns its handle.
   MeshId Prepare(GraphicsDevice& device);
+  // Drops the GPU copy now (before its device goes away); the next Prepare
+  // uploads again.
+  void ReleaseGpu();
 
  private:
   MeshData data_;

@@ -172,5 +172,32 @@ TEST_F(World2D, KinematicSensorOverStaticSensorsReportsNothing)
     EXPECT_TRUE(StepAndCollect(world, 3).empty());
 }
 
+TEST_F(World2D, AColliderLayerChangeEndsAndBeginsItsTouches)
+{
+    world.SetGravity(glm::vec2(0.0f));
+    world.SetLayerCollision(1, 2, false);
+    const BodyId zone = Body(BodyType::Static, glm::vec2(0.0f));
+    const ColliderId sensor = Collider(zone, ColliderDef2D::Box(glm::vec2(1.0f)), 1, true, 1);
+    const BodyId ball = Body(BodyType::Dynamic, glm::vec2(0.0f));
+    Collider(ball, ColliderDef2D::Circle(0.25f), 2, false, 0);
+    auto reports = StepAndCollect(world, 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
+
+    world.SetColliderLayer(sensor, 2);  // 2 still meets 0
+    EXPECT_TRUE(StepAndCollect(world, 2).empty());
+    world.SetLayerCollision(0, 2, false);
+    reports = StepAndCollect(world, 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].report.phase, ContactPhase::End);
+    world.SetColliderLayer(sensor, 3);
+    reports = StepAndCollect(world, 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
+    // Outside 0..31: refused, nothing changes.
+    world.SetColliderLayer(sensor, 40);
+    EXPECT_TRUE(StepAndCollect(world, 2).empty());
+}
+
 }  // namespace
 }  // namespace engine::physics

@@ -563,5 +563,63 @@ TEST(World3DDeterminism, SameRunsGiveSameReportsAndPoses)
     EXPECT_EQ(first, second);
 }
 
+// Growing and shrinking a collider in place: touches it keeps go on with no
+// new begin, new ones begin, lost ones end; for static, kinematic and
+// dynamic owners alike.
+TEST(World3DGeometry, NewGeometryKeepsTheTouchesItStillHas)
+{
+    for (const BodyType volumeType : {BodyType::Static, BodyType::Kinematic, BodyType::Dynamic}) {
+        SCOPED_TRACE(static_cast<int>(volumeType));
+        PhysicsWorld3D world;
+        world.SetGravity(glm::vec3(0.0f));
+        const auto add = [&world](BodyType type, glm::vec3 position, ColliderDef3D def, std::uint64_t user,
+                             bool trigger) {
+            BodyDef3D body;
+            body.type = type;
+            body.position = position;
+            def.user = user;
+            def.isTrigger = trigger;
+            const ColliderId id = world.AddCollider(world.CreateBody(body), def);
+            EXPECT_FALSE(id.IsNull());
+            return id;
+        };
+        // The dynamic volume is a solid meeting trigger points; the others
+        // are triggers. A static volume meets kinematic points (statics
+        // never pair).
+        const ColliderId box =
+            add(volumeType, glm::vec3(0.0f), ColliderDef3D::Box(glm::vec3(0.5f)), 1, volumeType != BodyType::Dynamic);
+        const BodyType pointType = volumeType == BodyType::Static ? BodyType::Kinematic : BodyType::Static;
+        add(pointType, glm::vec3(0.0f), ColliderDef3D::Sphere(0.1f), 2, true);
+        add(pointType, glm::vec3(1.5f, 0.0f, 0.0f), ColliderDef3D::Sphere(0.1f), 3, true);
+        auto reports = StepAndCollect(world, 2);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(Involves(reports[0].report, 1, 2));
+
+        ASSERT_TRUE(world.SetColliderGeometry(box, ColliderDef3D::Box(glm::vec3(2.0f, 0.5f, 0.5f))));
+        reports = StepAndCollect(world, 2);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
+        EXPECT_TRUE(Involves(reports[0].report, 1, 3));
+
+        // A sphere moved off to one side: only the far point is left.
+        ColliderDef3D side = ColliderDef3D::Sphere(0.3f);
+        side.localPosition = glm::vec3(1.5f, 0.0f, 0.0f);
+        ASSERT_TRUE(world.SetColliderGeometry(box, side));
+        reports = StepAndCollect(world, 2);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].report.phase, ContactPhase::End);
+        EXPECT_TRUE(Involves(reports[0].report, 1, 2));
+        const auto hit = world.RayCast(glm::vec3(1.5f, 5.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 10.0f);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->colliderUser, 1u);
+        EXPECT_NEAR(hit->point.y, 0.3f, 0.01f);
+
+        // A bad shape is refused and changes nothing.
+        EXPECT_FALSE(world.SetColliderGeometry(box, ColliderDef3D::Sphere(-1.0f)));
+        EXPECT_FALSE(world.SetColliderGeometry(ColliderId{}, side));
+        EXPECT_TRUE(StepAndCollect(world, 2).empty());
+    }
+}
+
 }  // namespace
 }  // namespace engine::physics

@@ -1,0 +1,54 @@
+#include "app/WindowDriver.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/Engine.h"
+#include "engine/InputState.h"
+#include "engine/Screen.h"
+#include "engine/SdlInput.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+
+WindowDriver::WindowDriver(engine::render::Window& window, engine::SdlInput& sdlInput, engine::InputState& input,
+                           engine::UiSystem& ui)
+    : window(window), sdlInput(sdlInput), input(input), ui(ui), focused(window.HasFocus()) {
+    ApplySize();
+}
+
+void WindowDriver::ApplySize() {
+    const glm::ivec2 pixels = window.SizeInPixels();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.Handle(), &w, &h);
+    sdlInput.SetWindowSize(w, h, pixels.x, pixels.y);
+    ui.SetScreenSize(pixels.x, pixels.y);
+    engine::Screen::SetSize(pixels.x, pixels.y);
+}
+
+bool WindowDriver::BeginFrame(engine::Engine& engine) {
+    window.PollEvents([this](const SDL_Event& event) { sdlInput.Handle(event, input); });
+    if (window.CloseRequested()) return false;
+    // Lost and found again within one poll still counts as a loss: the store
+    // commits and held keys are let go.
+    if (window.TakeFocusLost()) {
+        focused = false;
+        engine.NotifyFocus(false);
+    }
+    if (window.HasFocus() && !focused) {
+        focused = true;
+        engine.NotifyFocus(true);
+    }
+    if (window.TakeResized()) ApplySize();
+    return true;
+}
+
+float WindowDriver::FrameSeconds() {
+    if (window.IsOffscreen()) return kOffscreenFrameSeconds;
+    const Clock::time_point now = Clock::now();
+    // The first frame has no previous one to measure from.
+    const float seconds = started ? std::chrono::duration<float>(now - last).count() : kOffscreenFrameSeconds;
+    started = true;
+    last = now;
+    return seconds > 0.0f ? seconds : 0.0f;
+}
+
+void WindowDriver::EndFrame() { window.SwapBuffers(); }

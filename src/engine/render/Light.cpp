@@ -1,0 +1,61 @@
+#include "engine/render/Light.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Transform.h"
+
+namespace engine {
+
+namespace {
+std::vector<Light*>& Registry() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+}  // namespace
+
+VERDANT_ENUM_NAMES(LightType, {"Directional", LightType::Directional});
+
+VERDANT_DEFINE(Light) {
+    type.Field("type", &Light::lightType)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("ambientColor", &Light::ambientColor);
+}
+
+Light::Light(const Light& other)
+    : Component(other),
+      lightType(other.lightType),
+      color(other.color),
+      intensity(other.intensity),
+      ambientColor(other.ambientColor) {}
+
+Light::~Light() { Unregister(); }
+
+std::span<Light* const> Light::AllEnabled() { return Registry(); }
+
+render::DirectionalLight Light::Data() const {
+    render::DirectionalLight data;
+    if (const Transform* t = GetTransform()) data.direction = t->Forward();
+    data.color = color;
+    data.intensity = intensity;
+    data.ambient = ambientColor;
+    return data;
+}
+
+void Light::OnEnable() {
+    if (registered) return;
+    registered = true;
+    Registry().push_back(this);
+}
+
+void Light::OnDisable() { Unregister(); }
+
+void Light::Unregister() {
+    if (!registered) return;
+    registered = false;
+    auto& list = Registry();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+}  // namespace engine

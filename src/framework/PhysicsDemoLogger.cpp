@@ -1,0 +1,30 @@
+#include "framework/PhysicsDemoLogger.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "framework/CollisionListener.h"
+
+VERDANT_DEFINE(PhysicsDemoLogger) { type.Field("listener", &PhysicsDemoLogger::listener); }
+
+void PhysicsDemoLogger::OnEnable() {
+    CollisionListener* target = listener ? listener.Get() : GetComponent<CollisionListener>();
+    if (!target) {
+        engine::Log::Error("{}: PhysicsDemoLogger has no CollisionListener to listen to", GetGameObject()->GetName());
+        return;
+    }
+    subscribedTo = target;
+    enterSubscription = target->TriggerEnterEvent.Subscribe([](engine::Transform* other) {
+        engine::Log::Info("Entered {}", other->GetGameObject()->GetName());
+    });
+    exitSubscription = target->TriggetExitEvent.Subscribe([](engine::Transform* other) {
+        engine::Log::Info("Exited {}", other->GetGameObject()->GetName());
+    });
+}
+
+void PhysicsDemoLogger::OnDisable() {
+    if (CollisionListener* target = subscribedTo.Get()) {
+        target->TriggerEnterEvent.Unsubscribe(enterSubscription);
+        target->TriggetExitEvent.Unsubscribe(exitSubscription);
+    }
+    subscribedTo.Reset();
+}

@@ -1,0 +1,198 @@
+// The verdant executable with a window: under a real X display (Xvfb), on
+// offscreen GL for screenshots, and the flags that go with windows.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/ChildProcess.h"
+#include "engine/ScratchDir.h"
+
+namespace verdant::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::test::ScratchDir;
+
+// The demo scene's index in the game's scene list.
+int DemoSceneIndex() {
+    std::ifstream in(fs::path(VERDANT_TEST_ASSET_DIR) / "scenes.json");
+    const nlohmann::json list = nlohmann::json::parse(in);
+    const auto& scenes = list.at("scenes");
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == "scenes/demo.json") return static_cast<int>(i);
+    return -1;
+}
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// X11 and D-Bus keep allocations alive to the end of the process; the leak
+// checker of sanitizer builds is told about those libraries, and only those.
+ChildProcess::Environment WindowEnvironment(const ScratchDir& dir, const std::string& videoDriver) {
+    const fs::path suppressions = dir / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\n";
+    return {{"SDL_VIDEODRIVER", videoDriver},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}};
+}
+
+bool StoreIsSound(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    std::string result;
+    sqlite3_exec(
+        db, "pragma integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result == "ok";
+}
+
+}  // namespace
+
+TEST(VerdantWindow, RunsTheDemoSceneUnderARealXDisplay) {
+    const std::string xvfb = FindProgram("xvfb-run");
+    ASSERT_FALSE(xvfb.empty()) << "xvfb-run is missing: tools/install-deps.sh installs xvfb";
+    const int demo = DemoSceneIndex();
+    ASSERT_GE(demo, 0) << "the demo scene is in the scene list";
+    ScratchDir dir;
+    const fs::path data = dir / "data";
+    auto run = ChildProcess::Run(xvfb,
+                                 {"-a", "-s", "-screen 0 1280x1024x24", VERDANT_BINARY, "--frames", "120", "--scene",
+                                  std::to_string(demo), "--data-dir", data.string(), "--seed", "7"},
+                                 240, WindowEnvironment(dir, "x11"));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE((run.out + run.err).find("| x11"), std::string::npos) << "a real X11 window, not offscreen GL\n"
+                                                                    << run.out << run.err;
+    EXPECT_TRUE(StoreIsSound(data / "settings.sqlite3")) << "the store committed at quit";
+}
+
+TEST(VerdantWindow, ScreenshotWritesAPngOfTheLastFrame) {
+    const int demo = DemoSceneIndex();
+    ASSERT_GE(demo, 0);
+    ScratchDir dir;
+    const fs::path shot = dir / "shot.png";
+    auto run = ChildProcess::Run(VERDANT_BINARY,
+                                 {"--screenshot", shot.string(), "--frames", "10", "--scene", std::to_string(demo),
+                                  "--size", "270x480", "--data-dir", (dir / "data").string(), "--seed", "3"},
+                                 240, WindowEnvironment(dir, "offscreen"));
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    std::set<uint32_t> colours;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = pixels + static_cast<size_t>(i) * 4;
+        colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 16u) << "a lit scene and a HUD, not one flat colour";
+
+    // Without --frames it is the first frame; the default size is the portrait window.
+    const fs::path first = dir / "first.png";
+    run = ChildProcess::Run(VERDANT_BINARY,
+                            {"--screenshot", first.string(), "--scene", std::to_string(demo), "--data-dir",
+                             (dir / "data").string()},
+                            240, WindowEnvironment(dir, "offscreen"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(stbi_info(first.c_str(), &w, &h, &n));
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+}
+
+TEST(VerdantWindow, WithoutAnyDisplayItSaysSoAndPointsAtHeadless) {
+    ScratchDir dir;
+    auto run = ChildProcess::Run(VERDANT_BINARY, {"--frames", "5", "--data-dir", (dir / "data").string()}, 120,
+                                 WindowEnvironment(dir, "dummy"));  // SDL's dummy driver has no GL
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("verdant: ")) << lines.back();
+    EXPECT_NE(lines.back().find("--headless runs without a window"), std::string::npos) << lines.back();
+}
+
+TEST(VerdantWindow, HeadlessRunsTheDemoSceneToo) {
+    ScratchDir dir;
+    auto run = ChildProcess::Run(VERDANT_BINARY, {"--headless", "--frames", "120", "--scene",
+                                                  std::to_string(DemoSceneIndex()), "--data-dir", dir.Path().string()});
+    ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST(VerdantWindow, WindowFlagErrorsPrintOneLineAndExitWith2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT in pixels, each 1 to 16384 (like 540x960), not \"540\""},
+        {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x960x2"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "-540x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "99999x10"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size"}, "--size needs a value"},
+        {{"--scene", "-1"}, "--scene needs the index of a scene in the scene list, 0 or more, not \"-1\""},
+        {{"--scene", "first"}, "--scene needs the index"},
+        {{"--scene", "1", "--scene", "2"}, "--scene is given more than once"},
+        {{"--screenshot", "a.png", "--headless"}, "--screenshot draws with GL, so it cannot go with --headless"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot needs at least one frame, not --frames 0"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+    };
+    ScratchDir dir;
+    const fs::path untouched = dir / "untouched";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", untouched.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.named);
+        auto run = ChildProcess::Run(VERDANT_BINARY, args);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 2);
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_TRUE(lines[0].starts_with("verdant: ")) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(untouched));
+    }
+
+    // A scene index past the list is known once the data is read.
+    auto run = ChildProcess::Run(VERDANT_BINARY, {"--headless", "--scene", "99", "--data-dir", untouched.string()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_FALSE(Lines(run.err).empty());
+    EXPECT_NE(Lines(run.err).back().find("--scene 99 is past the end of the scene list"), std::string::npos) << run.err;
+
+    auto help = ChildProcess::Run(VERDANT_BINARY, {"--help"});
+    for (const char* flag : {"--scene", "--size", "--screenshot"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace verdant::test
