@@ -1,0 +1,125 @@
+#include "framework/CameraInstaller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "framework/Bootstrap.h"
+
+VERDANT_DEFINE(CameraInstaller) {
+    type.Field("scaleFOV", &CameraInstaller::scaleFOV)
+        .Field("allCameras", &CameraInstaller::allCameras)
+        .Field("clampAspectRatio", &CameraInstaller::clampAspectRatio)
+        .Field("cameras", &CameraInstaller::cameras)
+        .Field("targetResolution", &CameraInstaller::targetResolution)
+        .Field("screenRatioClamp", &CameraInstaller::screenRatioClamp)
+        .Method("Resize", &CameraInstaller::Resize);
+}
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+
+void FailConfiguration(const std::string& message) {
+    if (Bootstrap* bootstrap = Bootstrap::Instance()) {
+        bootstrap->FailConfiguration(message);
+        return;
+    }
+    engine::Log::Error("Configuration error, the game stops: " + message);
+    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->RequestQuit(1);
+}
+
+}  // namespace
+
+CameraInstaller::CameraInstaller(const CameraInstaller& other)
+    : Installer(other),
+      scaleFOV(other.scaleFOV),
+      allCameras(other.allCameras),
+      clampAspectRatio(other.clampAspectRatio),
+      cameras(other.cameras),
+      targetResolution(other.targetResolution),
+      screenRatioClamp(other.screenRatioClamp) {}
+
+float CameraInstaller::HorizontalAngle(float baseDegrees, float ratio) {
+    return 2.0f * std::atan(std::tan(baseDegrees * kDegToRad * 0.5f) * ratio);
+}
+
+float CameraInstaller::FittedValue(float base, float targetRatio, float currentRatio) {
+    const float horizontal = HorizontalAngle(base, targetRatio);
+    return 2.0f * std::atan(std::tan(horizontal * 0.5f) / currentRatio) * kRadToDeg;
+}
+
+float CameraInstaller::TargetRatio() const {
+    const float target = targetResolution.x / targetResolution.y;
+    // Clamped by hand: std::clamp wants min <= max, a scene value may not be.
+    if (!clampAspectRatio) return target;
+    return std::min(std::max(target, screenRatioClamp.x), screenRatioClamp.y);
+}
+
+float CameraInstaller::BaseValue(const engine::Camera& camera) {
+    return camera.IsOrthographic() ? camera.GetOrthographicSize() : camera.GetFieldOfView();
+}
+
+bool CameraInstaller::Register(engine::Camera* camera) {
+    for (auto& [registered, base] : fovDictionary)
+        if (registered.Get() == camera) return false;
+    fovDictionary.emplace_back(camera, BaseValue(*camera));
+    return true;
+}
+
+void CameraInstaller::Process() {
+    if (!scaleFOV) return;
+    std::vector<engine::Camera*> found;
+    if (allCameras) {
+        found = engine::FindObjectsOfType<engine::Camera>();
+    } else {
+        for (auto& ref : cameras) {
+            if (!ref) {
+                engine::Log::Error("CameraInstaller on '" + GetGameObject()->GetName() +
+                                   "': an entry of its camera list is empty; it is skipped");
+                continue;
+            }
+            found.push_back(ref.Get());
+        }
+    }
+    for (engine::Camera* camera : found) {
+        if (!Register(camera)) {
+            FailConfiguration("CameraInstaller on '" + GetGameObject()->GetName() + "' lists the camera on '" +
+                              camera->GetGameObject()->GetName() + "' twice; list each camera once");
+            return;
+        }
+    }
+    Resize();
+}
+
+void CameraInstaller::Resize() {
+    if (!scaleFOV) {
+        engine::Log::Info("Resize is disabled in Installer's settings");
+        return;
+    }
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
+    const float current = static_cast<float>(width) / static_cast<float>(height);
+    const float target = TargetRatio();
+    engine::Log::Info("Current screen size is {0}x{1}. Aspect ratio is {2}", width, height, current);
+    for (auto& [ref, base] : fovDictionary) {
+        engine::Camera* camera = ref.Get();
+        if (!camera) continue;
+        const float value = FittedValue(base, target, current);
+        if (camera->IsOrthographic()) camera->SetOrthographicSize(value);
+        else camera->SetFieldOfView(value);
+    }
+}
+
+void CameraInstaller::AddCamera(engine::Camera* camera, bool autoResize) {
+    if (!scaleFOV || !camera) return;
+    if (!Register(camera)) {
+        engine::Log::Info("Camera was already added");
+        return;
+    }
+    if (autoResize) Resize();
+}
