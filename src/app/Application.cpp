@@ -10,6 +10,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/WindowDriver.h"
+#include "framework/DebugOverlay.h"
 #include "framework/SaveDump.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -48,6 +49,7 @@ Application::~Application() {
     tweens.reset();
     physics.reset();
     engine.reset();
+    debugOverlay.reset();
     if (renderModule) renderModule->SetUi(nullptr);
     renderModule.reset();
     sdlInput.reset();
@@ -80,6 +82,8 @@ int Application::Run() {
         return Loop(driver);
     }
     WindowDriver driver(*window, *sdlInput, input, ui);
+    if (debugOverlay)
+        driver.SetEventHook([overlay = debugOverlay.get()](const SDL_Event& event) { return overlay->HandleEvent(event); });
     return Loop(driver);
 }
 
@@ -116,6 +120,16 @@ int Application::OpenGraphics(const fs::path& assetFolder) {
     renderModule->SetUi(&ui);
     engine->AddModule(&ui);
     engine->AddModule(renderModule.get());
+    if (window) {
+        // A developer aid: without it the game runs all the same.
+        auto overlay = DebugOverlay::Create(*window, *engine);
+        if (overlay) {
+            debugOverlay = std::move(overlay.Value());
+            engine->AddModule(debugOverlay.get());
+        } else {
+            engine::Log::Info("no debug inspector: {}", overlay.Error());
+        }
+    }
     return kExitOk;
 }
 

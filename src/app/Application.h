@@ -18,6 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiSystem.h"
 
+class DebugOverlay;
 class FrameDriver;
 
 namespace engine {
@@ -80,6 +81,8 @@ private:
     engine::InputState input;
     engine::UiSystem ui;
     std::unique_ptr<engine::RenderModule> renderModule;
+    // Draws after the render module, with the window's GL context.
+    std::unique_ptr<DebugOverlay> debugOverlay;
     std::unique_ptr<engine::Engine> engine;
     // These go before the engine.
     std::unique_ptr<engine::PhysicsModule> physics;

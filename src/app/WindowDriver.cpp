@@ -25,7 +25,10 @@ void WindowDriver::ApplySize() {
 }
 
 bool WindowDriver::BeginFrame(engine::Engine& engine) {
-    window.PollEvents([this](const SDL_Event& event) { sdlInput.Handle(event, input); });
+    window.PollEvents([this](const SDL_Event& event) {
+        if (eventHook && eventHook(event)) return;
+        sdlInput.Handle(event, input);
+    });
     if (window.CloseRequested()) return false;
     // Lost and found again within one poll still counts as a loss: the store
     // commits and held keys are let go.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+
+#include <SDL2/SDL_events.h>
 
 #include "app/FrameDriver.h"
 
@@ -34,6 +37,11 @@ public:
     // Passes the window's current size on (also done on every size change).
     void ApplySize();
 
+    // Sees every event before the game's input; returning true keeps the
+    // event from it (the debug overlay takes the pointer events over it).
+    using EventHook = std::function<bool(const SDL_Event&)>;
+    void SetEventHook(EventHook hook) { eventHook = std::move(hook); }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -41,6 +49,7 @@ private:
     engine::SdlInput& sdlInput;
     engine::InputState& input;
     engine::UiSystem& ui;
+    EventHook eventHook;
     bool focused = true;
     bool started = false;
     Clock::time_point last;

@@ -70,7 +70,15 @@ bool DebugOverlay::HandleEvent(const SDL_Event& event) {
     if (!visible) return false;
     ScopedContext scope(context);
     ImGui_ImplSDL2_ProcessEvent(&event);
-    return visible && ImGui::GetIO().WantCaptureMouse;
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            return ImGui::GetIO().WantCaptureMouse;
+        default:
+            return false;
+    }
 }
 
 void DebugOverlay::Frame(float, float) {

@@ -38,9 +38,9 @@ public:
     void SetVisible(bool value) { visible = value; }
 
     // Hands a window event to ImGui while shown (pointer and wheel, for
-    // scrolling and folding the tree). Returns whether the overlay is shown
-    // with the pointer over it, so that the caller may keep the event from
-    // the game.
+    // scrolling and folding the tree). Returns true for a pointer event that
+    // belongs to the overlay (the pointer is over it, or a press began on
+    // it), which the caller keeps from the game; keys always reach the game.
     bool HandleEvent(const SDL_Event& event);
 
     // The toggle key.

@@ -84,6 +84,27 @@ TEST_F(WindowDriverTest, TellsTheEngineAboutFocusAndStopsWhenTheWindowCloses) {
     EXPECT_FALSE(driver.BeginFrame(engine)) << "closing the window ends the loop";
 }
 
+TEST_F(WindowDriverTest, EventHookSeesEveryEventFirstAndCanKeepItFromTheGame) {
+    ASSERT_TRUE(gl.Ok());
+    WindowDriver driver(*gl.window, sdlInput, input, ui);
+    std::vector<SDL_Scancode> seen;
+    driver.SetEventHook([&](const SDL_Event& event) {
+        if (event.type != SDL_KEYDOWN) return false;
+        seen.push_back(event.key.keysym.scancode);
+        return event.key.keysym.scancode == SDL_SCANCODE_A;
+    });
+    for (SDL_Scancode code : {SDL_SCANCODE_A, SDL_SCANCODE_B}) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = code;
+        SDL_PushEvent(&key);
+    }
+    ASSERT_TRUE(driver.BeginFrame(engine));
+    EXPECT_EQ(seen, (std::vector<SDL_Scancode>{SDL_SCANCODE_A, SDL_SCANCODE_B}));
+    EXPECT_FALSE(input.GetKey(engine::Key::A)) << "kept by the hook";
+    EXPECT_TRUE(input.GetKey(engine::Key::B));
+}
+
 TEST_F(WindowDriverTest, OffscreenFramesLastAFixedSixtiethOfASecond) {
     ASSERT_TRUE(gl.Ok());
     WindowDriver driver(*gl.window, sdlInput, input, ui);
