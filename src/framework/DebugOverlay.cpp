@@ -8,8 +8,8 @@
 
 #include "engine/Input.h"
 #include "engine/render/Window.h"
-#include "framework/DebugInspector.h"
-#include "framework/InspectorView.h"
+#include "framework/DebugPanel.h"
+#include "framework/DebugPanelView.h"
 
 using engine::render::Result;
 
@@ -88,11 +88,11 @@ void DebugOverlay::Frame(float, float) {
 void DebugOverlay::Render() {
     if (!visible) return;
     ScopedContext scope(context);
-    DebugInspector::Collect(engine, content);
+    DebugPanel::Collect(engine, content);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    InspectorView::Draw(content);
+    DebugPanelView::Draw(content);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/InputState.h"
 #include "engine/render/RenderTypes.h"
-#include "framework/InspectorContent.h"
+#include "framework/DebugPanelContent.h"
 
 struct ImGuiContext;
 
@@ -49,7 +49,7 @@ public:
     void Render() override;
 
     // What was drawn last.
-    const InspectorContent& Content() const { return content; }
+    const DebugPanelContent& Content() const { return content; }
 
 private:
     DebugOverlay(engine::render::Window& window, engine::Engine& engine);
@@ -57,7 +57,7 @@ private:
     engine::render::Window& window;
     engine::Engine& engine;
     ImGuiContext* context = nullptr;
-    InspectorContent content;
+    DebugPanelContent content;
     bool visible = false;
     bool sdlBackend = false;
     bool glBackend = false;

@@ -1,18 +1,18 @@
-#include "framework/InspectorView.h"
+#include "framework/DebugPanelView.h"
 
 #include <imgui.h>
 
 #include <cstdint>
 #include <limits>
 
-void InspectorView::Draw(const InspectorContent& content, int openDepth) {
+void DebugPanelView::Draw(const DebugPanelContent& content, int openDepth) {
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420.0f, 560.0f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Inspector")) DrawContents(content, openDepth);
     ImGui::End();
 }
 
-void InspectorView::DrawContents(const InspectorContent& content, int openDepth) {
+void DebugPanelView::DrawContents(const DebugPanelContent& content, int openDepth) {
     int id = 0;
     for (const InspectorRecord& record : content.records) {
         ImGui::PushID(id++);
@@ -26,7 +26,7 @@ void InspectorView::DrawContents(const InspectorContent& content, int openDepth)
     }
 }
 
-void InspectorView::DrawRecord(const InspectorRecord& record) {
+void DebugPanelView::DrawRecord(const InspectorRecord& record) {
     if (!ImGui::CollapsingHeader(record.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return;
     if (!record.present) {
         ImGui::TextDisabled("no record");
@@ -43,7 +43,7 @@ void InspectorView::DrawRecord(const InspectorRecord& record) {
     ImGui::EndTable();
 }
 
-void InspectorView::DrawTree(const InspectorScene& scene, int openDepth) {
+void DebugPanelView::DrawTree(const InspectorScene& scene, int openDepth) {
     if (!ImGui::TreeNodeEx("scene", ImGuiTreeNodeFlags_CollapsingHeader | ImGuiTreeNodeFlags_DefaultOpen,
                            "Scene: %s (%d objects)", scene.name.c_str(), static_cast<int>(scene.nodes.size())))
         return;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "framework/InspectorContent.h"
+#include "framework/DebugPanelContent.h"
 
 // Draws the inspector's content as one Dear ImGui window, "Inspector":
 // a section per record (a field / value table) and a section per scene (the
 // object tree, inactive objects greyed, components beside each name).
 // Read-only: nothing in it edits the game. Call between ImGui::NewFrame and
 // ImGui::Render; needs an ImGui context but no graphics backend.
-class InspectorView {
+class DebugPanelView {
 public:
     // Tree levels shallower than `openDepth` start expanded.
-    static void Draw(const InspectorContent& content, int openDepth = 1);
+    static void Draw(const DebugPanelContent& content, int openDepth = 1);
     // The same content inside the current window; leaves the window's ID
     // and tree stacks as it found them.
-    static void DrawContents(const InspectorContent& content, int openDepth = 1);
+    static void DrawContents(const DebugPanelContent& content, int openDepth = 1);
 
 private:
     static void DrawRecord(const InspectorRecord& record);

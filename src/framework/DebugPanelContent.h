@@ -5,7 +5,7 @@
 #include <vector>
 
 // What the debug inspector shows, as plain data: built from the live scene
-// by DebugInspector::Collect and drawn by InspectorView. Kept between frames
+// by DebugPanel::Collect and drawn by DebugPanelView. Kept between frames
 // so that refilling it reuses its storage.
 
 // One field of a record: its registered name and its value as text.
@@ -39,7 +39,7 @@ struct InspectorScene {
     std::vector<InspectorNode> nodes;
 };
 
-struct InspectorContent {
+struct DebugPanelContent {
     std::vector<InspectorRecord> records;
     // The active scene, then the objects kept across scene loads.
     std::vector<InspectorScene> scenes;

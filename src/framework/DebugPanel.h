@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "framework/InspectorContent.h"
+#include "framework/DebugPanelContent.h"
 
 namespace engine {
 class Engine;
@@ -15,10 +15,10 @@ class Scene;
 // records of every data drawer (PlayerData, GameData, ...) field by field
 // through the type registry, and the scene trees with names, active flags
 // and components. Works without any graphics.
-class DebugInspector {
+class DebugPanel {
 public:
     // Refills `into` from the engine's live scenes, reusing its storage.
-    static void Collect(engine::Engine& engine, InspectorContent& into);
+    static void Collect(engine::Engine& engine, DebugPanelContent& into);
 
     // The registered fields of `object`'s class, base classes' first, each
     // as text: plain values as JSON, references as the objects they point

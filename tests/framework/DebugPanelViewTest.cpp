@@ -1,4 +1,4 @@
-#include "framework/InspectorView.h"
+#include "framework/DebugPanelView.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -25,17 +25,17 @@ struct ImGuiFrame : testing::Test {
     ~ImGuiFrame() override { ImGui::DestroyContext(context); }
 
     // Draws one frame and returns the text the inspector showed.
-    std::string DrawAndCapture(const InspectorContent& content, int openDepth) {
+    std::string DrawAndCapture(const DebugPanelContent& content, int openDepth) {
         ImGui::NewFrame();
         ImGui::LogToClipboard(0);  // 0: logging opens no tree node by itself
-        InspectorView::Draw(content, openDepth);
+        DebugPanelView::Draw(content, openDepth);
         ImGui::LogFinish();
         // The same content in a window of the test's, to see whether it left
         // that window's ID and tree stacks balanced.
         ImGui::Begin("Host");
         ImGuiWindow* window = ImGui::GetCurrentWindow();
         const int ids = window->IDStack.Size;
-        InspectorView::DrawContents(content, openDepth);
+        DebugPanelView::DrawContents(content, openDepth);
         idStackGrowth = window->IDStack.Size - ids;
         treeDepthAfter = window->DC.TreeDepth;
         ImGui::End();
@@ -51,8 +51,8 @@ struct ImGuiFrame : testing::Test {
     int drawLists = 0;
 };
 
-InspectorContent SampleContent() {
-    InspectorContent content;
+DebugPanelContent SampleContent() {
+    DebugPanelContent content;
     content.records.push_back({"PlayerData (PlayerData)", true, {{"levelIndex", "6"}, {"money", "120"}}});
     content.records.push_back({"GameData", false, {}});
     InspectorScene scene;
@@ -70,7 +70,7 @@ InspectorContent SampleContent() {
 }
 
 TEST_F(ImGuiFrame, RecordsAndTheTreeAreShownToTheOpenDepth) {
-    const InspectorContent content = SampleContent();
+    const DebugPanelContent content = SampleContent();
 
     const std::string shallow = DrawAndCapture(content, 1);
     EXPECT_GT(drawLists, 0);
@@ -88,7 +88,7 @@ TEST_F(ImGuiFrame, RecordsAndTheTreeAreShownToTheOpenDepth) {
 }
 
 TEST_F(ImGuiFrame, EmptyContentDrawsTheWindowAlone) {
-    const std::string text = DrawAndCapture(InspectorContent{}, 1);
+    const std::string text = DrawAndCapture(DebugPanelContent{}, 1);
     EXPECT_NE(text.find("Inspector"), std::string::npos) << text;
     EXPECT_EQ(text.find("Scene"), std::string::npos) << text;
     EXPECT_EQ(idStackGrowth, 0);

@@ -1,4 +1,4 @@
-#include "framework/DebugInspector.h"
+#include "framework/DebugPanel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,7 @@ void DescribeRecord(const IDataDrawer& drawer, const engine::Component& componen
         into.title += " (";
         into.title += record->GetType().Name();
         into.title += ")";
-        DebugInspector::DescribeFields(*record, into.fields);
+        DebugPanel::DescribeFields(*record, into.fields);
     } else {
         into.fields.clear();
     }
@@ -32,7 +32,7 @@ void DescribeRecord(const IDataDrawer& drawer, const engine::Component& componen
 
 }  // namespace
 
-void DebugInspector::Collect(engine::Engine& engine, InspectorContent& into) {
+void DebugPanel::Collect(engine::Engine& engine, DebugPanelContent& into) {
     size_t records = 0;
     engine.ForEachLiveObject(true, [&](engine::GameObject& object) {
         for (auto& component : object.Components()) {
@@ -51,7 +51,7 @@ void DebugInspector::Collect(engine::Engine& engine, InspectorContent& into) {
     into.scenes[1].name = "Kept across scene loads";
 }
 
-void DebugInspector::CollectScene(const engine::Scene& scene, InspectorScene& into) {
+void DebugPanel::CollectScene(const engine::Scene& scene, InspectorScene& into) {
     into.name = scene.GetName();
     size_t count = 0;
     scene.ForEachObject(true, [&](engine::GameObject& object) {
@@ -72,7 +72,7 @@ void DebugInspector::CollectScene(const engine::Scene& scene, InspectorScene& in
     into.nodes.resize(count);
 }
 
-void DebugInspector::DescribeFields(const engine::Object& object, std::vector<InspectorField>& into) {
+void DebugPanel::DescribeFields(const engine::Object& object, std::vector<InspectorField>& into) {
     std::vector<const engine::TypeInfo*> chain;
     for (const engine::TypeInfo* t = &object.GetType(); t; t = t->Base()) chain.push_back(t);
     size_t count = 0;
@@ -104,7 +104,7 @@ void DebugInspector::DescribeFields(const engine::Object& object, std::vector<In
     into.resize(count);
 }
 
-std::string DebugInspector::ReferenceText(const engine::Object* object) {
+std::string DebugPanel::ReferenceText(const engine::Object* object) {
     if (!object) return "none";
     if (const auto* go = dynamic_cast<const engine::GameObject*>(object)) return "'" + go->GetName() + "'";
     if (const auto* component = dynamic_cast<const engine::Component*>(object)) {

@@ -1,4 +1,4 @@
-#include "framework/DebugInspector.h"
+#include "framework/DebugPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::map<std::string, std::string> AsMap(const std::vector<InspectorField>& fiel
     return out;
 }
 
-TEST(DebugInspectorFields, EveryFieldReadsAsTextBaseClassFirst) {
+TEST(DebugPanelFields, EveryFieldReadsAsTextBaseClassFirst) {
     engine::Engine engine;
     GameObject* vehicle = engine::CreateGameObject("Vehicle");
     auto* marker = engine::CreateGameObject("Marker")->AddComponent<InspectedComponent>();
@@ -74,7 +74,7 @@ TEST(DebugInspectorFields, EveryFieldReadsAsTextBaseClassFirst) {
     engine::DestroyImmediate(doomed);
 
     std::vector<InspectorField> fields;
-    DebugInspector::DescribeFields(record, fields);
+    DebugPanel::DescribeFields(record, fields);
 
     ASSERT_EQ(fields.size(), 9u);
     EXPECT_EQ(fields.front().name, "baseCount");
@@ -93,16 +93,16 @@ TEST(DebugInspectorFields, EveryFieldReadsAsTextBaseClassFirst) {
     // Refilling reuses the list and follows the live values.
     record.speed = 3.0f;
     record.object.Reset();
-    DebugInspector::DescribeFields(other, fields);
+    DebugPanel::DescribeFields(other, fields);
     ASSERT_EQ(fields.size(), 1u);
-    DebugInspector::DescribeFields(record, fields);
+    DebugPanel::DescribeFields(record, fields);
     EXPECT_EQ(AsMap(fields).at("speed"), "3.0");
     EXPECT_EQ(AsMap(fields).at("object"), "none");
 }
 
-struct DebugInspectorTest : FrameworkFixture {};
+struct DebugPanelTest : FrameworkFixture {};
 
-TEST_F(DebugInspectorTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
+TEST_F(DebugPanelTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
     AddBootstrap({GameStateID::Game});
     AddState(GameStateID::Game, "GameState");
     engine::CreateGameObject("Debug")->AddComponent<DatasDrawer>();
@@ -117,8 +117,8 @@ TEST_F(DebugInspectorTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
     bootstrap->GetPlayerData()->SetMoney(120);
     bootstrap->GetGameData()->canMove = false;
 
-    InspectorContent content;
-    DebugInspector::Collect(engine, content);
+    DebugPanelContent content;
+    DebugPanel::Collect(engine, content);
 
     ASSERT_EQ(content.records.size(), 2u);
     EXPECT_EQ(content.records[0].title, "PlayerData (PlayerData)");
@@ -158,7 +158,7 @@ TEST_F(DebugInspectorTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
     engine::DestroyImmediate(world);
     content.records[1].fields.clear();
     engine::FindObjectOfType<PlayerDataDrawer>()->SetData(nullptr);
-    DebugInspector::Collect(engine, content);
+    DebugPanel::Collect(engine, content);
     EXPECT_FALSE(content.records[0].present);
     EXPECT_TRUE(content.records[0].fields.empty());
     EXPECT_EQ(content.records[0].title, "PlayerData");
