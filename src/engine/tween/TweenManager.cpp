@@ -676,26 +676,17 @@ int TweenManager::KillAll(bool complete) {
     return count;
 }
 
-int TweenManager::Pause(const Object* target) {
-    int count = 0;
-    for (const RootEntry& e : roots) {
-        Node& n = At(e.index);
-        if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
-        if (target && n.hasTarget && n.target.Get() == target) {
-            n.playing = false;
-            ++count;
-        }
-    }
-    return count;
-}
+int TweenManager::Pause(const Object* target) { return SetPlaying(target, false); }
 
-int TweenManager::Play(const Object* target) {
+int TweenManager::Play(const Object* target) { return SetPlaying(target, true); }
+
+int TweenManager::SetPlaying(const Object* target, bool playing) {
     int count = 0;
     for (const RootEntry& e : roots) {
         Node& n = At(e.index);
         if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
         if (target && n.hasTarget && n.target.Get() == target) {
-            n.playing = true;
+            n.playing = playing;
             ++count;
         }
     }

@@ -79,6 +79,8 @@ public:
     Tween CreateSequence();
 
 private:
+    // Pauses or plays the top-level tweens of `target`; returns how many.
+    int SetPlaying(const Object* target, bool playing);
     friend class Tween;
 
     enum class Kind : uint8_t { Tweener, Sequence, Callback };
