@@ -19,8 +19,7 @@ constexpr int kGroundLayer = 9;
 constexpr int kRollerLayer = 10;
 
 // A level's grass points: small static trigger spheres on a grid.
-std::vector<StaticColliderDef3D> GrassPoints()
-{
+std::vector<StaticColliderDef3D> GrassPoints() {
     std::vector<StaticColliderDef3D> points;
     points.reserve(kGrid * kGrid);
     for (int i = 0; i < kGrid; ++i) {
@@ -39,16 +38,14 @@ std::vector<StaticColliderDef3D> GrassPoints()
 
 // Our own allocations per step (Bullet's and Box2D's malloc calls are not
 // seen by the counter).
-void ReportCounters(benchmark::State& state, std::int64_t reports, std::uint64_t allocations)
-{
+void ReportCounters(benchmark::State& state, std::int64_t reports, std::uint64_t allocations) {
     const auto steps = static_cast<double>(state.iterations());
     state.counters["reports/step"] = benchmark::Counter(static_cast<double>(reports) / steps);
     state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / steps);
 }
 
 // Drives `body` back and forth along x over the whole grid.
-void Patrol(PhysicsWorld3D& world, BodyId body)
-{
+void Patrol(PhysicsWorld3D& world, BodyId body) {
     const float x = world.GetPosition(body).x;
     const glm::vec3 v = world.GetLinearVelocity(body);
     if ((x > kGrid * kSpacing && v.x > 0.0f) || (x < 0.0f && v.x < 0.0f)) {
@@ -56,8 +53,7 @@ void Patrol(PhysicsWorld3D& world, BodyId body)
     }
 }
 
-void BM_TriggerStep10k(benchmark::State& state)
-{
+void BM_TriggerStep10k(benchmark::State& state) {
     PhysicsWorld3D world;
     const auto points = GrassPoints();
     (void)world.AddStaticBatch(points);
@@ -85,8 +81,7 @@ BENCHMARK(BM_TriggerStep10k)->Unit(benchmark::kMicrosecond);
 
 // The same level with the game's shape of vehicle: a dynamic body sliding on a
 // static ground box, carrying the roller as a trigger child.
-void BM_TriggerStep10kVehicle(benchmark::State& state)
-{
+void BM_TriggerStep10kVehicle(benchmark::State& state) {
     PhysicsWorld3D world;
     // Only the roller meets the points.
     world.SetLayerCollision(kPointLayer, kGroundLayer, false);
@@ -130,8 +125,7 @@ void BM_TriggerStep10kVehicle(benchmark::State& state)
 }
 BENCHMARK(BM_TriggerStep10kVehicle)->Unit(benchmark::kMicrosecond);
 
-void BM_AddStatic10k(benchmark::State& state)
-{
+void BM_AddStatic10k(benchmark::State& state) {
     const auto points = GrassPoints();
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,8 +141,7 @@ BENCHMARK(BM_AddStatic10k)->Unit(benchmark::kMillisecond);
 
 // Points created one body at a time, as a scene creates them object by
 // object; the first query enters them all.
-void BM_AddStatic10kOneByOne(benchmark::State& state)
-{
+void BM_AddStatic10kOneByOne(benchmark::State& state) {
     const auto points = GrassPoints();
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,8 +161,7 @@ void BM_AddStatic10kOneByOne(benchmark::State& state)
 BENCHMARK(BM_AddStatic10kOneByOne)->Unit(benchmark::kMillisecond);
 
 // Tearing a level down.
-void BM_DestroyStatic10k(benchmark::State& state)
-{
+void BM_DestroyStatic10k(benchmark::State& state) {
     const auto points = GrassPoints();
     for (auto _ : state) {
         state.PauseTiming();
@@ -188,8 +180,7 @@ BENCHMARK(BM_DestroyStatic10k)->Unit(benchmark::kMillisecond);
 
 // The drawing actor's ray: straight down onto the ground mesh through a level
 // of points, masked to the ground layer.
-void BM_RayCastDownOnMesh(benchmark::State& state)
-{
+void BM_RayCastDownOnMesh(benchmark::State& state) {
     PhysicsWorld3D world;
     const auto points = GrassPoints();
     (void)world.AddStaticBatch(points);
@@ -210,8 +201,7 @@ void BM_RayCastDownOnMesh(benchmark::State& state)
 }
 BENCHMARK(BM_RayCastDownOnMesh)->Unit(benchmark::kMicrosecond);
 
-void BM_SensorStep2D(benchmark::State& state)
-{
+void BM_SensorStep2D(benchmark::State& state) {
     PhysicsWorld2D world;
     world.SetGravity(glm::vec2(0.0f));
     for (int i = 0; i < kGrid; ++i) {

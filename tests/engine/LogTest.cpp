@@ -40,39 +40,39 @@ TEST_P(LogMarkupTest, StripsAndColours) {
 // Palette entries: red 196, green 28, orange 214, yellow 226, #123456 23, white 231.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogMarkupTest,
-    testing::Values(
-        MarkupCase{"Plain", "Player Speed: 4", "Player Speed: 4", "Player Speed: 4"},
-        MarkupCase{"Empty", "", "", ""},
-        MarkupCase{"Named", "State changed to <color=orange>Game</color>", "State changed to Game",
-                   "State changed to \x1b[38;5;214mGame\x1b[39m"},
-        MarkupCase{"Nested", "<color=red>a<color=green>b</color>c</color>d", "abcd",
-                   "\x1b[38;5;196ma\x1b[38;5;28mb\x1b[38;5;196mc\x1b[39md"},
-        MarkupCase{"Hex", "<color=#123456>x</color>", "x", "\x1b[38;5;23mx\x1b[39m"},
-        MarkupCase{"HexWithAlpha", "<color=#FF0000FF>x</color>", "x", "\x1b[38;5;196mx\x1b[39m"},
-        MarkupCase{"ShortHex", "<color=#fff>x</color>", "x", "\x1b[38;5;231mx\x1b[39m"},
-        MarkupCase{"AnyCase", "<COLOR=Red>x</Color>", "x", "\x1b[38;5;196mx\x1b[39m"},
-        MarkupCase{"Quoted", "<color=\"yellow\">x</color>", "x", "\x1b[38;5;226mx\x1b[39m"},
-        MarkupCase{"UnknownColourKeptWithItsClose", "<color=banana>x</color>", "<color=banana>x</color>",
-                   "<color=banana>x</color>"},
-        MarkupCase{"BadHexKept", "<color=#12>x</color>", "<color=#12>x</color>", "<color=#12>x</color>"},
-        MarkupCase{"UnknownInsideKnown", "<color=red>a<color=nope>b</color>c</color>",
-                   "a<color=nope>b</color>c", "\x1b[38;5;196ma<color=nope>b</color>c\x1b[39m"},
-        MarkupCase{"OtherTagsKept", "<b>bold</b> <size=20>x</size>", "<b>bold</b> <size=20>x</size>",
-                   "<b>bold</b> <size=20>x</size>"},
-        MarkupCase{"StrayClose", "a</color>b", "a</color>b", "a</color>b"},
-        MarkupCase{"NeverClosed", "<color=red>rest", "rest", "\x1b[38;5;196mrest\x1b[39m"},
-        MarkupCase{"NoClosingBracket", "<color=red and more", "<color=red and more", "<color=red and more"},
-        MarkupCase{"BracketBeforeEnd", "<color=<color=red>x</color>", "<color=x",
-                   "<color=\x1b[38;5;196mx\x1b[39m"},
-        MarkupCase{"FormatCharacters", "100% {0} <> </", "100% {0} <> </", "100% {0} <> </"}),
+    testing::Values(MarkupCase{"Plain", "Player Speed: 4", "Player Speed: 4", "Player Speed: 4"},
+                    MarkupCase{"Empty", "", "", ""},
+                    MarkupCase{"Named", "State changed to <color=orange>Game</color>", "State changed to Game",
+                               "State changed to \x1b[38;5;214mGame\x1b[39m"},
+                    MarkupCase{"Nested", "<color=red>a<color=green>b</color>c</color>d", "abcd",
+                               "\x1b[38;5;196ma\x1b[38;5;28mb\x1b[38;5;196mc\x1b[39md"},
+                    MarkupCase{"Hex", "<color=#123456>x</color>", "x", "\x1b[38;5;23mx\x1b[39m"},
+                    MarkupCase{"HexWithAlpha", "<color=#FF0000FF>x</color>", "x", "\x1b[38;5;196mx\x1b[39m"},
+                    MarkupCase{"ShortHex", "<color=#fff>x</color>", "x", "\x1b[38;5;231mx\x1b[39m"},
+                    MarkupCase{"AnyCase", "<COLOR=Red>x</Color>", "x", "\x1b[38;5;196mx\x1b[39m"},
+                    MarkupCase{"Quoted", "<color=\"yellow\">x</color>", "x", "\x1b[38;5;226mx\x1b[39m"},
+                    MarkupCase{"UnknownColourKeptWithItsClose", "<color=banana>x</color>", "<color=banana>x</color>",
+                               "<color=banana>x</color>"},
+                    MarkupCase{"BadHexKept", "<color=#12>x</color>", "<color=#12>x</color>", "<color=#12>x</color>"},
+                    MarkupCase{"UnknownInsideKnown", "<color=red>a<color=nope>b</color>c</color>",
+                               "a<color=nope>b</color>c", "\x1b[38;5;196ma<color=nope>b</color>c\x1b[39m"},
+                    MarkupCase{"OtherTagsKept", "<b>bold</b> <size=20>x</size>", "<b>bold</b> <size=20>x</size>",
+                               "<b>bold</b> <size=20>x</size>"},
+                    MarkupCase{"StrayClose", "a</color>b", "a</color>b", "a</color>b"},
+                    MarkupCase{"NeverClosed", "<color=red>rest", "rest", "\x1b[38;5;196mrest\x1b[39m"},
+                    MarkupCase{"NoClosingBracket", "<color=red and more", "<color=red and more", "<color=red and more"},
+                    MarkupCase{"BracketBeforeEnd", "<color=<color=red>x</color>", "<color=x",
+                               "<color=\x1b[38;5;196mx\x1b[39m"},
+                    MarkupCase{"FormatCharacters", "100% {0} <> </", "100% {0} <> </", "100% {0} <> </"}),
     [](const testing::TestParamInfo<MarkupCase>& param) { return std::string(param.param.name); });
 
 TEST(LogCaptureTest, RecordsLevelAndPlainText) {
     LogCapture capture;
     Log::Info("State changed to <color=orange>Game</color>");
-    Log::Error("You are trying to make math operation between two items with different type.<color=orange>{}"
-               "</color> and <color=orange>{}</color>",
-               "coin", "gem");
+    Log::Error(
+        "You are trying to make math operation between two items with different type.<color=orange>{}"
+        "</color> and <color=orange>{}</color>",
+        "coin", "gem");
     Log::Info("Player Speed: {0}", 4.5f);
     Log::Info("braces stay {as written} without arguments");
 
@@ -242,5 +242,5 @@ TEST_F(LogOutputTest, AutoColoursOnATerminalUnlessNoColor) {
     ::close(master);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

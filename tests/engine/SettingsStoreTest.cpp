@@ -230,7 +230,7 @@ TEST_F(SettingsStoreTest, CommitNowIgnoresTheThrottle) {
 TEST_F(SettingsStoreTest, AFailedCommitKeepsTheChangesForTheNextOne) {
     SettingsStore store = OpenStore();
     RawDb other(file_);
-    other.Exec("BEGIN IMMEDIATE"); // holds the write lock, as an sqlite3 shell could
+    other.Exec("BEGIN IMMEDIATE");  // holds the write lock, as an sqlite3 shell could
     store.SetString("saveKey", "pending");
     {
         LogCapture capture;
@@ -286,8 +286,9 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
     }
     {
         RawDb raw(file_);
-        raw.Exec("INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('null', NULL), "
-                 "('big', 5000000000)");
+        raw.Exec(
+            "INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('null', NULL), "
+            "('big', 5000000000)");
     }
     LogCapture capture;
     SettingsStore store = OpenStore();
@@ -344,7 +345,7 @@ struct BadFileCase {
     const char* name;
     void (*make)(const fs::path& file);
     const char* expected;                       // part of the error
-    const char* relative = "settings.sqlite3"; // where the file is, in a fresh folder
+    const char* relative = "settings.sqlite3";  // where the file is, in a fresh folder
 };
 
 class SettingsStoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
@@ -369,29 +370,28 @@ TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsStoreBadFileTest,
-    testing::Values(
-        BadFileCase{"Text",
-                    [](const fs::path& f) {
-                        std::ofstream(f) << "this is a saved game from some other time, not a database\n";
-                    },
-                    "not an SQLite database"},
-        BadFileCase{"Bytes",
-                    [](const fs::path& f) {
-                        std::ofstream out(f, std::ios::binary);
-                        for (int i = 0; i < 8192; ++i) {
-                            out.put(static_cast<char>((i * 7919) & 0xff));
-                        }
-                    },
-                    "not an SQLite database"},
-        BadFileCase{"OtherProgram",
-                    [](const fs::path& f) {
-                        RawDb(f).Exec("CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ann')");
-                    },
-                    "another program"},
-        BadFileCase{"Truncated", WriteTruncatedStore, "damaged"},
-        BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot"},
-        BadFileCase{"MissingFolder", [](const fs::path&) {}, "cannot open", "missing/settings.sqlite3"}),
+    testing::Values(BadFileCase{"Text",
+                                [](const fs::path& f) {
+                                    std::ofstream(f) << "this is a saved game from some other time, not a database\n";
+                                },
+                                "not an SQLite database"},
+                    BadFileCase{"Bytes",
+                                [](const fs::path& f) {
+                                    std::ofstream out(f, std::ios::binary);
+                                    for (int i = 0; i < 8192; ++i) {
+                                        out.put(static_cast<char>((i * 7919) & 0xff));
+                                    }
+                                },
+                                "not an SQLite database"},
+                    BadFileCase{"OtherProgram",
+                                [](const fs::path& f) {
+                                    RawDb(f).Exec("CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ann')");
+                                },
+                                "another program"},
+                    BadFileCase{"Truncated", WriteTruncatedStore, "damaged"},
+                    BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot"},
+                    BadFileCase{"MissingFolder", [](const fs::path&) {}, "cannot open", "missing/settings.sqlite3"}),
     [](const testing::TestParamInfo<BadFileCase>& param) { return std::string(param.param.name); });
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -12,8 +12,7 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
 LayerMatrix::LayerMatrix() { rows_.fill(kAllLayers); }
 
-void LayerMatrix::Set(int layerA, int layerB, bool collide)
-{
+void LayerMatrix::Set(int layerA, int layerB, bool collide) {
     assert(ValidLayer(layerA) && ValidLayer(layerB) && "physics layer out of range 0..31");
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
         return;
@@ -29,8 +28,7 @@ void LayerMatrix::Set(int layerA, int layerB, bool collide)
     }
 }
 
-bool LayerMatrix::Collides(int layerA, int layerB) const
-{
+bool LayerMatrix::Collides(int layerA, int layerB) const {
     assert(ValidLayer(layerA) && ValidLayer(layerB) && "physics layer out of range 0..31");
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
         return false;
@@ -38,8 +36,7 @@ bool LayerMatrix::Collides(int layerA, int layerB) const
     return (rows_[layerA] >> layerB) & 1u;
 }
 
-std::uint32_t LayerMatrix::Row(int layer) const
-{
+std::uint32_t LayerMatrix::Row(int layer) const {
     assert(ValidLayer(layer) && "physics layer out of range 0..31");
     if (!ValidLayer(layer)) {
         return 0;
@@ -47,8 +44,7 @@ std::uint32_t LayerMatrix::Row(int layer) const
     return rows_[layer];
 }
 
-std::uint32_t LayerMatrix::MaskFor(std::uint32_t layers) const
-{
+std::uint32_t LayerMatrix::MaskFor(std::uint32_t layers) const {
     std::uint32_t mask = 0;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if ((layers >> layer) & 1u) {

@@ -30,9 +30,9 @@ struct TriangleMeshData {
 
 struct ColliderDef3D {
     ShapeType3D shape = ShapeType3D::Box;
-    glm::vec3 halfExtents{0.5f};  // box
-    float radius = 0.5f;          // sphere, capsule
-    float height = 2.0f;          // capsule: total length along local Y, both caps included
+    glm::vec3 halfExtents{0.5f};                   // box
+    float radius = 0.5f;                           // sphere, capsule
+    float height = 2.0f;                           // capsule: total length along local Y, both caps included
     std::shared_ptr<const TriangleMeshData> mesh;  // triangle mesh (static or kinematic bodies only)
 
     glm::vec3 localPosition{0.0f};  // relative to the body
@@ -46,30 +46,26 @@ struct ColliderDef3D {
     float restitution = 0.0f;
     std::uint64_t user = 0;  // handed back in reports and ray hits
 
-    [[nodiscard]] static ColliderDef3D Box(glm::vec3 halfExtents)
-    {
+    [[nodiscard]] static ColliderDef3D Box(glm::vec3 halfExtents) {
         ColliderDef3D def;
         def.shape = ShapeType3D::Box;
         def.halfExtents = halfExtents;
         return def;
     }
-    [[nodiscard]] static ColliderDef3D Sphere(float radius)
-    {
+    [[nodiscard]] static ColliderDef3D Sphere(float radius) {
         ColliderDef3D def;
         def.shape = ShapeType3D::Sphere;
         def.radius = radius;
         return def;
     }
-    [[nodiscard]] static ColliderDef3D Capsule(float radius, float height)
-    {
+    [[nodiscard]] static ColliderDef3D Capsule(float radius, float height) {
         ColliderDef3D def;
         def.shape = ShapeType3D::Capsule;
         def.radius = radius;
         def.height = height;
         return def;
     }
-    [[nodiscard]] static ColliderDef3D Mesh(std::shared_ptr<const TriangleMeshData> mesh)
-    {
+    [[nodiscard]] static ColliderDef3D Mesh(std::shared_ptr<const TriangleMeshData> mesh) {
         ColliderDef3D def;
         def.shape = ShapeType3D::TriangleMesh;
         def.mesh = std::move(mesh);
@@ -83,11 +79,11 @@ struct BodyDef3D {
     BodyType type = BodyType::Static;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 linearVelocity{0.0f};   // kinematic and dynamic
-    glm::vec3 angularVelocity{0.0f};  // radians per second, world axes
-    float mass = 1.0f;                // dynamic only; must be > 0
-    float linearDrag = 0.0f;          // per step: v' = v / (1 + drag * dt)
-    float angularDrag = 0.05f;        // same law for the angular velocity
+    glm::vec3 linearVelocity{0.0f};                           // kinematic and dynamic
+    glm::vec3 angularVelocity{0.0f};                          // radians per second, world axes
+    float mass = 1.0f;                                        // dynamic only; must be > 0
+    float linearDrag = 0.0f;                                  // per step: v' = v / (1 + drag * dt)
+    float angularDrag = 0.05f;                                // same law for the angular velocity
     std::array<bool, 3> freezeRotation{false, false, false};  // world X, Y, Z
     bool useGravity = true;
     std::uint64_t user = 0;

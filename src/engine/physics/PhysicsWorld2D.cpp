@@ -20,23 +20,23 @@ static_assert(sizeof(std::uintptr_t) >= sizeof(std::uint64_t), "ids are packed i
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-std::uintptr_t Pack(std::uint32_t index, std::uint32_t generation)
-{
+std::uintptr_t Pack(std::uint32_t index, std::uint32_t generation) {
     return (static_cast<std::uintptr_t>(index) << 32) | generation;
 }
 
-ColliderId ColliderOf(b2Fixture* fixture)
-{
+ColliderId ColliderOf(b2Fixture* fixture) {
     const std::uintptr_t packed = fixture->GetUserData().pointer;
     return ColliderId{static_cast<std::uint32_t>(packed >> 32), static_cast<std::uint32_t>(packed & 0xFFFFFFFFu)};
 }
 
-b2BodyType ToBox2D(BodyType type)
-{
+b2BodyType ToBox2D(BodyType type) {
     switch (type) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
@@ -79,16 +79,14 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     std::uint32_t sequence = 0;
     bool destroying = false;
 
-    Impl()
-    {
+    Impl() {
         world.SetContactListener(this);
         world.SetContactFilter(this);
         events.reserve(256);
         reports.reserve(256);
     }
 
-    ~Impl() override
-    {
+    ~Impl() override {
         // Box2D reports the end of every touch while the world is torn down.
         destroying = true;
         world.SetContactListener(nullptr);
@@ -97,8 +95,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override
-    {
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
         const Collider* a = colliders.Get(ColliderOf(fixtureA));
         const Collider* b = colliders.Get(ColliderOf(fixtureB));
         return a != nullptr && b != nullptr && layers.Collides(a->layer, b->layer);
@@ -107,8 +104,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     void BeginContact(b2Contact* contact) override { Record(contact, ContactPhase::Begin); }
     void EndContact(b2Contact* contact) override { Record(contact, ContactPhase::End); }
 
-    void Record(b2Contact* contact, ContactPhase phase)
-    {
+    void Record(b2Contact* contact, ContactPhase phase) {
         if (destroying) {
             return;
         }
@@ -121,15 +117,13 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
         events.push_back({phase, trigger, a, b, sequence++});
     }
 
-    void DestroyFixtures(Body& body)
-    {
+    void DestroyFixtures(Body& body) {
         for (ColliderId id : body.colliders) {
             colliders.Remove(id);
         }
     }
 
-    std::span<const ContactReport> Step(float dt)
-    {
+    std::span<const ContactReport> Step(float dt) {
         reports.clear();
         if (!(dt > 0.0f) || !std::isfinite(dt)) {
             return {};
@@ -174,14 +168,12 @@ PhysicsWorld2D::~PhysicsWorld2D() = default;
 
 void PhysicsWorld2D::SetGravity(glm::vec2 gravity) { impl_->world.SetGravity(b2Vec2(gravity.x, gravity.y)); }
 
-glm::vec2 PhysicsWorld2D::Gravity() const
-{
+glm::vec2 PhysicsWorld2D::Gravity() const {
     const b2Vec2 g = impl_->world.GetGravity();
     return {g.x, g.y};
 }
 
-void PhysicsWorld2D::SetLayerCollision(int layerA, int layerB, bool collide)
-{
+void PhysicsWorld2D::SetLayerCollision(int layerA, int layerB, bool collide) {
     if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
         Log::Error("physics 2D: layers {} and {} are not both in 0..31", layerA, layerB);
         return;
@@ -196,8 +188,7 @@ void PhysicsWorld2D::SetLayerCollision(int layerA, int layerB, bool collide)
 
 bool PhysicsWorld2D::LayersCollide(int layerA, int layerB) const { return impl_->layers.Collides(layerA, layerB); }
 
-BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def)
-{
+BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
     if (!Finite(def.position) || !std::isfinite(def.angle) || !Finite(def.linearVelocity) ||
         !std::isfinite(def.angularVelocity) || !std::isfinite(def.gravityScale)) {
         Log::Error("physics 2D: body position, angle, velocity or gravity scale is not finite");
@@ -205,8 +196,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def)
     }
     if (!(def.linearDrag >= 0.0f) || !(def.angularDrag >= 0.0f) || !std::isfinite(def.linearDrag) ||
         !std::isfinite(def.angularDrag)) {
-        Log::Error("physics 2D: body drag ({}, {}) must be finite and not negative", def.linearDrag,
-            def.angularDrag);
+        Log::Error("physics 2D: body drag ({}, {}) must be finite and not negative", def.linearDrag, def.angularDrag);
         return {};
     }
     Impl& w = *impl_;
@@ -229,8 +219,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def)
     return id;
 }
 
-void PhysicsWorld2D::DestroyBody(BodyId id)
-{
+void PhysicsWorld2D::DestroyBody(BodyId id) {
     Impl& w = *impl_;
     Body* body = w.bodies.Get(id);
     if (body == nullptr) {
@@ -246,8 +235,7 @@ void PhysicsWorld2D::DestroyBody(BodyId id)
 bool PhysicsWorld2D::IsValid(BodyId body) const { return impl_->bodies.Contains(body); }
 bool PhysicsWorld2D::IsValid(ColliderId collider) const { return impl_->colliders.Contains(collider); }
 
-ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
-{
+ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) {
     Impl& w = *impl_;
     Body* body = w.bodies.Get(bodyId);
     if (body == nullptr) {
@@ -266,26 +254,28 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
     b2CircleShape circle;
     b2FixtureDef fixtureDef;
     switch (def.shape) {
-    case ShapeType2D::Box:
-        if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y)) {
-            Log::Error("physics 2D: box half extents ({}, {}) must be positive", def.halfExtents.x,
-                def.halfExtents.y);
+        case ShapeType2D::Box:
+            if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y)) {
+                Log::Error("physics 2D: box half extents ({}, {}) must be positive", def.halfExtents.x,
+                           def.halfExtents.y);
+                return {};
+            }
+            box.SetAsBox(def.halfExtents.x, def.halfExtents.y, b2Vec2(def.localPosition.x, def.localPosition.y),
+                         def.localAngle);
+            fixtureDef.shape = &box;
+            break;
+        case ShapeType2D::Circle:
+            if (!Positive(def.radius)) {
+                Log::Error("physics 2D: circle radius {} must be positive", def.radius);
+                return {};
+            }
+            circle.m_radius = def.radius;
+            circle.m_p.Set(def.localPosition.x, def.localPosition.y);
+            fixtureDef.shape = &circle;
+            break;
+        default:
+            Log::Error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape));
             return {};
-        }
-        box.SetAsBox(def.halfExtents.x, def.halfExtents.y, b2Vec2(def.localPosition.x, def.localPosition.y),
-            def.localAngle);
-        fixtureDef.shape = &box;
-        break;
-    case ShapeType2D::Circle:
-        if (!Positive(def.radius)) {
-            Log::Error("physics 2D: circle radius {} must be positive", def.radius);
-            return {};
-        }
-        circle.m_radius = def.radius;
-        circle.m_p.Set(def.localPosition.x, def.localPosition.y);
-        fixtureDef.shape = &circle;
-        break;
-    default: Log::Error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape)); return {};
     }
     const ColliderId id = w.colliders.Insert(Collider{bodyId, nullptr, def.isTrigger, def.layer, def.user});
     fixtureDef.isSensor = def.isTrigger;
@@ -298,8 +288,7 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def)
     return id;
 }
 
-void PhysicsWorld2D::RemoveCollider(ColliderId id)
-{
+void PhysicsWorld2D::RemoveCollider(ColliderId id) {
     Impl& w = *impl_;
     Collider* c = w.colliders.Get(id);
     if (c == nullptr) {
@@ -313,32 +302,27 @@ void PhysicsWorld2D::RemoveCollider(ColliderId id)
     w.colliders.Remove(id);
 }
 
-BodyType PhysicsWorld2D::GetBodyType(BodyId id) const
-{
+BodyType PhysicsWorld2D::GetBodyType(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? body->type : BodyType::Static;
 }
 
-std::uint64_t PhysicsWorld2D::BodyUser(BodyId id) const
-{
+std::uint64_t PhysicsWorld2D::BodyUser(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? body->user : 0;
 }
 
-std::uint64_t PhysicsWorld2D::ColliderUser(ColliderId id) const
-{
+std::uint64_t PhysicsWorld2D::ColliderUser(ColliderId id) const {
     const Collider* c = impl_->colliders.Get(id);
     return c != nullptr ? c->user : 0;
 }
 
-BodyId PhysicsWorld2D::ColliderBody(ColliderId id) const
-{
+BodyId PhysicsWorld2D::ColliderBody(ColliderId id) const {
     const Collider* c = impl_->colliders.Get(id);
     return c != nullptr ? c->body : BodyId{};
 }
 
-void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position)
-{
+void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position) {
     Body* body = impl_->bodies.Get(id);
     if (body != nullptr && Finite(position)) {
         body->body->SetTransform(b2Vec2(position.x, position.y), body->body->GetAngle());
@@ -346,8 +330,7 @@ void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position)
     }
 }
 
-void PhysicsWorld2D::SetAngle(BodyId id, float angle)
-{
+void PhysicsWorld2D::SetAngle(BodyId id, float angle) {
     Body* body = impl_->bodies.Get(id);
     if (body != nullptr && std::isfinite(angle)) {
         body->body->SetTransform(body->body->GetPosition(), angle);
@@ -355,8 +338,7 @@ void PhysicsWorld2D::SetAngle(BodyId id, float angle)
     }
 }
 
-glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const
-{
+glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
@@ -365,30 +347,26 @@ glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const
     return {p.x, p.y};
 }
 
-float PhysicsWorld2D::GetAngle(BodyId id) const
-{
+float PhysicsWorld2D::GetAngle(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? body->body->GetAngle() : 0.0f;
 }
 
-void PhysicsWorld2D::SetLinearVelocity(BodyId id, glm::vec2 velocity)
-{
+void PhysicsWorld2D::SetLinearVelocity(BodyId id, glm::vec2 velocity) {
     Body* body = impl_->bodies.Get(id);
     if (body != nullptr && Finite(velocity)) {
         body->body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
     }
 }
 
-void PhysicsWorld2D::SetAngularVelocity(BodyId id, float velocity)
-{
+void PhysicsWorld2D::SetAngularVelocity(BodyId id, float velocity) {
     Body* body = impl_->bodies.Get(id);
     if (body != nullptr && std::isfinite(velocity)) {
         body->body->SetAngularVelocity(velocity);
     }
 }
 
-glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const
-{
+glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
@@ -397,14 +375,12 @@ glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const
     return {v.x, v.y};
 }
 
-float PhysicsWorld2D::GetAngularVelocity(BodyId id) const
-{
+float PhysicsWorld2D::GetAngularVelocity(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? body->body->GetAngularVelocity() : 0.0f;
 }
 
-void PhysicsWorld2D::SetColliderLayer(ColliderId id, int layer)
-{
+void PhysicsWorld2D::SetColliderLayer(ColliderId id, int layer) {
     Collider* c = impl_->colliders.Get(id);
     if (c == nullptr) {
         return;

@@ -56,8 +56,7 @@ glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
-btTransform MakeTransform(glm::vec3 position, glm::quat rotation)
-{
+btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
     const float len = glm::length(rotation);
     const glm::quat q = len > 1e-6f ? rotation / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return btTransform(ToBt(q), ToBt(position));
@@ -65,16 +64,12 @@ btTransform MakeTransform(glm::vec3 position, glm::quat rotation)
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsIdentity(const btTransform& t)
-{
-    return t.getOrigin().fuzzyZero() && t.getRotation().getW() > 0.999999f;
-}
+bool IsIdentity(const btTransform& t) { return t.getOrigin().fuzzyZero() && t.getRotation().getW() > 0.999999f; }
 
 int LayerBits(int layer) { return static_cast<int>(1u << layer); }
 
 // The Bullet damping factor d with (1 - d)^dt == 1 / (1 + drag * dt).
-float DampingFor(float drag, float dt)
-{
+float DampingFor(float drag, float dt) {
     if (drag <= 0.0f) {
         return 0.0f;
     }
@@ -82,8 +77,7 @@ float DampingFor(float drag, float dt)
 }
 
 struct PairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
-    {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
             return false;
@@ -101,16 +95,14 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-bool IsTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1)
-{
+bool IsTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
     return !o0.hasContactResponse() || !o1.hasContactResponse();
 }
 
 // Whether two convex shapes overlap or touch. GJK runs on the shapes without
 // their margins (a sphere is a point, a capsule a segment), so the margins
 // are added back to the distance it finds.
-bool ConvexOverlap(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1)
-{
+bool ConvexOverlap(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1) {
     btGjkEpaSolver2::sResults results;
     btVector3 guess = t1.getOrigin() - t0.getOrigin();
     if (guess.fuzzyZero()) {
@@ -137,14 +129,12 @@ bool ConvexPieces(const btCollisionShape& shape) { return shape.isConvex() || sh
 
 // Holds the trigger overlaps found by the near callback in one step.
 struct Dispatcher final : btCollisionDispatcher {
-    explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
-    {
+    explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
         setNearCallback(&NearCallback);
         triggerOverlaps.reserve(256);
     }
 
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
-    {
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
         const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!IsTriggerPair(*o0, *o1) || !ConvexPieces(*o0->getCollisionShape()) ||
@@ -157,8 +147,7 @@ struct Dispatcher final : btCollisionDispatcher {
         }
     }
 
-    void TestPieces(const btCollisionObject* o0, const btCollisionObject* o1)
-    {
+    void TestPieces(const btCollisionObject* o0, const btCollisionObject* o1) {
         const btCollisionShape* s0 = o0->getCollisionShape();
         const btCollisionShape* s1 = o1->getCollisionShape();
         const int n0 = s0->isCompound() ? static_cast<const btCompoundShape*>(s0)->getNumChildShapes() : 1;
@@ -176,8 +165,7 @@ struct Dispatcher final : btCollisionDispatcher {
         }
     }
 
-    static const btConvexShape* Piece(const btCollisionObject& object, int index, btTransform& world)
-    {
+    static const btConvexShape* Piece(const btCollisionObject& object, int index, btTransform& world) {
         const btCollisionShape* shape = object.getCollisionShape();
         if (!shape->isCompound()) {
             world = object.getWorldTransform();
@@ -248,23 +236,21 @@ struct PhysicsWorld3D::Impl {
 
     SlotMap<BodyId, Body> bodies;
     SlotMap<ColliderId, Collider> colliders;
-    std::vector<BodyId> movingBodies;       // kinematic and dynamic
+    std::vector<BodyId> movingBodies;        // kinematic and dynamic
     std::vector<ColliderId> pendingStatics;  // not yet in the broadphase
     std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapeCache;
     LayerMatrix layers;
     ContactPairTracker tracker;
     std::vector<ContactReport> reports;
 
-    Impl()
-    {
+    Impl() {
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
         reports.reserve(256);
     }
 
-    ~Impl()
-    {
+    ~Impl() {
         for (std::uint32_t i = 0; i < bodies.Capacity(); ++i) {
             if (bodies.AtIndex(i) != nullptr) {
                 DestroyBody(bodies.IdAt(i));
@@ -279,8 +265,7 @@ struct PhysicsWorld3D::Impl {
 
     static bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
-    bool ValidateCollider(const ColliderDef3D& def, BodyType bodyType)
-    {
+    bool ValidateCollider(const ColliderDef3D& def, BodyType bodyType) {
         if (def.layer < 0 || def.layer >= kLayerCount) {
             Log::Error("physics: collider layer {} is outside 0..31", def.layer);
             return false;
@@ -290,35 +275,34 @@ struct PhysicsWorld3D::Impl {
             return false;
         }
         switch (def.shape) {
-        case ShapeType3D::Box:
-            if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y) || !Positive(def.halfExtents.z)) {
-                Log::Error("physics: box half extents ({}, {}, {}) must be positive", def.halfExtents.x,
-                    def.halfExtents.y, def.halfExtents.z);
-                return false;
-            }
-            return true;
-        case ShapeType3D::Sphere:
-            if (!Positive(def.radius)) {
-                Log::Error("physics: sphere radius {} must be positive", def.radius);
-                return false;
-            }
-            return true;
-        case ShapeType3D::Capsule:
-            if (!Positive(def.radius) || !std::isfinite(def.height) || def.height < 0.0f) {
-                Log::Error("physics: capsule radius {} must be positive and height {} not negative", def.radius,
-                    def.height);
-                return false;
-            }
-            return true;
-        case ShapeType3D::TriangleMesh:
-            return ValidateMesh(def, bodyType);
+            case ShapeType3D::Box:
+                if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y) || !Positive(def.halfExtents.z)) {
+                    Log::Error("physics: box half extents ({}, {}, {}) must be positive", def.halfExtents.x,
+                               def.halfExtents.y, def.halfExtents.z);
+                    return false;
+                }
+                return true;
+            case ShapeType3D::Sphere:
+                if (!Positive(def.radius)) {
+                    Log::Error("physics: sphere radius {} must be positive", def.radius);
+                    return false;
+                }
+                return true;
+            case ShapeType3D::Capsule:
+                if (!Positive(def.radius) || !std::isfinite(def.height) || def.height < 0.0f) {
+                    Log::Error("physics: capsule radius {} must be positive and height {} not negative", def.radius,
+                               def.height);
+                    return false;
+                }
+                return true;
+            case ShapeType3D::TriangleMesh:
+                return ValidateMesh(def, bodyType);
         }
         Log::Error("physics: unknown collider shape {}", static_cast<int>(def.shape));
         return false;
     }
 
-    static bool ValidateMesh(const ColliderDef3D& def, BodyType bodyType)
-    {
+    static bool ValidateMesh(const ColliderDef3D& def, BodyType bodyType) {
         if (bodyType == BodyType::Dynamic) {
             Log::Error("physics: a triangle mesh collider cannot be on a dynamic body");
             return false;
@@ -332,13 +316,13 @@ struct PhysicsWorld3D::Impl {
         for (std::size_t i = 0; i < mesh->indices.size(); ++i) {
             if (mesh->indices[i] >= vertexCount) {
                 Log::Error("physics: triangle mesh index {} at {} is past its {} positions", mesh->indices[i], i,
-                    vertexCount);
+                           vertexCount);
                 return false;
             }
         }
         if (!mesh->textureCoords.empty() && mesh->textureCoords.size() != vertexCount) {
-            Log::Error("physics: triangle mesh has {} texture coordinates for {} positions",
-                mesh->textureCoords.size(), vertexCount);
+            Log::Error("physics: triangle mesh has {} texture coordinates for {} positions", mesh->textureCoords.size(),
+                       vertexCount);
             return false;
         }
         for (const glm::vec3& p : mesh->positions) {
@@ -350,13 +334,18 @@ struct PhysicsWorld3D::Impl {
         return true;
     }
 
-    std::shared_ptr<btCollisionShape> PrimitiveShape(const ColliderDef3D& def)
-    {
+    std::shared_ptr<btCollisionShape> PrimitiveShape(const ColliderDef3D& def) {
         ShapeKey key;
         switch (def.shape) {
-        case ShapeType3D::Box: key = {def.shape, def.halfExtents.x, def.halfExtents.y, def.halfExtents.z}; break;
-        case ShapeType3D::Sphere: key = {def.shape, def.radius, 0.0f, 0.0f}; break;
-        default: key = {def.shape, def.radius, def.height, 0.0f}; break;
+            case ShapeType3D::Box:
+                key = {def.shape, def.halfExtents.x, def.halfExtents.y, def.halfExtents.z};
+                break;
+            case ShapeType3D::Sphere:
+                key = {def.shape, def.radius, 0.0f, 0.0f};
+                break;
+            default:
+                key = {def.shape, def.radius, def.height, 0.0f};
+                break;
         }
         auto& cached = shapeCache[key];
         if (auto shape = cached.lock()) {
@@ -364,27 +353,28 @@ struct PhysicsWorld3D::Impl {
         }
         std::shared_ptr<btCollisionShape> shape;
         switch (def.shape) {
-        case ShapeType3D::Box: {
-            auto box = std::make_shared<btBoxShape>(ToBt(def.halfExtents));
-            // Keep the outer size exact for boxes thinner than twice the margin.
-            const float smallest = std::min({def.halfExtents.x, def.halfExtents.y, def.halfExtents.z});
-            if (smallest < 2.0f * kDefaultMargin) {
-                box->setMargin(smallest * 0.5f);
+            case ShapeType3D::Box: {
+                auto box = std::make_shared<btBoxShape>(ToBt(def.halfExtents));
+                // Keep the outer size exact for boxes thinner than twice the margin.
+                const float smallest = std::min({def.halfExtents.x, def.halfExtents.y, def.halfExtents.z});
+                if (smallest < 2.0f * kDefaultMargin) {
+                    box->setMargin(smallest * 0.5f);
+                }
+                shape = box;
+                break;
             }
-            shape = box;
-            break;
-        }
-        case ShapeType3D::Sphere: shape = std::make_shared<btSphereShape>(def.radius); break;
-        default:
-            shape = std::make_shared<btCapsuleShape>(def.radius, std::max(0.0f, def.height - 2.0f * def.radius));
-            break;
+            case ShapeType3D::Sphere:
+                shape = std::make_shared<btSphereShape>(def.radius);
+                break;
+            default:
+                shape = std::make_shared<btCapsuleShape>(def.radius, std::max(0.0f, def.height - 2.0f * def.radius));
+                break;
         }
         cached = shape;
         return shape;
     }
 
-    static std::shared_ptr<btCollisionShape> MakeMeshShape(const std::shared_ptr<const TriangleMeshData>& data)
-    {
+    static std::shared_ptr<btCollisionShape> MakeMeshShape(const std::shared_ptr<const TriangleMeshData>& data) {
         static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "mesh positions are read as packed floats");
         auto mesh = std::make_shared<MeshShape>();
         mesh->data = data;
@@ -410,8 +400,7 @@ struct PhysicsWorld3D::Impl {
     // made, and makes pairs only when a proxy is created or moves, so with
     // `remake` the proxy is created anew: its old pairs go and the ones the
     // new rule allows are found at once.
-    void ApplyFilter(btCollisionObject& object, int group, bool remake)
-    {
+    void ApplyFilter(btCollisionObject& object, int group, bool remake) {
         btBroadphaseProxy* proxy = object.getBroadphaseHandle();
         if (proxy == nullptr) {
             return;
@@ -423,8 +412,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    int SolidLayerBits(const Body& body)
-    {
+    int SolidLayerBits(const Body& body) {
         int bits = 0;
         for (ColliderId id : body.solids) {
             bits |= LayerBits(colliders.Get(id)->layer);
@@ -434,14 +422,12 @@ struct PhysicsWorld3D::Impl {
 
     // --- bodies ----------------------------------------------------------
 
-    btTransform BodyTransform(const Body& body) const
-    {
+    btTransform BodyTransform(const Body& body) const {
         return body.rigid ? body.rigid->getWorldTransform() : body.transform;
     }
 
     // Moves the own objects of a body's colliders to the body's pose.
-    void SyncColliders(const Body& body)
-    {
+    void SyncColliders(const Body& body) {
         const btTransform pose = BodyTransform(body);
         for (ColliderId id : body.colliders) {
             Collider& c = *colliders.Get(id);
@@ -455,8 +441,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    void UpdateMassProps(Body& body)
-    {
+    void UpdateMassProps(Body& body) {
         btVector3 inertia(0.0f, 0.0f, 0.0f);
         if (body.solids.empty()) {
             const float i = 0.1f * body.mass;  // a solid ball of radius 0.5
@@ -466,12 +451,11 @@ struct PhysicsWorld3D::Impl {
         }
         body.rigid->setMassProps(body.mass, inertia);
         body.rigid->updateInertiaTensor();
-        body.rigid->setAngularFactor(btVector3(body.freeze[0] ? 0.0f : 1.0f, body.freeze[1] ? 0.0f : 1.0f,
-            body.freeze[2] ? 0.0f : 1.0f));
+        body.rigid->setAngularFactor(
+            btVector3(body.freeze[0] ? 0.0f : 1.0f, body.freeze[1] ? 0.0f : 1.0f, body.freeze[2] ? 0.0f : 1.0f));
     }
 
-    void ApplyGravityFlag(Body& body)
-    {
+    void ApplyGravityFlag(Body& body) {
         if (body.useGravity) {
             body.rigid->setFlags(body.rigid->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             body.rigid->setGravity(world.getGravity());
@@ -484,8 +468,7 @@ struct PhysicsWorld3D::Impl {
     // Rebuilds a dynamic body's shape from its solid colliders. The body
     // leaves the world while its shape changes (Bullet keeps per-pair state
     // made for the old shape) and comes back with its velocity.
-    void RebuildDynamicShape(Body& body)
-    {
+    void RebuildDynamicShape(Body& body) {
         btRigidBody& rigid = *body.rigid;
         const btVector3 linear = rigid.getLinearVelocity();
         const btVector3 angular = rigid.getAngularVelocity();
@@ -522,8 +505,7 @@ struct PhysicsWorld3D::Impl {
         rigid.activate(true);
     }
 
-    BodyId CreateBody(const BodyDef3D& def)
-    {
+    BodyId CreateBody(const BodyDef3D& def) {
         if (!Finite(def.position) || !Finite(def.linearVelocity) || !Finite(def.angularVelocity)) {
             Log::Error("physics: body position or velocity is not finite");
             return {};
@@ -534,8 +516,7 @@ struct PhysicsWorld3D::Impl {
         }
         if (!(def.linearDrag >= 0.0f) || !(def.angularDrag >= 0.0f) || !std::isfinite(def.linearDrag) ||
             !std::isfinite(def.angularDrag)) {
-            Log::Error("physics: body drag ({}, {}) must be finite and not negative", def.linearDrag,
-                def.angularDrag);
+            Log::Error("physics: body drag ({}, {}) must be finite and not negative", def.linearDrag, def.angularDrag);
             return {};
         }
         Body body;
@@ -548,7 +529,8 @@ struct PhysicsWorld3D::Impl {
         body.freeze = def.freezeRotation;
         body.useGravity = def.useGravity;
         body.linearVelocity = def.type == BodyType::Static ? glm::vec3(0.0f) : def.linearVelocity;
-        body.angularVelocity = def.type == BodyType::Static ? glm::vec3(0.0f) : Masked(def.angularVelocity, def.freezeRotation);
+        body.angularVelocity =
+            def.type == BodyType::Static ? glm::vec3(0.0f) : Masked(def.angularVelocity, def.freezeRotation);
         const BodyId id = bodies.Insert(std::move(body));
         Body& stored = *bodies.Get(id);
         if (def.type != BodyType::Static) {
@@ -568,13 +550,11 @@ struct PhysicsWorld3D::Impl {
         return id;
     }
 
-    static glm::vec3 Masked(glm::vec3 angular, const std::array<bool, 3>& freeze)
-    {
+    static glm::vec3 Masked(glm::vec3 angular, const std::array<bool, 3>& freeze) {
         return {freeze[0] ? 0.0f : angular.x, freeze[1] ? 0.0f : angular.y, freeze[2] ? 0.0f : angular.z};
     }
 
-    void DestroyBody(BodyId id)
-    {
+    void DestroyBody(BodyId id) {
         Body* body = bodies.Get(id);
         if (body == nullptr) {
             return;
@@ -594,8 +574,7 @@ struct PhysicsWorld3D::Impl {
 
     // --- colliders -------------------------------------------------------
 
-    ColliderId AddCollider(BodyId bodyId, const ColliderDef3D& def)
-    {
+    ColliderId AddCollider(BodyId bodyId, const ColliderDef3D& def) {
         Body* body = bodies.Get(bodyId);
         if (body == nullptr) {
             return {};
@@ -644,8 +623,7 @@ struct PhysicsWorld3D::Impl {
         return id;
     }
 
-    static std::unique_ptr<btCollisionObject> MakeObject(const Collider& c, BodyType type)
-    {
+    static std::unique_ptr<btCollisionObject> MakeObject(const Collider& c, BodyType type) {
         std::unique_ptr<btCollisionObject> object;
         int flags = 0;
         if (type == BodyType::Kinematic && !c.isTrigger) {
@@ -656,8 +634,8 @@ struct PhysicsWorld3D::Impl {
         } else {
             object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(c.btShape.get());
-            flags = type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
-                                             : btCollisionObject::CF_KINEMATIC_OBJECT;
+            flags =
+                type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
         }
         if (c.isTrigger) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -671,8 +649,7 @@ struct PhysicsWorld3D::Impl {
         return object;
     }
 
-    void AttachMoving(Collider& c)
-    {
+    void AttachMoving(Collider& c) {
         const int group = LayerBits(c.layer);
         const int mask = static_cast<int>(layers.Row(c.layer));
         if (auto* rigid = btRigidBody::upcast(c.object.get())) {
@@ -683,22 +660,20 @@ struct PhysicsWorld3D::Impl {
         c.inWorld = true;
     }
 
-    void AttachStatic(Collider& c)
-    {
+    void AttachStatic(Collider& c) {
         btCollisionObject& object = *c.object;
         btVector3 aabbMin;
         btVector3 aabbMax;
         c.btShape->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
         const int group = LayerBits(c.layer);
         const int mask = static_cast<int>(layers.Row(c.layer));
-        object.setBroadphaseHandle(broadphase.createProxy(aabbMin, aabbMax, c.btShape->getShapeType(), &object,
-            group, mask, &dispatcher));
+        object.setBroadphaseHandle(
+            broadphase.createProxy(aabbMin, aabbMax, c.btShape->getShapeType(), &object, group, mask, &dispatcher));
         c.inBroadphase = true;
     }
 
     // Takes a collider's own object out of Bullet.
-    void DetachObject(Collider& c)
-    {
+    void DetachObject(Collider& c) {
         if (!c.object) {
             return;
         }
@@ -714,8 +689,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    void RemoveCollider(ColliderId id)
-    {
+    void RemoveCollider(ColliderId id) {
         Collider* c = colliders.Get(id);
         if (c == nullptr) {
             return;
@@ -731,8 +705,7 @@ struct PhysicsWorld3D::Impl {
         colliders.Remove(id);
     }
 
-    bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def)
-    {
+    bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def) {
         Collider* c = colliders.Get(id);
         if (c == nullptr) {
             return false;
@@ -785,8 +758,7 @@ struct PhysicsWorld3D::Impl {
     // it a near list, and every insert slower), so the batch goes in shuffled
     // with a fixed seed; a large batch is then settled into the fixed tree at
     // once, so the next steps do not pay for moving it there.
-    void FlushStatics()
-    {
+    void FlushStatics() {
         if (pendingStatics.empty()) {
             return;
         }
@@ -814,8 +786,7 @@ struct PhysicsWorld3D::Impl {
 
     // --- stepping --------------------------------------------------------
 
-    ColliderId Resolve(const btCollisionObject* object, int childIndex)
-    {
+    ColliderId Resolve(const btCollisionObject* object, int childIndex) {
         const int own = object->getUserIndex2();
         if (own != kSolidSet) {
             return colliders.IdAt(static_cast<std::uint32_t>(own));
@@ -830,15 +801,14 @@ struct PhysicsWorld3D::Impl {
         return {};
     }
 
-    void PrepareMovingBodies(float dt)
-    {
+    void PrepareMovingBodies(float dt) {
         for (BodyId id : movingBodies) {
             Body& body = *bodies.Get(id);
             if (body.type == BodyType::Kinematic) {
                 if (body.linearVelocity != glm::vec3(0.0f) || body.angularVelocity != glm::vec3(0.0f)) {
                     btTransform next;
                     btTransformUtil::integrateTransform(body.transform, ToBt(body.linearVelocity),
-                        ToBt(body.angularVelocity), dt, next);
+                                                        ToBt(body.angularVelocity), dt, next);
                     body.transform = next;
                     SyncColliders(body);
                 }
@@ -849,8 +819,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    void FollowDynamicBodies()
-    {
+    void FollowDynamicBodies() {
         for (BodyId id : movingBodies) {
             Body& body = *bodies.Get(id);
             if (body.type == BodyType::Dynamic) {
@@ -860,8 +829,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    static bool IsTriggerPair(const btPersistentManifold& manifold)
-    {
+    static bool IsTriggerPair(const btPersistentManifold& manifold) {
         return engine::physics::IsTriggerPair(*manifold.getBody0(), *manifold.getBody1());
     }
 
@@ -869,8 +837,7 @@ struct PhysicsWorld3D::Impl {
     // passes through another, keeps the entry point long after the far side
     // is clear. Triggers have no use for that memory: their manifolds are
     // emptied before each step, so that only this step's points count.
-    void ForgetTriggerPoints()
-    {
+    void ForgetTriggerPoints() {
         dispatcher.triggerOverlaps.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m) {
@@ -885,8 +852,7 @@ struct PhysicsWorld3D::Impl {
     // pair that touched keeps touching while Bullet keeps any point for it
     // (within the contact breaking threshold, 2 cm by default), so that a
     // body resting or sliding on another does not flicker.
-    void CollectTouching()
-    {
+    void CollectTouching() {
         tracker.BeginStep();
         const int manifolds = dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m) {
@@ -923,8 +889,7 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    std::span<const ContactReport> Step(float dt)
-    {
+    std::span<const ContactReport> Step(float dt) {
         reports.clear();
         if (!(dt > 0.0f) || !std::isfinite(dt)) {
             return {};
@@ -959,12 +924,9 @@ struct PhysicsWorld3D::Impl {
 
     struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
         RayCallback(const btVector3& from, const btVector3& to, Impl& impl, std::uint32_t mask, bool triggers)
-            : ClosestRayResultCallback(from, to), impl(impl), layerMask(mask), hitTriggers(triggers)
-        {
-        }
+            : ClosestRayResultCallback(from, to), impl(impl), layerMask(mask), hitTriggers(triggers) {}
 
-        bool needsCollision(btBroadphaseProxy* proxy) const override
-        {
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
             if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
                 return false;
             }
@@ -972,8 +934,7 @@ struct PhysicsWorld3D::Impl {
             return hitTriggers || object->hasContactResponse();
         }
 
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
-        {
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
             const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
             const ColliderId id = impl.Resolve(result.m_collisionObject, part);
             const Collider* c = impl.colliders.Get(id);
@@ -992,8 +953,7 @@ struct PhysicsWorld3D::Impl {
         int triangle = -1;
     };
 
-    glm::vec2 TextureCoordAt(const Collider& c, int triangle, const btVector3& worldPoint) const
-    {
+    glm::vec2 TextureCoordAt(const Collider& c, int triangle, const btVector3& worldPoint) const {
         const TriangleMeshData& mesh = *c.meshData;
         if (mesh.textureCoords.empty() || triangle < 0 ||
             static_cast<std::size_t>(triangle) * 3 + 2 >= mesh.indices.size()) {
@@ -1023,8 +983,7 @@ struct PhysicsWorld3D::Impl {
     }
 
     std::optional<RayHit3D> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
-        bool hitTriggers)
-    {
+                                    bool hitTriggers) {
         FlushStatics();
         const float length = glm::length(direction);
         if (!(maxDistance > 0.0f) || !std::isfinite(maxDistance) || !(length > 1e-12f) || !Finite(origin) ||
@@ -1062,8 +1021,7 @@ struct PhysicsWorld3D::Impl {
 PhysicsWorld3D::PhysicsWorld3D() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld3D::~PhysicsWorld3D() = default;
 
-void PhysicsWorld3D::SetGravity(glm::vec3 gravity)
-{
+void PhysicsWorld3D::SetGravity(glm::vec3 gravity) {
     impl_->world.setGravity(ToBt(gravity));
     // Bullet passes the new gravity to awake bodies only.
     for (BodyId id : impl_->movingBodies) {
@@ -1075,8 +1033,7 @@ void PhysicsWorld3D::SetGravity(glm::vec3 gravity)
 }
 glm::vec3 PhysicsWorld3D::Gravity() const { return ToGlm(impl_->world.getGravity()); }
 
-void PhysicsWorld3D::SetLayerCollision(int layerA, int layerB, bool collide)
-{
+void PhysicsWorld3D::SetLayerCollision(int layerA, int layerB, bool collide) {
     Impl& w = *impl_;
     if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) {
         Log::Error("physics: layers {} and {} are not both in 0..31", layerA, layerB);
@@ -1115,8 +1072,7 @@ bool PhysicsWorld3D::IsValid(ColliderId collider) const { return impl_->collider
 ColliderId PhysicsWorld3D::AddCollider(BodyId body, const ColliderDef3D& def) { return impl_->AddCollider(body, def); }
 void PhysicsWorld3D::RemoveCollider(ColliderId collider) { impl_->RemoveCollider(collider); }
 
-std::vector<StaticColliderIds> PhysicsWorld3D::AddStaticBatch(std::span<const StaticColliderDef3D> entries)
-{
+std::vector<StaticColliderIds> PhysicsWorld3D::AddStaticBatch(std::span<const StaticColliderDef3D> entries) {
     Impl& w = *impl_;
     std::vector<StaticColliderIds> ids;
     ids.reserve(entries.size());
@@ -1141,38 +1097,32 @@ std::vector<StaticColliderIds> PhysicsWorld3D::AddStaticBatch(std::span<const St
     return ids;
 }
 
-BodyType PhysicsWorld3D::GetBodyType(BodyId body) const
-{
+BodyType PhysicsWorld3D::GetBodyType(BodyId body) const {
     const Body* b = impl_->bodies.Get(body);
     return b != nullptr ? b->type : BodyType::Static;
 }
 
-std::uint64_t PhysicsWorld3D::BodyUser(BodyId body) const
-{
+std::uint64_t PhysicsWorld3D::BodyUser(BodyId body) const {
     const Body* b = impl_->bodies.Get(body);
     return b != nullptr ? b->user : 0;
 }
 
-std::uint64_t PhysicsWorld3D::ColliderUser(ColliderId collider) const
-{
+std::uint64_t PhysicsWorld3D::ColliderUser(ColliderId collider) const {
     const Collider* c = impl_->colliders.Get(collider);
     return c != nullptr ? c->user : 0;
 }
 
-BodyId PhysicsWorld3D::ColliderBody(ColliderId collider) const
-{
+BodyId PhysicsWorld3D::ColliderBody(ColliderId collider) const {
     const Collider* c = impl_->colliders.Get(collider);
     return c != nullptr ? c->body : BodyId{};
 }
 
-std::span<const ColliderId> PhysicsWorld3D::Colliders(BodyId body) const
-{
+std::span<const ColliderId> PhysicsWorld3D::Colliders(BodyId body) const {
     const Body* b = impl_->bodies.Get(body);
     return b != nullptr ? std::span<const ColliderId>(b->colliders) : std::span<const ColliderId>();
 }
 
-void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position)
-{
+void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || !Finite(position)) {
         return;
@@ -1190,8 +1140,7 @@ void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position)
     impl_->SyncColliders(*body);
 }
 
-void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation)
-{
+void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr) {
         return;
@@ -1211,20 +1160,17 @@ void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation)
     impl_->SyncColliders(*body);
 }
 
-glm::vec3 PhysicsWorld3D::GetPosition(BodyId id) const
-{
+glm::vec3 PhysicsWorld3D::GetPosition(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? ToGlm(impl_->BodyTransform(*body).getOrigin()) : glm::vec3(0.0f);
 }
 
-glm::quat PhysicsWorld3D::GetRotation(BodyId id) const
-{
+glm::quat PhysicsWorld3D::GetRotation(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     return body != nullptr ? ToGlm(impl_->BodyTransform(*body).getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void PhysicsWorld3D::SetLinearVelocity(BodyId id, glm::vec3 velocity)
-{
+void PhysicsWorld3D::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || body->type == BodyType::Static || !Finite(velocity)) {
         return;
@@ -1236,8 +1182,7 @@ void PhysicsWorld3D::SetLinearVelocity(BodyId id, glm::vec3 velocity)
     }
 }
 
-void PhysicsWorld3D::SetAngularVelocity(BodyId id, glm::vec3 velocity)
-{
+void PhysicsWorld3D::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || body->type == BodyType::Static || !Finite(velocity)) {
         return;
@@ -1249,8 +1194,7 @@ void PhysicsWorld3D::SetAngularVelocity(BodyId id, glm::vec3 velocity)
     }
 }
 
-glm::vec3 PhysicsWorld3D::GetLinearVelocity(BodyId id) const
-{
+glm::vec3 PhysicsWorld3D::GetLinearVelocity(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     if (body == nullptr) {
         return glm::vec3(0.0f);
@@ -1258,8 +1202,7 @@ glm::vec3 PhysicsWorld3D::GetLinearVelocity(BodyId id) const
     return body->rigid ? ToGlm(body->rigid->getLinearVelocity()) : body->linearVelocity;
 }
 
-glm::vec3 PhysicsWorld3D::GetAngularVelocity(BodyId id) const
-{
+glm::vec3 PhysicsWorld3D::GetAngularVelocity(BodyId id) const {
     const Body* body = impl_->bodies.Get(id);
     if (body == nullptr) {
         return glm::vec3(0.0f);
@@ -1267,8 +1210,7 @@ glm::vec3 PhysicsWorld3D::GetAngularVelocity(BodyId id) const
     return body->rigid ? ToGlm(body->rigid->getAngularVelocity()) : body->angularVelocity;
 }
 
-void PhysicsWorld3D::SetMass(BodyId id, float mass)
-{
+void PhysicsWorld3D::SetMass(BodyId id, float mass) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || !body->rigid) {
         return;
@@ -1281,8 +1223,7 @@ void PhysicsWorld3D::SetMass(BodyId id, float mass)
     impl_->UpdateMassProps(*body);
 }
 
-void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag)
-{
+void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || !body->rigid) {
         return;
@@ -1296,8 +1237,7 @@ void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag)
     body->dampingDt = -1.0f;
 }
 
-void PhysicsWorld3D::SetFreezeRotation(BodyId id, std::array<bool, 3> freeze)
-{
+void PhysicsWorld3D::SetFreezeRotation(BodyId id, std::array<bool, 3> freeze) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || !body->rigid) {
         return;
@@ -1307,8 +1247,7 @@ void PhysicsWorld3D::SetFreezeRotation(BodyId id, std::array<bool, 3> freeze)
     body->rigid->setAngularVelocity(ToBt(Impl::Masked(ToGlm(body->rigid->getAngularVelocity()), freeze)));
 }
 
-void PhysicsWorld3D::SetUseGravity(BodyId id, bool useGravity)
-{
+void PhysicsWorld3D::SetUseGravity(BodyId id, bool useGravity) {
     Body* body = impl_->bodies.Get(id);
     if (body == nullptr || !body->rigid) {
         return;
@@ -1318,8 +1257,7 @@ void PhysicsWorld3D::SetUseGravity(BodyId id, bool useGravity)
     body->rigid->activate(true);
 }
 
-void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer)
-{
+void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer) {
     Impl& w = *impl_;
     Collider* c = w.colliders.Get(id);
     if (c == nullptr) {
@@ -1338,16 +1276,14 @@ void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer)
     }
 }
 
-bool PhysicsWorld3D::SetColliderGeometry(ColliderId collider, const ColliderDef3D& def)
-{
+bool PhysicsWorld3D::SetColliderGeometry(ColliderId collider, const ColliderDef3D& def) {
     return impl_->SetColliderGeometry(collider, def);
 }
 
 std::span<const ContactReport> PhysicsWorld3D::Step(float dt) { return impl_->Step(dt); }
 
 std::optional<RayHit3D> PhysicsWorld3D::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-    std::uint32_t layerMask, bool hitTriggers)
-{
+                                                std::uint32_t layerMask, bool hitTriggers) {
     return impl_->RayCast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 

@@ -16,8 +16,7 @@ namespace engine::physics {
 template <typename Id, typename T>
 class SlotMap {
 public:
-    [[nodiscard]] Id Insert(T value)
-    {
+    [[nodiscard]] Id Insert(T value) {
         std::uint32_t index;
         if (!freeList_.empty()) {
             index = freeList_.back();
@@ -32,8 +31,7 @@ public:
         return Id{index, slot.generation};
     }
 
-    [[nodiscard]] T* Get(Id id)
-    {
+    [[nodiscard]] T* Get(Id id) {
         if (id.generation == 0 || id.index >= slots_.size()) {
             return nullptr;
         }
@@ -46,8 +44,7 @@ public:
     [[nodiscard]] bool Contains(Id id) const { return Get(id) != nullptr; }
 
     // Returns false (and does nothing) for a stale or null id.
-    bool Remove(Id id)
-    {
+    bool Remove(Id id) {
         if (!Contains(id)) {
             return false;
         }
@@ -60,13 +57,11 @@ public:
     }
 
     // Live entry at a raw slot index (nullptr for a free slot); for walks.
-    [[nodiscard]] T* AtIndex(std::uint32_t index)
-    {
+    [[nodiscard]] T* AtIndex(std::uint32_t index) {
         return index < slots_.size() && slots_[index].value ? &*slots_[index].value : nullptr;
     }
 
-    [[nodiscard]] Id IdAt(std::uint32_t index) const
-    {
+    [[nodiscard]] Id IdAt(std::uint32_t index) const {
         assert(index < slots_.size() && "slot index out of range");
         return Id{index, slots_[index].generation};
     }
@@ -74,10 +69,7 @@ public:
     [[nodiscard]] std::uint32_t Capacity() const { return static_cast<std::uint32_t>(slots_.size()); }
     [[nodiscard]] std::size_t Size() const { return count_; }
 
-    void Reserve(std::size_t n)
-    {
-        slots_.reserve(n);
-    }
+    void Reserve(std::size_t n) { slots_.reserve(n); }
 
 private:
     struct Slot {

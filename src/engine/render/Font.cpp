@@ -16,8 +16,8 @@ constexpr int kDiscRadius = 64;
 constexpr int kStripHeight = 2 * kDiscRadius + 8;
 
 struct Range {
-  int first;
-  int count;
+    int first;
+    int count;
 };
 constexpr Range kRanges[] = {
     {0x20, 0x5f},   // ASCII
@@ -37,287 +37,289 @@ constexpr Range kRanges[] = {
 // sequence yields one U+FFFD for its lead byte and the continuation bytes
 // that follow it.
 char32_t NextCodepoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  const int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xe ? 3 : (b0 >> 3) == 0x1e ? 4 : 0;
-  auto continuation = [&](std::size_t k) { return (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80; };
-  char32_t c = length <= 1 ? b0 : b0 & (0x7f >> length);
-  std::size_t k = i + 1;
-  for (; length > 1 && k < i + static_cast<std::size_t>(length); ++k) {
-    if (k >= s.size() || !continuation(k)) break;
-    c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3f);
-  }
-  if (length == 0 || k != i + static_cast<std::size_t>(length)) {
-    i = std::max(k, i + 1);
-    return 0xfffd;
-  }
-  i = k;
-  return c;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xe ? 3 : (b0 >> 3) == 0x1e ? 4 : 0;
+    auto continuation = [&](std::size_t k) { return (static_cast<unsigned char>(s[k]) & 0xc0) == 0x80; };
+    char32_t c = length <= 1 ? b0 : b0 & (0x7f >> length);
+    std::size_t k = i + 1;
+    for (; length > 1 && k < i + static_cast<std::size_t>(length); ++k) {
+        if (k >= s.size() || !continuation(k)) break;
+        c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3f);
+    }
+    if (length == 0 || k != i + static_cast<std::size_t>(length)) {
+        i = std::max(k, i + 1);
+        return 0xfffd;
+    }
+    i = k;
+    return c;
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> Font::FindDefault() {
-  std::vector<std::filesystem::path> candidates;
-  if (const char* env = std::getenv("VERDANT_FONT"); env != nullptr && *env != '\0') candidates.emplace_back(env);
-  candidates.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  candidates.emplace_back("/usr/local/share/fonts/DejaVuSans.ttf");
-  for (const auto& c : candidates) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(c, ec)) return c;
-  }
-  return std::nullopt;
+    std::vector<std::filesystem::path> candidates;
+    if (const char* env = std::getenv("VERDANT_FONT"); env != nullptr && *env != '\0') candidates.emplace_back(env);
+    candidates.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    candidates.emplace_back("/usr/local/share/fonts/DejaVuSans.ttf");
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    }
+    return std::nullopt;
 }
 
 Font::~Font() {
-  if (device_ != nullptr) device_->DestroyTexture(shapes_.texture);
+    if (device_ != nullptr) device_->DestroyTexture(shapes_.texture);
 }
 
 Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSettings& settings) {
-  using R = Result<std::unique_ptr<Font>>;
-  std::filesystem::path path = settings.path;
-  if (path.empty()) {
-    auto found = FindDefault();
-    if (!found) {
-      return R::Fail(
-          "no font found: install fonts-dejavu-core (DejaVuSans.ttf) or point VERDANT_FONT or the font setting at a "
-          ".ttf file");
+    using R = Result<std::unique_ptr<Font>>;
+    std::filesystem::path path = settings.path;
+    if (path.empty()) {
+        auto found = FindDefault();
+        if (!found) {
+            return R::Fail(
+                "no font found: install fonts-dejavu-core (DejaVuSans.ttf) or point VERDANT_FONT or the font setting "
+                "at a "
+                ".ttf file");
+        }
+        path = *found;
     }
-    path = *found;
-  }
-  if (settings.bakeSize < 4.0f || settings.bakeSize > 256.0f) {
-    return R::Fail("font bake size " + std::to_string(settings.bakeSize) + " is outside 4..256 pixels");
-  }
-  std::unique_ptr<Font> font(new Font());
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return R::Fail("cannot read font file " + path.string());
-  font->fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  font->fontInfo_ = std::make_unique<stbtt_fontinfo>();
-  const unsigned char* data = font->fontData_.data();
-  const int offset = font->fontData_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-  if (offset < 0 || stbtt_InitFont(font->fontInfo_.get(), data, offset) == 0) {
-    return R::Fail("font file " + path.string() + " is not a TrueType font stb_truetype can read");
-  }
-  font->bakeSize_ = settings.bakeSize;
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(font->fontInfo_.get(), &ascent, &descent, &gap);
-  font->kernScale_ = stbtt_ScaleForPixelHeight(font->fontInfo_.get(), settings.bakeSize);
-  font->emScale_ = stbtt_ScaleForMappingEmToPixels(font->fontInfo_.get(), 1.0f);
-  font->ascent_ = static_cast<float>(ascent) * font->kernScale_;
-  font->descent_ = static_cast<float>(descent) * font->kernScale_;
-  font->lineGap_ = static_cast<float>(gap) * font->kernScale_;
+    if (settings.bakeSize < 4.0f || settings.bakeSize > 256.0f) {
+        return R::Fail("font bake size " + std::to_string(settings.bakeSize) + " is outside 4..256 pixels");
+    }
+    std::unique_ptr<Font> font(new Font());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return R::Fail("cannot read font file " + path.string());
+    font->fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->fontInfo_ = std::make_unique<stbtt_fontinfo>();
+    const unsigned char* data = font->fontData_.data();
+    const int offset = font->fontData_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+    if (offset < 0 || stbtt_InitFont(font->fontInfo_.get(), data, offset) == 0) {
+        return R::Fail("font file " + path.string() + " is not a TrueType font stb_truetype can read");
+    }
+    font->bakeSize_ = settings.bakeSize;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(font->fontInfo_.get(), &ascent, &descent, &gap);
+    font->kernScale_ = stbtt_ScaleForPixelHeight(font->fontInfo_.get(), settings.bakeSize);
+    font->emScale_ = stbtt_ScaleForMappingEmToPixels(font->fontInfo_.get(), 1.0f);
+    font->ascent_ = static_cast<float>(ascent) * font->kernScale_;
+    font->descent_ = static_cast<float>(descent) * font->kernScale_;
+    font->lineGap_ = static_cast<float>(gap) * font->kernScale_;
 
-  // Pack into the smallest height that fits; the shapes go in a strip above.
-  int total = 0;
-  for (const Range& r : kRanges) total += r.count;
-  std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(total));
-  std::vector<stbtt_pack_range> ranges;
-  std::vector<unsigned char> coverage;
-  int glyphHeight = 0;
-  for (int height = 128; height <= 4096 && glyphHeight == 0; height *= 2) {
-    coverage.assign(static_cast<std::size_t>(kAtlasWidth * height), 0);
-    stbtt_pack_context pack;
-    if (stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, height, 0, 2, nullptr) == 0) break;
-    ranges.clear();
+    // Pack into the smallest height that fits; the shapes go in a strip above.
+    int total = 0;
+    for (const Range& r : kRanges) total += r.count;
+    std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(total));
+    std::vector<stbtt_pack_range> ranges;
+    std::vector<unsigned char> coverage;
+    int glyphHeight = 0;
+    for (int height = 128; height <= 4096 && glyphHeight == 0; height *= 2) {
+        coverage.assign(static_cast<std::size_t>(kAtlasWidth * height), 0);
+        stbtt_pack_context pack;
+        if (stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, height, 0, 2, nullptr) == 0) break;
+        ranges.clear();
+        int at = 0;
+        for (const Range& r : kRanges) {
+            stbtt_pack_range range{};
+            range.font_size = settings.bakeSize;
+            range.first_unicode_codepoint_in_range = r.first;
+            range.num_chars = r.count;
+            range.chardata_for_range = packed.data() + at;
+            ranges.push_back(range);
+            at += r.count;
+        }
+        const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges.data(), static_cast<int>(ranges.size()));
+        stbtt_PackEnd(&pack);
+        if (ok != 0) glyphHeight = height;
+    }
+    if (glyphHeight == 0) return R::Fail("the glyphs of " + path.string() + " do not fit a 1024 x 4096 atlas");
+
+    const int height = glyphHeight + kStripHeight;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kAtlasWidth * height * 4), 0);
+    for (int y = 0; y < glyphHeight; ++y) {
+        for (int x = 0; x < kAtlasWidth; ++x) {
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kAtlasWidth + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = coverage[static_cast<std::size_t>(y * kAtlasWidth + x)];
+        }
+    }
+    // The strip: a white patch and a disc with a one-pixel soft rim.
+    const int stripY = glyphHeight + 2;
+    const int discX = 12, discSize = 2 * kDiscRadius;
+    for (int y = 0; y < kStripHeight; ++y) {
+        for (int x = 0; x < discX + discSize + 2; ++x) {
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(((glyphHeight + y) * kAtlasWidth + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            if (x < 8 && y >= 2 && y < 10) {
+                p[3] = 255;
+            } else if (x >= discX && x < discX + discSize && y >= 2 && y < 2 + discSize) {
+                const float dx = static_cast<float>(x - discX) + 0.5f - kDiscRadius;
+                const float dy = static_cast<float>(y - 2) + 0.5f - kDiscRadius;
+                const float a = std::clamp(kDiscRadius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+                p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+            }
+        }
+    }
+    font->atlasSize_ = {kAtlasWidth, height};
+    const float W = static_cast<float>(kAtlasWidth), H = static_cast<float>(height);
+    font->shapes_.white = {3.0f / W, static_cast<float>(stripY + 3) / H, 2.0f / W, 2.0f / H};
+    font->shapes_.disc = {static_cast<float>(discX) / W, static_cast<float>(stripY) / H, discSize / W, discSize / H};
+
     int at = 0;
     for (const Range& r : kRanges) {
-      stbtt_pack_range range{};
-      range.font_size = settings.bakeSize;
-      range.first_unicode_codepoint_in_range = r.first;
-      range.num_chars = r.count;
-      range.chardata_for_range = packed.data() + at;
-      ranges.push_back(range);
-      at += r.count;
+        for (int k = 0; k < r.count; ++k, ++at) {
+            const stbtt_packedchar& c = packed[static_cast<std::size_t>(at)];
+            const char32_t cp = static_cast<char32_t>(r.first + k);
+            const int index = stbtt_FindGlyphIndex(font->fontInfo_.get(), static_cast<int>(cp));
+            if (index == 0 && cp != U'?') continue;  // the font lacks it
+            font->glyphs_.push_back({cp,
+                                     {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
+                                      static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index}});
+        }
     }
-    const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges.data(), static_cast<int>(ranges.size()));
-    stbtt_PackEnd(&pack);
-    if (ok != 0) glyphHeight = height;
-  }
-  if (glyphHeight == 0) return R::Fail("the glyphs of " + path.string() + " do not fit a 1024 x 4096 atlas");
+    std::sort(font->glyphs_.begin(), font->glyphs_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const int height = glyphHeight + kStripHeight;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kAtlasWidth * height * 4), 0);
-  for (int y = 0; y < glyphHeight; ++y) {
-    for (int x = 0; x < kAtlasWidth; ++x) {
-      std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kAtlasWidth + x) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = coverage[static_cast<std::size_t>(y * kAtlasWidth + x)];
-    }
-  }
-  // The strip: a white patch and a disc with a one-pixel soft rim.
-  const int stripY = glyphHeight + 2;
-  const int discX = 12, discSize = 2 * kDiscRadius;
-  for (int y = 0; y < kStripHeight; ++y) {
-    for (int x = 0; x < discX + discSize + 2; ++x) {
-      std::uint8_t* p = &rgba[static_cast<std::size_t>(((glyphHeight + y) * kAtlasWidth + x) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      if (x < 8 && y >= 2 && y < 10) {
-        p[3] = 255;
-      } else if (x >= discX && x < discX + discSize && y >= 2 && y < 2 + discSize) {
-        const float dx = static_cast<float>(x - discX) + 0.5f - kDiscRadius;
-        const float dy = static_cast<float>(y - 2) + 0.5f - kDiscRadius;
-        const float a = std::clamp(kDiscRadius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-        p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-      }
-    }
-  }
-  font->atlasSize_ = {kAtlasWidth, height};
-  const float W = static_cast<float>(kAtlasWidth), H = static_cast<float>(height);
-  font->shapes_.white = {3.0f / W, static_cast<float>(stripY + 3) / H, 2.0f / W, 2.0f / H};
-  font->shapes_.disc = {static_cast<float>(discX) / W, static_cast<float>(stripY) / H, discSize / W, discSize / H};
-
-  int at = 0;
-  for (const Range& r : kRanges) {
-    for (int k = 0; k < r.count; ++k, ++at) {
-      const stbtt_packedchar& c = packed[static_cast<std::size_t>(at)];
-      const char32_t cp = static_cast<char32_t>(r.first + k);
-      const int index = stbtt_FindGlyphIndex(font->fontInfo_.get(), static_cast<int>(cp));
-      if (index == 0 && cp != U'?') continue;  // the font lacks it
-      font->glyphs_.push_back({cp,
-                               {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                                static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index}});
-    }
-  }
-  std::sort(font->glyphs_.begin(), font->glyphs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-  font->shapes_.texture =
-      device.CreateTexture({kAtlasWidth, height, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, rgba);
-  if (!font->shapes_.texture.IsValid()) return R::Fail("cannot create the font atlas texture");
-  font->device_ = &device;
-  return R::Ok(std::move(font));
+    font->shapes_.texture =
+        device.CreateTexture({kAtlasWidth, height, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, rgba);
+    if (!font->shapes_.texture.IsValid()) return R::Fail("cannot create the font atlas texture");
+    font->device_ = &device;
+    return R::Ok(std::move(font));
 }
 
 const Font::Glyph* Font::Find(char32_t codepoint) const {
-  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
-                             [](const auto& g, char32_t c) { return g.first < c; });
-  if (it != glyphs_.end() && it->first == codepoint) return &it->second;
-  if (codepoint == U'?') return nullptr;
-  return Find(U'?');
+    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                               [](const auto& g, char32_t c) { return g.first < c; });
+    if (it != glyphs_.end() && it->first == codepoint) return &it->second;
+    if (codepoint == U'?') return nullptr;
+    return Find(U'?');
 }
 
 float Font::Kern(const Glyph* previous, const Glyph* next) const {
-  if (previous == nullptr || next == nullptr) return 0.0f;
-  return static_cast<float>(stbtt_GetGlyphKernAdvance(fontInfo_.get(), previous->index, next->index)) * kernScale_;
+    if (previous == nullptr || next == nullptr) return 0.0f;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(fontInfo_.get(), previous->index, next->index)) * kernScale_;
 }
 
 float Font::SizeForEm(float emPixels) const {
-  // kernScale_ maps font units to pixels at bake size (ascender to descender).
-  return emScale_ > 0.0f ? emPixels * emScale_ / kernScale_ * bakeSize_ : emPixels;
+    // kernScale_ maps font units to pixels at bake size (ascender to descender).
+    return emScale_ > 0.0f ? emPixels * emScale_ / kernScale_ * bakeSize_ : emPixels;
 }
 
 float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * (size / bakeSize_); }
 
 std::size_t Font::LineEnd(std::string_view text, std::size_t begin, float scale, float maxWidth, float& width) const {
-  float pen = 0.0f;
-  const Glyph* previous = nullptr;
-  std::size_t lastSpace = std::string_view::npos;
-  float widthAtSpace = 0.0f;
-  std::size_t i = begin;
-  while (i < text.size()) {
-    const std::size_t start = i;
-    const char32_t c = NextCodepoint(text, i);
-    if (c == U'\n') {
-      width = pen;
-      return start;
+    float pen = 0.0f;
+    const Glyph* previous = nullptr;
+    std::size_t lastSpace = std::string_view::npos;
+    float widthAtSpace = 0.0f;
+    std::size_t i = begin;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const char32_t c = NextCodepoint(text, i);
+        if (c == U'\n') {
+            width = pen;
+            return start;
+        }
+        const Glyph* g = Find(c);
+        if (g == nullptr) continue;
+        const float next = pen + (Kern(previous, g) + g->advance) * scale;
+        if (maxWidth > 0.0f && next > maxWidth && start > begin) {
+            if (c == U' ') {
+                width = pen;
+                return start;
+            }
+            if (lastSpace != std::string_view::npos) {
+                width = widthAtSpace;
+                return lastSpace;
+            }
+            width = pen;  // one word longer than the line: break inside it
+            return start;
+        }
+        if (c == U' ') {
+            lastSpace = start;
+            widthAtSpace = pen;
+        }
+        pen = next;
+        previous = g;
     }
-    const Glyph* g = Find(c);
-    if (g == nullptr) continue;
-    const float next = pen + (Kern(previous, g) + g->advance) * scale;
-    if (maxWidth > 0.0f && next > maxWidth && start > begin) {
-      if (c == U' ') {
-        width = pen;
-        return start;
-      }
-      if (lastSpace != std::string_view::npos) {
-        width = widthAtSpace;
-        return lastSpace;
-      }
-      width = pen;  // one word longer than the line: break inside it
-      return start;
-    }
-    if (c == U' ') {
-      lastSpace = start;
-      widthAtSpace = pen;
-    }
-    pen = next;
-    previous = g;
-  }
-  width = pen;
-  return text.size();
+    width = pen;
+    return text.size();
 }
 
 glm::vec2 Font::Measure(std::string_view utf8, float size) const {
-  const float scale = size / bakeSize_;
-  float widest = 0.0f;
-  int lines = 0;
-  std::size_t begin = 0;
-  while (true) {
-    float width = 0.0f;
-    const std::size_t end = LineEnd(utf8, begin, scale, 0.0f, width);
-    widest = std::max(widest, width);
-    ++lines;
-    if (end >= utf8.size()) break;
-    begin = end + 1;  // past the '\n'
-  }
-  return {widest, (ascent_ - descent_) * scale + static_cast<float>(lines - 1) * LineHeight(size)};
+    const float scale = size / bakeSize_;
+    float widest = 0.0f;
+    int lines = 0;
+    std::size_t begin = 0;
+    while (true) {
+        float width = 0.0f;
+        const std::size_t end = LineEnd(utf8, begin, scale, 0.0f, width);
+        widest = std::max(widest, width);
+        ++lines;
+        if (end >= utf8.size()) break;
+        begin = end + 1;  // past the '\n'
+    }
+    return {widest, (ascent_ - descent_) * scale + static_cast<float>(lines - 1) * LineHeight(size)};
 }
 
 int Font::Layout(std::string_view utf8, const RectF& rect, const TextStyle& style, std::vector<QuadVertex>& out) const {
-  const float scale = style.size / bakeSize_;
-  const float maxWidth = style.wrap ? rect.width : 0.0f;
-  const float lineStep = LineHeight(style.size) * style.lineSpacing;
+    const float scale = style.size / bakeSize_;
+    const float maxWidth = style.wrap ? rect.width : 0.0f;
+    const float lineStep = LineHeight(style.size) * style.lineSpacing;
 
-  // Count the lines first for vertical alignment (no storage needed).
-  auto next = [&](std::size_t end) {
-    if (end < utf8.size() && (utf8[end] == '\n' || utf8[end] == ' ')) return end + 1;
-    return end;
-  };
-  int lines = 0;
-  for (std::size_t begin = 0;;) {
-    float width = 0.0f;
-    const std::size_t end = LineEnd(utf8, begin, scale, maxWidth, width);
-    ++lines;
-    if (end >= utf8.size()) break;
-    begin = next(end);
-  }
-  const float blockHeight = (ascent_ - descent_) * scale + static_cast<float>(lines - 1) * lineStep;
-  const float top = rect.y + rect.height;
-  float firstBaseline = top - ascent_ * scale;
-  if (style.verticalAlign == TextVerticalAlign::Middle) firstBaseline -= (rect.height - blockHeight) * 0.5f;
-  if (style.verticalAlign == TextVerticalAlign::Bottom) firstBaseline -= rect.height - blockHeight;
-
-  const float W = static_cast<float>(atlasSize_.x), H = static_cast<float>(atlasSize_.y);
-  int quads = 0;
-  int line = 0;
-  for (std::size_t begin = 0;; ++line) {
-    float width = 0.0f;
-    const std::size_t end = LineEnd(utf8, begin, scale, maxWidth, width);
-    float pen = rect.x;
-    if (style.align == TextAlign::Center) pen += (rect.width - width) * 0.5f;
-    if (style.align == TextAlign::Right) pen += rect.width - width;
-    const float baseline = firstBaseline - static_cast<float>(line) * lineStep;
-    const Glyph* previous = nullptr;
-    for (std::size_t i = begin; i < end;) {
-      const char32_t c = NextCodepoint(utf8, i);
-      const Glyph* g = Find(c);
-      if (g == nullptr) continue;
-      pen += Kern(previous, g) * scale;
-      previous = g;
-      if (g->x1 > g->x0 && g->y1 > g->y0) {
-        const float x0 = pen + g->xoff * scale, x1 = pen + g->xoff2 * scale;
-        const float yTop = baseline - g->yoff * scale, yBottom = baseline - g->yoff2 * scale;
-        const float u0 = g->x0 / W, u1 = g->x1 / W, vTop = g->y0 / H, vBottom = g->y1 / H;
-        out.push_back({{x0, yBottom, 0.0f}, {u0, vBottom}, style.color});
-        out.push_back({{x1, yBottom, 0.0f}, {u1, vBottom}, style.color});
-        out.push_back({{x1, yTop, 0.0f}, {u1, vTop}, style.color});
-        out.push_back({{x0, yTop, 0.0f}, {u0, vTop}, style.color});
-        ++quads;
-      }
-      pen += g->advance * scale;
+    // Count the lines first for vertical alignment (no storage needed).
+    auto next = [&](std::size_t end) {
+        if (end < utf8.size() && (utf8[end] == '\n' || utf8[end] == ' ')) return end + 1;
+        return end;
+    };
+    int lines = 0;
+    for (std::size_t begin = 0;;) {
+        float width = 0.0f;
+        const std::size_t end = LineEnd(utf8, begin, scale, maxWidth, width);
+        ++lines;
+        if (end >= utf8.size()) break;
+        begin = next(end);
     }
-    if (end >= utf8.size()) break;
-    begin = next(end);
-  }
-  return quads;
+    const float blockHeight = (ascent_ - descent_) * scale + static_cast<float>(lines - 1) * lineStep;
+    const float top = rect.y + rect.height;
+    float firstBaseline = top - ascent_ * scale;
+    if (style.verticalAlign == TextVerticalAlign::Middle) firstBaseline -= (rect.height - blockHeight) * 0.5f;
+    if (style.verticalAlign == TextVerticalAlign::Bottom) firstBaseline -= rect.height - blockHeight;
+
+    const float W = static_cast<float>(atlasSize_.x), H = static_cast<float>(atlasSize_.y);
+    int quads = 0;
+    int line = 0;
+    for (std::size_t begin = 0;; ++line) {
+        float width = 0.0f;
+        const std::size_t end = LineEnd(utf8, begin, scale, maxWidth, width);
+        float pen = rect.x;
+        if (style.align == TextAlign::Center) pen += (rect.width - width) * 0.5f;
+        if (style.align == TextAlign::Right) pen += rect.width - width;
+        const float baseline = firstBaseline - static_cast<float>(line) * lineStep;
+        const Glyph* previous = nullptr;
+        for (std::size_t i = begin; i < end;) {
+            const char32_t c = NextCodepoint(utf8, i);
+            const Glyph* g = Find(c);
+            if (g == nullptr) continue;
+            pen += Kern(previous, g) * scale;
+            previous = g;
+            if (g->x1 > g->x0 && g->y1 > g->y0) {
+                const float x0 = pen + g->xoff * scale, x1 = pen + g->xoff2 * scale;
+                const float yTop = baseline - g->yoff * scale, yBottom = baseline - g->yoff2 * scale;
+                const float u0 = g->x0 / W, u1 = g->x1 / W, vTop = g->y0 / H, vBottom = g->y1 / H;
+                out.push_back({{x0, yBottom, 0.0f}, {u0, vBottom}, style.color});
+                out.push_back({{x1, yBottom, 0.0f}, {u1, vBottom}, style.color});
+                out.push_back({{x1, yTop, 0.0f}, {u1, vTop}, style.color});
+                out.push_back({{x0, yTop, 0.0f}, {u0, vTop}, style.color});
+                ++quads;
+            }
+            pen += g->advance * scale;
+        }
+        if (end >= utf8.size()) break;
+        begin = next(end);
+    }
+    return quads;
 }
 
 }  // namespace engine::render

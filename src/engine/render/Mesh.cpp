@@ -7,80 +7,80 @@
 namespace engine::render {
 namespace {
 std::uint32_t Streams(const MeshData& d) {
-  return kMeshPositions | kMeshIndices | (d.normals.empty() ? 0u : kMeshNormals) | (d.uvs.empty() ? 0u : kMeshUvs) |
-         (d.colors.empty() ? 0u : kMeshColors);
+    return kMeshPositions | kMeshIndices | (d.normals.empty() ? 0u : kMeshNormals) | (d.uvs.empty() ? 0u : kMeshUvs) |
+           (d.colors.empty() ? 0u : kMeshColors);
 }
 std::uint32_t NextSerial() {
-  static std::uint32_t next = 0;
-  return ++next;
+    static std::uint32_t next = 0;
+    return ++next;
 }
 }  // namespace
 
 Mesh::Mesh(MeshData data, bool dynamic)
     : data_(std::move(data)), bounds_(data_.ComputeBounds()), dynamic_(dynamic), serial_(NextSerial()) {
-  assert(data_.Validate().empty() && "mesh data is malformed");
+    assert(data_.Validate().empty() && "mesh data is malformed");
 }
 
 Mesh::~Mesh() {
-  if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
+    if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
 }
 
 std::shared_ptr<Mesh> Mesh::Clone() const { return std::make_shared<Mesh>(data_, dynamic_); }
 
 void Mesh::SetPositions(std::span<const glm::vec3> positions) {
-  assert(positions.size() == data_.positions.size() && "SetPositions must keep the vertex count");
-  std::copy(positions.begin(), positions.end(), data_.positions.begin());
-  bounds_ = data_.ComputeBounds();
-  dirty_ |= kMeshPositions;
+    assert(positions.size() == data_.positions.size() && "SetPositions must keep the vertex count");
+    std::copy(positions.begin(), positions.end(), data_.positions.begin());
+    bounds_ = data_.ComputeBounds();
+    dirty_ |= kMeshPositions;
 }
 
 void Mesh::SetColors(std::span<const glm::vec4> colors) {
-  assert(colors.size() == data_.positions.size() && "SetColors needs one colour per vertex");
-  if (data_.colors.size() != colors.size()) {
-    data_.colors.resize(colors.size());
-    layoutChanged_ = true;
-  }
-  std::copy(colors.begin(), colors.end(), data_.colors.begin());
-  dirty_ |= kMeshColors;
+    assert(colors.size() == data_.positions.size() && "SetColors needs one colour per vertex");
+    if (data_.colors.size() != colors.size()) {
+        data_.colors.resize(colors.size());
+        layoutChanged_ = true;
+    }
+    std::copy(colors.begin(), colors.end(), data_.colors.begin());
+    dirty_ |= kMeshColors;
 }
 
 void Mesh::MarkChanged(std::uint32_t attributes) {
-  assert(data_.Validate().empty() && "mesh data is malformed");
-  dirty_ |= attributes;
-  if ((attributes & kMeshPositions) != 0) bounds_ = data_.ComputeBounds();
-  if (data_.positions.size() != uploadedVertices_ || data_.indices.size() != uploadedIndices_ ||
-      Streams(data_) != uploadedStreams_) {
-    layoutChanged_ = true;
-  }
+    assert(data_.Validate().empty() && "mesh data is malformed");
+    dirty_ |= attributes;
+    if ((attributes & kMeshPositions) != 0) bounds_ = data_.ComputeBounds();
+    if (data_.positions.size() != uploadedVertices_ || data_.indices.size() != uploadedIndices_ ||
+        Streams(data_) != uploadedStreams_) {
+        layoutChanged_ = true;
+    }
 }
 
 void Mesh::ReleaseGpu() {
-  if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
-  device_ = nullptr;
-  id_ = {};
-  layoutChanged_ = true;
+    if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
+    device_ = nullptr;
+    id_ = {};
+    layoutChanged_ = true;
 }
 
 MeshId Mesh::Prepare(GraphicsDevice& device) {
-  if (device_ != &device) {
-    if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
-    device_ = &device;
-    id_ = {};
-  }
-  if (!id_.IsValid() || layoutChanged_) {
-    // A stream appearing or a count changing needs new buffers; rare.
-    if (id_.IsValid()) device.DestroyMesh(id_);
-    id_ = device.CreateMesh(data_, dynamic_);
-    uploadedVertices_ = data_.positions.size();
-    uploadedIndices_ = data_.indices.size();
-    uploadedStreams_ = Streams(data_);
-    layoutChanged_ = false;
-    dirty_ = 0;
-  } else if (dirty_ != 0) {
-    device.UpdateMesh(id_, data_, dirty_);
-    dirty_ = 0;
-  }
-  return id_;
+    if (device_ != &device) {
+        if (device_ != nullptr && id_.IsValid()) device_->DestroyMesh(id_);
+        device_ = &device;
+        id_ = {};
+    }
+    if (!id_.IsValid() || layoutChanged_) {
+        // A stream appearing or a count changing needs new buffers; rare.
+        if (id_.IsValid()) device.DestroyMesh(id_);
+        id_ = device.CreateMesh(data_, dynamic_);
+        uploadedVertices_ = data_.positions.size();
+        uploadedIndices_ = data_.indices.size();
+        uploadedStreams_ = Streams(data_);
+        layoutChanged_ = false;
+        dirty_ = 0;
+    } else if (dirty_ != 0) {
+        device.UpdateMesh(id_, data_, dirty_);
+        dirty_ = 0;
+    }
+    return id_;
 }
 
 }  // namespace engine::render

@@ -114,8 +114,8 @@ void MeshRenderer::BuildPrimitive() {
     meshBuilt = true;
     if (primitive == PrimitiveShape::None) return;
     const int n = std::clamp(segments, 1, 1024);
-    const std::string key = fmt::format("{} {} {} {} {} {} {}", static_cast<int>(primitive), size.x, size.y, size.z,
-                                        radius, height, n);
+    const std::string key =
+        fmt::format("{} {} {} {} {} {} {}", static_cast<int>(primitive), size.x, size.y, size.z, radius, height, n);
     auto& cache = PrimitiveCache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto shared = it->second.lock()) {
@@ -125,11 +125,21 @@ void MeshRenderer::BuildPrimitive() {
     }
     render::MeshData data;
     switch (primitive) {
-        case PrimitiveShape::Box: data = render::MeshPrimitives::Box(size); break;
-        case PrimitiveShape::Sphere: data = render::MeshPrimitives::Sphere(radius, n, std::max(3, n * 2 / 3)); break;
-        case PrimitiveShape::Cylinder: data = render::MeshPrimitives::Cylinder(radius, height, n); break;
-        case PrimitiveShape::Cone: data = render::MeshPrimitives::Cone(radius, height, n); break;
-        case PrimitiveShape::Plane: data = render::MeshPrimitives::Plane(size.x, size.z, n, n); break;
+        case PrimitiveShape::Box:
+            data = render::MeshPrimitives::Box(size);
+            break;
+        case PrimitiveShape::Sphere:
+            data = render::MeshPrimitives::Sphere(radius, n, std::max(3, n * 2 / 3));
+            break;
+        case PrimitiveShape::Cylinder:
+            data = render::MeshPrimitives::Cylinder(radius, height, n);
+            break;
+        case PrimitiveShape::Cone:
+            data = render::MeshPrimitives::Cone(radius, height, n);
+            break;
+        case PrimitiveShape::Plane:
+            data = render::MeshPrimitives::Plane(size.x, size.z, n, n);
+            break;
         default: {
             const GameObject* go = GetGameObject();
             Log::Error("MeshRenderer on \"{}\": mesh {} is not a primitive (box, sphere, cylinder, cone or plane)",

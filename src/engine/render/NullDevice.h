@@ -28,72 +28,72 @@ namespace engine::render {
 // Meshes and free quads are counted, not drawn; free quads into a render
 // target are drawn when they are axis-aligned rectangles.
 class NullDevice final : public GraphicsDevice {
- public:
-  explicit NullDevice(glm::ivec2 screenSize = {540, 960}) : screenSize_(screenSize) {}
+public:
+    explicit NullDevice(glm::ivec2 screenSize = {540, 960}) : screenSize_(screenSize) {}
 
-  void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
+    void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
 
-  [[nodiscard]] bool IsNull() const override { return true; }
-  [[nodiscard]] ShaderDialect Dialect() const override { return ShaderDialect::Glsl330; }
-  [[nodiscard]] std::string Description() const override { return "null device (no GPU)"; }
-  [[nodiscard]] glm::ivec2 ScreenSize() const override { return screenSize_; }
+    [[nodiscard]] bool IsNull() const override { return true; }
+    [[nodiscard]] ShaderDialect Dialect() const override { return ShaderDialect::Glsl330; }
+    [[nodiscard]] std::string Description() const override { return "null device (no GPU)"; }
+    [[nodiscard]] glm::ivec2 ScreenSize() const override { return screenSize_; }
 
-  [[nodiscard]] TextureId CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) override;
-  [[nodiscard]] TextureId CreateRenderTarget(const RenderTargetDesc& desc) override;
-  [[nodiscard]] bool UpdateTexture(TextureId texture, std::span<const std::uint8_t> pixels) override;
-  void SetSampler(TextureId texture, FilterMode filter, WrapMode wrap) override;
-  void DestroyTexture(TextureId texture) override;
-  [[nodiscard]] std::optional<TextureDesc> Describe(TextureId texture) const override;
-  [[nodiscard]] bool IsRenderTarget(TextureId texture) const override;
+    [[nodiscard]] TextureId CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) override;
+    [[nodiscard]] TextureId CreateRenderTarget(const RenderTargetDesc& desc) override;
+    [[nodiscard]] bool UpdateTexture(TextureId texture, std::span<const std::uint8_t> pixels) override;
+    void SetSampler(TextureId texture, FilterMode filter, WrapMode wrap) override;
+    void DestroyTexture(TextureId texture) override;
+    [[nodiscard]] std::optional<TextureDesc> Describe(TextureId texture) const override;
+    [[nodiscard]] bool IsRenderTarget(TextureId texture) const override;
 
-  [[nodiscard]] Result<ShaderId> CreateShader(const ShaderSource& source) override;
-  void DestroyShader(ShaderId shader) override;
+    [[nodiscard]] Result<ShaderId> CreateShader(const ShaderSource& source) override;
+    void DestroyShader(ShaderId shader) override;
 
-  [[nodiscard]] MeshId CreateMesh(const MeshData& data, bool dynamic) override;
-  void UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t attributes) override;
-  void DestroyMesh(MeshId mesh) override;
+    [[nodiscard]] MeshId CreateMesh(const MeshData& data, bool dynamic) override;
+    void UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t attributes) override;
+    void DestroyMesh(MeshId mesh) override;
 
-  void Clear(TextureId target, const glm::vec4& color) override;
-  void Copy(TextureId source, TextureId target, const Material* material = nullptr,
-            const GlobalShaderValues* globals = nullptr) override;
-  void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) override;
-  [[nodiscard]] bool ReadPixels(TextureId target, Image& out) override;
+    void Clear(TextureId target, const glm::vec4& color) override;
+    void Copy(TextureId source, TextureId target, const Material* material = nullptr,
+              const GlobalShaderValues* globals = nullptr) override;
+    void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) override;
+    [[nodiscard]] bool ReadPixels(TextureId target, Image& out) override;
 
-  void BeginPass(const PassDesc& pass) override;
-  void DrawMesh(const MeshDrawCommand& command) override;
-  void DrawVertices(const VertexDrawCommand& command) override;
-  void EndPass() override;
+    void BeginPass(const PassDesc& pass) override;
+    void DrawMesh(const MeshDrawCommand& command) override;
+    void DrawVertices(const VertexDrawCommand& command) override;
+    void EndPass() override;
 
-  void Finish() override {}
-  int CheckErrors(const char*) override { return 0; }
+    void Finish() override {}
+    int CheckErrors(const char*) override { return 0; }
 
-  // The CPU image behind a texture or render target; null for a stale handle.
-  [[nodiscard]] const Image* Pixels(TextureId texture) const;
+    // The CPU image behind a texture or render target; null for a stale handle.
+    [[nodiscard]] const Image* Pixels(TextureId texture) const;
 
-  struct Texture {
-    Image image;
-    TextureDesc desc;
-    bool renderTarget = false;
-  };
-  [[nodiscard]] const Texture* Find(TextureId texture) const;
+    struct Texture {
+        Image image;
+        TextureDesc desc;
+        bool renderTarget = false;
+    };
+    [[nodiscard]] const Texture* Find(TextureId texture) const;
 
- private:
-  struct MeshInfo {
-    std::size_t vertices = 0;
-    std::size_t indices = 0;
-  };
+private:
+    struct MeshInfo {
+        std::size_t vertices = 0;
+        std::size_t indices = 0;
+    };
 
-  Texture* TargetFor(TextureId id);
-  void Rasterize(Texture& target, const QuadBatch& batch, const Quad& quad, const Texture* source);
+    Texture* TargetFor(TextureId id);
+    void Rasterize(Texture& target, const QuadBatch& batch, const Quad& quad, const Texture* source);
 
-  glm::ivec2 screenSize_;
-  HandlePool<TextureTag, Texture> textures_;
-  HandlePool<ShaderTag, std::string> shaders_;
-  HandlePool<MeshTag, MeshInfo> meshes_;
-  TextureId passTarget_{};
-  bool inPass_ = false;
-  Texture snapshot_;  // a source read while it is also the target
-  std::vector<ShaderId> warnedShaders_;
+    glm::ivec2 screenSize_;
+    HandlePool<TextureTag, Texture> textures_;
+    HandlePool<ShaderTag, std::string> shaders_;
+    HandlePool<MeshTag, MeshInfo> meshes_;
+    TextureId passTarget_{};
+    bool inPass_ = false;
+    Texture snapshot_;  // a source read while it is also the target
+    std::vector<ShaderId> warnedShaders_;
 };
 
 }  // namespace engine::render

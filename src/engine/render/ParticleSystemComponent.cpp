@@ -98,8 +98,6 @@ void ParticleSystemComponent::Unregister() {
     enabledIndex = -1;
 }
 
-void ParticleSystemComponent::Update() {
-    system.Simulate(Time::DeltaTime(), GetTransform()->LocalToWorldMatrix());
-}
+void ParticleSystemComponent::Update() { system.Simulate(Time::DeltaTime(), GetTransform()->LocalToWorldMatrix()); }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ RenderModule* current = nullptr;
 }  // namespace
 
 render::Result<std::unique_ptr<RenderModule>> RenderModule::Create(std::unique_ptr<render::GraphicsDevice> device,
-                                                                    const RenderModuleSettings& settings) {
+                                                                   const RenderModuleSettings& settings) {
     using R = render::Result<std::unique_ptr<RenderModule>>;
     if (!device) return R::Fail("the render module needs a graphics device");
     std::unique_ptr<RenderModule> m(new RenderModule());
@@ -168,8 +168,8 @@ void RenderModule::SubmitScene() {
             material = r->DrawMaterial();
         }
         const GameObject* go = r->GetGameObject();
-        renderer->Submit({mesh, material, r->GetTransform()->LocalToWorldMatrix(),
-                          static_cast<std::uint32_t>(go->GetLayer())});
+        renderer->Submit(
+            {mesh, material, r->GetTransform()->LocalToWorldMatrix(), static_cast<std::uint32_t>(go->GetLayer())});
     }
     for (ParticleSystemComponent* p : ParticleSystemComponent::AllEnabled()) {
         if (p->System().Particles().empty()) continue;

@@ -125,7 +125,7 @@ private:
     std::shared_ptr<render::Material> defaultMaterial;
     std::unordered_map<uint64_t, std::shared_ptr<render::Material>> materials;  // by asset instance id
     std::unordered_map<uint64_t, std::shared_ptr<render::Material>> uiMaterials;
-    std::unordered_map<uint64_t, render::TextureId> textures;                   // by asset instance id
+    std::unordered_map<uint64_t, render::TextureId> textures;  // by asset instance id
     std::unordered_map<std::string, std::shared_ptr<const render::Shader>> shaderCache;
 
     UiSystem* ui = nullptr;

@@ -27,12 +27,12 @@ enum class CullMode : std::uint8_t { Back, Front, None };
 // none; a destroyed resource's handle never matches a new one.
 template <class Tag>
 struct Handle {
-  std::uint32_t index = 0;
-  std::uint32_t generation = 0;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
 
-  [[nodiscard]] constexpr bool IsValid() const { return generation != 0; }
-  constexpr explicit operator bool() const { return IsValid(); }
-  friend constexpr bool operator==(Handle, Handle) = default;
+    [[nodiscard]] constexpr bool IsValid() const { return generation != 0; }
+    constexpr explicit operator bool() const { return IsValid(); }
+    friend constexpr bool operator==(Handle, Handle) = default;
 };
 
 struct TextureTag {};
@@ -46,32 +46,32 @@ using MeshId = Handle<MeshTag>;
 using ShaderId = Handle<ShaderTag>;
 
 struct TextureDesc {
-  int width = 0;
-  int height = 0;
-  PixelFormat format = PixelFormat::RGBA8;
-  FilterMode filter = FilterMode::Bilinear;
-  WrapMode wrap = WrapMode::Clamp;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::RGBA8;
+    FilterMode filter = FilterMode::Bilinear;
+    WrapMode wrap = WrapMode::Clamp;
 };
 
 struct RenderTargetDesc {
-  int width = 0;
-  int height = 0;
-  PixelFormat format = PixelFormat::RGBA8;
-  bool depth = false;  // a depth buffer, for 3D passes into the target
-  FilterMode filter = FilterMode::Bilinear;
-  WrapMode wrap = WrapMode::Clamp;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::RGBA8;
+    bool depth = false;  // a depth buffer, for 3D passes into the target
+    FilterMode filter = FilterMode::Bilinear;
+    WrapMode wrap = WrapMode::Clamp;
 };
 
 // A rectangle with its origin at the bottom-left: in target pixels (texel
 // (i, j) spans [i, i + 1] x [j, j + 1], row 0 at the bottom) or in texture
 // coordinates (v = 0 at the bottom row).
 struct RectF {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
 
-  friend constexpr bool operator==(const RectF&, const RectF&) = default;
+    friend constexpr bool operator==(const RectF&, const RectF&) = default;
 };
 
 // Which GLSL flavour shader files are compiled as.
@@ -79,35 +79,35 @@ enum class ShaderDialect : std::uint8_t { Glsl330, GlslEs300 };
 
 // Work done by the device since the last reset (one frame, for the renderer).
 struct DeviceStats {
-  int drawCalls = 0;
-  int triangles = 0;
-  int shaderBinds = 0;
-  int textureBinds = 0;
-  int targetBinds = 0;
-  int copies = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+    int shaderBinds = 0;
+    int textureBinds = 0;
+    int targetBinds = 0;
+    int copies = 0;
 };
 
 // A value or a message saying why there is none.
 template <class T>
 class [[nodiscard]] Result {
- public:
-  static Result Ok(T value) { return Result(std::move(value), {}, true); }
-  // An empty message still fails; it reads as "unknown error".
-  static Result Fail(std::string error) {
-    return Result(T{}, error.empty() ? std::string("unknown error") : std::move(error), false);
-  }
+public:
+    static Result Ok(T value) { return Result(std::move(value), {}, true); }
+    // An empty message still fails; it reads as "unknown error".
+    static Result Fail(std::string error) {
+        return Result(T{}, error.empty() ? std::string("unknown error") : std::move(error), false);
+    }
 
-  [[nodiscard]] bool IsOk() const { return ok_; }
-  explicit operator bool() const { return ok_; }
-  [[nodiscard]] T& Value() { return value_; }
-  [[nodiscard]] const T& Value() const { return value_; }
-  [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] bool IsOk() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    [[nodiscard]] T& Value() { return value_; }
+    [[nodiscard]] const T& Value() const { return value_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
 
- private:
-  Result(T value, std::string error, bool ok) : value_(std::move(value)), error_(std::move(error)), ok_(ok) {}
-  T value_;
-  std::string error_;
-  bool ok_;
+private:
+    Result(T value, std::string error, bool ok) : value_(std::move(value)), error_(std::move(error)), ok_(ok) {}
+    T value_;
+    std::string error_;
+    bool ok_;
 };
 
 }  // namespace engine::render

@@ -16,280 +16,282 @@ namespace engine::render {
 namespace {
 
 const PropertyId& MainTex() {
-  static const PropertyId id = PropertyId::Of("_MainTex");
-  return id;
+    static const PropertyId id = PropertyId::Of("_MainTex");
+    return id;
 }
 
 // Frustum planes (a, b, c, d with inside >= 0) from a view-projection matrix.
 void ExtractPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
-  const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-  const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-  const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
-  const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-  planes[0] = r3 + r0;
-  planes[1] = r3 - r0;
-  planes[2] = r3 + r1;
-  planes[3] = r3 - r1;
-  planes[4] = r3 + r2;
-  planes[5] = r3 - r2;
-  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
 }
 
 bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& c, float r) {
-  for (int i = 0; i < 6; ++i) {
-    if (glm::dot(glm::vec3(planes[i]), c) + planes[i].w < -r) return false;
-  }
-  return true;
+    for (int i = 0; i < 6; ++i) {
+        if (glm::dot(glm::vec3(planes[i]), c) + planes[i].w < -r) return false;
+    }
+    return true;
 }
 
 // A white dot that fades towards its rim: the default particle.
 std::vector<std::uint8_t> SoftDot(int size) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4));
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-      const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      std::uint8_t* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
     }
-  }
-  return pixels;
+    return pixels;
 }
 
 }  // namespace
 
 Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, ShaderLibrary& shaders) {
-  using R = Result<std::unique_ptr<Renderer>>;
-  std::unique_ptr<Renderer> r(new Renderer(device));
-  auto lit = shaders.Load("Lit", "Mesh.vert", "Lit.frag");
-  if (!lit) return R::Fail(lit.Error());
-  auto unlit = shaders.Load("Unlit", "Mesh.vert", "Unlit.frag");
-  if (!unlit) return R::Fail(unlit.Error());
-  auto quad = shaders.Load("Quad");
-  if (!quad) return R::Fail(quad.Error());
-  r->lit_ = lit.Value();
-  r->unlit_ = unlit.Value();
-  r->quad_ = quad.Value();
-  // The null device's twin of Quad.frag.
-  r->quad_->SetCpuFragment([](const CpuFragmentInput& in) { return in.inputs->Sample(MainTex(), in.uv) * in.color; });
+    using R = Result<std::unique_ptr<Renderer>>;
+    std::unique_ptr<Renderer> r(new Renderer(device));
+    auto lit = shaders.Load("Lit", "Mesh.vert", "Lit.frag");
+    if (!lit) return R::Fail(lit.Error());
+    auto unlit = shaders.Load("Unlit", "Mesh.vert", "Unlit.frag");
+    if (!unlit) return R::Fail(unlit.Error());
+    auto quad = shaders.Load("Quad");
+    if (!quad) return R::Fail(quad.Error());
+    r->lit_ = lit.Value();
+    r->unlit_ = unlit.Value();
+    r->quad_ = quad.Value();
+    // The null device's twin of Quad.frag.
+    r->quad_->SetCpuFragment([](const CpuFragmentInput& in) { return in.inputs->Sample(MainTex(), in.uv) * in.color; });
 
-  r->uiMaterial_ = std::make_shared<Material>(r->quad_, "UI");
-  r->uiMaterial_->SetBlend(BlendMode::Alpha);
-  r->uiMaterial_->SetDepthTest(false);
-  r->uiMaterial_->SetDepthWrite(false);
-  r->uiMaterial_->SetCull(CullMode::None);
+    r->uiMaterial_ = std::make_shared<Material>(r->quad_, "UI");
+    r->uiMaterial_->SetBlend(BlendMode::Alpha);
+    r->uiMaterial_->SetDepthTest(false);
+    r->uiMaterial_->SetDepthWrite(false);
+    r->uiMaterial_->SetCull(CullMode::None);
 
-  const std::vector<std::uint8_t> dot = SoftDot(32);
-  r->particleTexture_ = device.CreateTexture({32, 32, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, dot);
-  r->particleMaterial_ = std::make_shared<Material>(r->quad_, "Particle");
-  r->particleMaterial_->SetBlend(BlendMode::Alpha);
-  r->particleMaterial_->SetDepthWrite(false);
-  r->particleMaterial_->SetCull(CullMode::None);
-  r->particleMaterial_->SetTexture(MainTex(), r->particleTexture_);
-  return R::Ok(std::move(r));
+    const std::vector<std::uint8_t> dot = SoftDot(32);
+    r->particleTexture_ =
+        device.CreateTexture({32, 32, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, dot);
+    r->particleMaterial_ = std::make_shared<Material>(r->quad_, "Particle");
+    r->particleMaterial_->SetBlend(BlendMode::Alpha);
+    r->particleMaterial_->SetDepthWrite(false);
+    r->particleMaterial_->SetCull(CullMode::None);
+    r->particleMaterial_->SetTexture(MainTex(), r->particleTexture_);
+    return R::Ok(std::move(r));
 }
 
 Renderer::~Renderer() { device_->DestroyTexture(particleTexture_); }
 
 void Renderer::BeginFrame() {
-  items_.clear();
-  particleItems_.clear();
-  uiVertices_.clear();
-  uiBatches_.clear();
-  device_->ResetStats();
-  opaqueDraws_ = transparentDraws_ = uiDraws_ = meshesVisible_ = particleCount_ = 0;
+    items_.clear();
+    particleItems_.clear();
+    uiVertices_.clear();
+    uiBatches_.clear();
+    device_->ResetStats();
+    opaqueDraws_ = transparentDraws_ = uiDraws_ = meshesVisible_ = particleCount_ = 0;
 }
 
 void Renderer::Submit(const MeshDraw& draw) {
-  assert(draw.mesh != nullptr && "a mesh draw needs a mesh");
-  if (draw.material == nullptr || draw.material->GetShader() == nullptr) return;
-  const Bounds& b = draw.mesh->LocalBounds();
-  const glm::vec3 center(draw.localToWorld * glm::vec4(b.Center(), 1.0f));
-  const float scale =
-      std::max({glm::length(glm::vec3(draw.localToWorld[0])), glm::length(glm::vec3(draw.localToWorld[1])),
-                glm::length(glm::vec3(draw.localToWorld[2]))});
-  items_.push_back({draw.mesh, draw.material, draw.localToWorld, center, glm::length(b.Extents()) * scale, draw.layer});
+    assert(draw.mesh != nullptr && "a mesh draw needs a mesh");
+    if (draw.material == nullptr || draw.material->GetShader() == nullptr) return;
+    const Bounds& b = draw.mesh->LocalBounds();
+    const glm::vec3 center(draw.localToWorld * glm::vec4(b.Center(), 1.0f));
+    const float scale =
+        std::max({glm::length(glm::vec3(draw.localToWorld[0])), glm::length(glm::vec3(draw.localToWorld[1])),
+                  glm::length(glm::vec3(draw.localToWorld[2]))});
+    items_.push_back(
+        {draw.mesh, draw.material, draw.localToWorld, center, glm::length(b.Extents()) * scale, draw.layer});
 }
 
 void Renderer::SubmitParticles(const ParticleSystem& system, const Material* material, std::uint32_t layer) {
-  if (system.Particles().empty()) return;
-  particleItems_.push_back({&system, material != nullptr ? material : particleMaterial_.get(), layer});
+    if (system.Particles().empty()) return;
+    particleItems_.push_back({&system, material != nullptr ? material : particleMaterial_.get(), layer});
 }
 
 void Renderer::SubmitUi(std::span<const QuadVertex> vertices, TextureId texture, const Material* material) {
-  assert(vertices.size() % 4 == 0 && "UI quads are four vertices each");
-  if (vertices.empty()) return;
-  if (material == nullptr) material = uiMaterial_.get();
-  const auto first = static_cast<std::uint32_t>(uiVertices_.size());
-  uiVertices_.insert(uiVertices_.end(), vertices.begin(), vertices.end());
-  const auto count = static_cast<std::uint32_t>(vertices.size());
-  if (!uiBatches_.empty() && uiBatches_.back().texture == texture && uiBatches_.back().material == material) {
-    uiBatches_.back().count += count;
-  } else {
-    uiBatches_.push_back({texture, material, first, count});
-  }
+    assert(vertices.size() % 4 == 0 && "UI quads are four vertices each");
+    if (vertices.empty()) return;
+    if (material == nullptr) material = uiMaterial_.get();
+    const auto first = static_cast<std::uint32_t>(uiVertices_.size());
+    uiVertices_.insert(uiVertices_.end(), vertices.begin(), vertices.end());
+    const auto count = static_cast<std::uint32_t>(vertices.size());
+    if (!uiBatches_.empty() && uiBatches_.back().texture == texture && uiBatches_.back().material == material) {
+        uiBatches_.back().count += count;
+    } else {
+        uiBatches_.push_back({texture, material, first, count});
+    }
 }
 
 glm::ivec2 Renderer::TargetSize(TextureId target) const {
-  if (target.IsValid()) {
-    if (auto desc = device_->Describe(target)) return {desc->width, desc->height};
-  }
-  return device_->ScreenSize();
+    if (target.IsValid()) {
+        if (auto desc = device_->Describe(target)) return {desc->width, desc->height};
+    }
+    return device_->ScreenSize();
 }
 
 void Renderer::Render(const CameraData& camera, TextureId target) {
-  camera_ = camera;
-  const glm::ivec2 size = TargetSize(target);
-  const RectF viewport{camera.viewport.x * static_cast<float>(size.x), camera.viewport.y * static_cast<float>(size.y),
-                       camera.viewport.width * static_cast<float>(size.x),
-                       camera.viewport.height * static_cast<float>(size.y)};
-  if (viewport.width <= 0.0f || viewport.height <= 0.0f) return;
+    camera_ = camera;
+    const glm::ivec2 size = TargetSize(target);
+    const RectF viewport{camera.viewport.x * static_cast<float>(size.x), camera.viewport.y * static_cast<float>(size.y),
+                         camera.viewport.width * static_cast<float>(size.x),
+                         camera.viewport.height * static_cast<float>(size.y)};
+    if (viewport.width <= 0.0f || viewport.height <= 0.0f) return;
 
-  PassDesc pass;
-  pass.target = target;
-  pass.clearColor = camera.clear == CameraClear::Color;
-  pass.clearDepth = camera.clear != CameraClear::Nothing;
-  pass.color = camera.background;
-  pass.viewport = viewport;
-  PassConstants& k = pass.constants;
-  k.view = camera.ViewMatrix();
-  k.projection = camera.ProjectionMatrix(viewport.width / viewport.height);
-  k.viewProjection = k.projection * k.view;
-  k.cameraPosition = camera.pose.position;
-  const float lightLength = glm::length(light_.direction);
-  k.lightDirection = lightLength > 0.0f ? -light_.direction / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
-  k.lightColor = light_.color * light_.intensity;
-  k.ambientColor = light_.ambient;
-  k.time = time_;
+    PassDesc pass;
+    pass.target = target;
+    pass.clearColor = camera.clear == CameraClear::Color;
+    pass.clearDepth = camera.clear != CameraClear::Nothing;
+    pass.color = camera.background;
+    pass.viewport = viewport;
+    PassConstants& k = pass.constants;
+    k.view = camera.ViewMatrix();
+    k.projection = camera.ProjectionMatrix(viewport.width / viewport.height);
+    k.viewProjection = k.projection * k.view;
+    k.cameraPosition = camera.pose.position;
+    const float lightLength = glm::length(light_.direction);
+    k.lightDirection = lightLength > 0.0f ? -light_.direction / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
+    k.lightColor = light_.color * light_.intensity;
+    k.ambientColor = light_.ambient;
+    k.time = time_;
 
-  glm::vec4 planes[6];
-  ExtractPlanes(k.viewProjection, planes);
-  const glm::vec3 forward = camera.Forward();
+    glm::vec4 planes[6];
+    ExtractPlanes(k.viewProjection, planes);
+    const glm::vec3 forward = camera.Forward();
 
-  opaque_.clear();
-  transparent_.clear();
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Item& it = items_[i];
-    if ((camera.cullingMask & (1u << (it.layer & 31u))) == 0) continue;
-    if (!SphereVisible(planes, it.center, it.radius)) continue;
-    const Visible v{it.material->GetShader()->Id().index,
-                    it.material->Id(),
-                    it.mesh->Serial(),
-                    glm::dot(it.center - camera.pose.position, forward),
-                    static_cast<std::uint32_t>(i),
-                    false};
-    (it.material->IsTransparent() ? transparent_ : opaque_).push_back(v);
-  }
-  meshesVisible_ += static_cast<int>(opaque_.size() + transparent_.size());
-  for (std::size_t i = 0; i < particleItems_.size(); ++i) {
-    const ParticleItem& p = particleItems_[i];
-    if ((camera.cullingMask & (1u << (p.layer & 31u))) == 0) continue;
-    glm::vec3 centre(0.0f);
-    for (const Particle& particle : p.system->Particles()) centre += particle.position;
-    centre /= static_cast<float>(p.system->Particles().size());
-    transparent_.push_back({p.material->GetShader()->Id().index, p.material->Id(), 0,
-                            glm::dot(centre - camera.pose.position, forward), static_cast<std::uint32_t>(i), true});
-  }
+    opaque_.clear();
+    transparent_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if ((camera.cullingMask & (1u << (it.layer & 31u))) == 0) continue;
+        if (!SphereVisible(planes, it.center, it.radius)) continue;
+        const Visible v{it.material->GetShader()->Id().index,
+                        it.material->Id(),
+                        it.mesh->Serial(),
+                        glm::dot(it.center - camera.pose.position, forward),
+                        static_cast<std::uint32_t>(i),
+                        false};
+        (it.material->IsTransparent() ? transparent_ : opaque_).push_back(v);
+    }
+    meshesVisible_ += static_cast<int>(opaque_.size() + transparent_.size());
+    for (std::size_t i = 0; i < particleItems_.size(); ++i) {
+        const ParticleItem& p = particleItems_[i];
+        if ((camera.cullingMask & (1u << (p.layer & 31u))) == 0) continue;
+        glm::vec3 centre(0.0f);
+        for (const Particle& particle : p.system->Particles()) centre += particle.position;
+        centre /= static_cast<float>(p.system->Particles().size());
+        transparent_.push_back({p.material->GetShader()->Id().index, p.material->Id(), 0,
+                                glm::dot(centre - camera.pose.position, forward), static_cast<std::uint32_t>(i), true});
+    }
 
-  std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
-    if (a.shader != b.shader) return a.shader < b.shader;
-    if (a.material != b.material) return a.material < b.material;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.depth != b.depth) return a.depth < b.depth;
-    return a.index < b.index;
-  });
-  std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
-    if (a.depth != b.depth) return a.depth > b.depth;
-    if (a.shader != b.shader) return a.shader < b.shader;
-    if (a.material != b.material) return a.material < b.material;
-    return a.index < b.index;
-  });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.index < b.index;
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.material != b.material) return a.material < b.material;
+        return a.index < b.index;
+    });
 
-  device_->BeginPass(pass);
-  DrawSorted(opaque_, opaqueDraws_);
-  DrawSorted(transparent_, transparentDraws_);
-  device_->EndPass();
+    device_->BeginPass(pass);
+    DrawSorted(opaque_, opaqueDraws_);
+    DrawSorted(transparent_, transparentDraws_);
+    device_->EndPass();
 }
 
 void Renderer::DrawSorted(std::span<const Visible> list, int& counter) {
-  std::size_t i = 0;
-  while (i < list.size()) {
-    const Visible& first = list[i];
-    if (first.particles) {
-      DrawParticles(particleItems_[first.index]);
-      ++counter;
-      ++i;
-      continue;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const Visible& first = list[i];
+        if (first.particles) {
+            DrawParticles(particleItems_[first.index]);
+            ++counter;
+            ++i;
+            continue;
+        }
+        // A run of the same mesh and material goes out as one instanced draw.
+        const Item& head = items_[first.index];
+        instances_.clear();
+        std::size_t j = i;
+        while (j < list.size() && !list[j].particles && items_[list[j].index].mesh == head.mesh &&
+               items_[list[j].index].material == head.material) {
+            instances_.push_back(items_[list[j].index].model);
+            ++j;
+        }
+        const MeshId mesh = head.mesh->Prepare(*device_);
+        device_->DrawMesh({mesh, head.material, &globals_, instances_});
+        ++counter;
+        i = j;
     }
-    // A run of the same mesh and material goes out as one instanced draw.
-    const Item& head = items_[first.index];
-    instances_.clear();
-    std::size_t j = i;
-    while (j < list.size() && !list[j].particles && items_[list[j].index].mesh == head.mesh &&
-           items_[list[j].index].material == head.material) {
-      instances_.push_back(items_[list[j].index].model);
-      ++j;
-    }
-    const MeshId mesh = head.mesh->Prepare(*device_);
-    device_->DrawMesh({mesh, head.material, &globals_, instances_});
-    ++counter;
-    i = j;
-  }
 }
 
 void Renderer::DrawParticles(const ParticleItem& item) {
-  const glm::vec3 right = camera_.pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
-  const glm::vec3 up = camera_.pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-  particleVertices_.clear();
-  for (const Particle& p : item.system->Particles()) {
-    const float h = p.size * 0.5f;
-    const glm::vec3 r = right * h, u = up * h;
-    const glm::vec4 c = item.system->ColorOf(p);
-    particleVertices_.push_back({p.position - r - u, {0, 0}, c});
-    particleVertices_.push_back({p.position + r - u, {1, 0}, c});
-    particleVertices_.push_back({p.position + r + u, {1, 1}, c});
-    particleVertices_.push_back({p.position - r + u, {0, 1}, c});
-  }
-  particleCount_ += static_cast<int>(item.system->Particles().size());
-  device_->DrawVertices({particleVertices_, {}, item.material, &globals_});
+    const glm::vec3 right = camera_.pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 up = camera_.pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    particleVertices_.clear();
+    for (const Particle& p : item.system->Particles()) {
+        const float h = p.size * 0.5f;
+        const glm::vec3 r = right * h, u = up * h;
+        const glm::vec4 c = item.system->ColorOf(p);
+        particleVertices_.push_back({p.position - r - u, {0, 0}, c});
+        particleVertices_.push_back({p.position + r - u, {1, 0}, c});
+        particleVertices_.push_back({p.position + r + u, {1, 1}, c});
+        particleVertices_.push_back({p.position - r + u, {0, 1}, c});
+    }
+    particleCount_ += static_cast<int>(item.system->Particles().size());
+    device_->DrawVertices({particleVertices_, {}, item.material, &globals_});
 }
 
 void Renderer::RenderUi(TextureId target) {
-  if (uiBatches_.empty()) return;
-  const glm::ivec2 size = TargetSize(target);
-  PassDesc pass;
-  pass.target = target;
-  pass.constants.projection =
-      glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
-  pass.constants.viewProjection = pass.constants.projection;
-  pass.constants.time = time_;
-  device_->BeginPass(pass);
-  for (const UiBatch& b : uiBatches_) {
-    device_->DrawVertices(
-        {std::span<const QuadVertex>(uiVertices_).subspan(b.first, b.count), b.texture, b.material, &globals_});
-    ++uiDraws_;
-  }
-  device_->EndPass();
+    if (uiBatches_.empty()) return;
+    const glm::ivec2 size = TargetSize(target);
+    PassDesc pass;
+    pass.target = target;
+    pass.constants.projection =
+        glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+    pass.constants.viewProjection = pass.constants.projection;
+    pass.constants.time = time_;
+    device_->BeginPass(pass);
+    for (const UiBatch& b : uiBatches_) {
+        device_->DrawVertices(
+            {std::span<const QuadVertex>(uiVertices_).subspan(b.first, b.count), b.texture, b.material, &globals_});
+        ++uiDraws_;
+    }
+    device_->EndPass();
 }
 
 RenderStats Renderer::Stats() const {
-  const DeviceStats& d = device_->Stats();
-  RenderStats s;
-  s.drawCalls = d.drawCalls;
-  s.opaqueDrawCalls = opaqueDraws_;
-  s.transparentDrawCalls = transparentDraws_;
-  s.uiDrawCalls = uiDraws_;
-  s.meshesSubmitted = static_cast<int>(items_.size());
-  s.meshesVisible = meshesVisible_;
-  s.uiQuads = static_cast<int>(uiVertices_.size() / 4);
-  s.particles = particleCount_;
-  s.triangles = d.triangles;
-  s.shaderBinds = d.shaderBinds;
-  s.textureBinds = d.textureBinds;
-  s.copies = d.copies;
-  return s;
+    const DeviceStats& d = device_->Stats();
+    RenderStats s;
+    s.drawCalls = d.drawCalls;
+    s.opaqueDrawCalls = opaqueDraws_;
+    s.transparentDrawCalls = transparentDraws_;
+    s.uiDrawCalls = uiDraws_;
+    s.meshesSubmitted = static_cast<int>(items_.size());
+    s.meshesVisible = meshesVisible_;
+    s.uiQuads = static_cast<int>(uiVertices_.size() / 4);
+    s.particles = particleCount_;
+    s.triangles = d.triangles;
+    s.shaderBinds = d.shaderBinds;
+    s.textureBinds = d.textureBinds;
+    s.copies = d.copies;
+    return s;
 }
 
 }  // namespace engine::render

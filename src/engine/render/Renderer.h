@@ -23,35 +23,35 @@ class Shader;
 class ShaderLibrary;
 
 struct DirectionalLight {
-  glm::vec3 direction{0.3f, -1.0f, 0.45f};  // the way the light travels
-  glm::vec4 color{1.0f};
-  float intensity = 1.0f;
-  glm::vec4 ambient{0.4f, 0.4f, 0.45f, 1.0f};
+    glm::vec3 direction{0.3f, -1.0f, 0.45f};  // the way the light travels
+    glm::vec4 color{1.0f};
+    float intensity = 1.0f;
+    glm::vec4 ambient{0.4f, 0.4f, 0.45f, 1.0f};
 };
 
 // One mesh to draw this frame. The mesh and material must stay alive until
 // the frame is rendered.
 struct MeshDraw {
-  Mesh* mesh = nullptr;
-  const Material* material = nullptr;
-  glm::mat4 localToWorld{1.0f};
-  std::uint32_t layer = 0;  // 0..31, matched against the camera's culling mask
+    Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 localToWorld{1.0f};
+    std::uint32_t layer = 0;  // 0..31, matched against the camera's culling mask
 };
 
 // Work of the current frame (since BeginFrame).
 struct RenderStats {
-  int drawCalls = 0;  // every draw the device issued, copies and quads included
-  int opaqueDrawCalls = 0;
-  int transparentDrawCalls = 0;
-  int uiDrawCalls = 0;
-  int meshesSubmitted = 0;
-  int meshesVisible = 0;  // after layer and frustum culling, summed over cameras
-  int uiQuads = 0;
-  int particles = 0;
-  int triangles = 0;
-  int shaderBinds = 0;
-  int textureBinds = 0;
-  int copies = 0;
+    int drawCalls = 0;  // every draw the device issued, copies and quads included
+    int opaqueDrawCalls = 0;
+    int transparentDrawCalls = 0;
+    int uiDrawCalls = 0;
+    int meshesSubmitted = 0;
+    int meshesVisible = 0;  // after layer and frustum culling, summed over cameras
+    int uiQuads = 0;
+    int particles = 0;
+    int triangles = 0;
+    int shaderBinds = 0;
+    int textureBinds = 0;
+    int copies = 0;
 };
 
 // Collects a frame's draws and issues them in passes: for each camera the
@@ -62,95 +62,95 @@ struct RenderStats {
 // Built-in shaders: "Lit" and "Unlit" for meshes, "Quad" for UI and
 // particles. Per-frame work allocates nothing once the lists have grown.
 class Renderer {
- public:
-  [[nodiscard]] static Result<std::unique_ptr<Renderer>> Create(GraphicsDevice& device, ShaderLibrary& shaders);
-  ~Renderer();
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+public:
+    [[nodiscard]] static Result<std::unique_ptr<Renderer>> Create(GraphicsDevice& device, ShaderLibrary& shaders);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-  [[nodiscard]] GraphicsDevice& Device() { return *device_; }
-  [[nodiscard]] GlobalShaderValues& Globals() { return globals_; }
-  [[nodiscard]] const std::shared_ptr<Shader>& LitShader() const { return lit_; }
-  [[nodiscard]] const std::shared_ptr<Shader>& UnlitShader() const { return unlit_; }
-  [[nodiscard]] const std::shared_ptr<Shader>& QuadShader() const { return quad_; }
-  // Alpha-blended, no depth: what UI quads use without a material of their own.
-  [[nodiscard]] const std::shared_ptr<Material>& DefaultUiMaterial() const { return uiMaterial_; }
-  // Alpha-blended soft dots, depth-tested but not written.
-  [[nodiscard]] const std::shared_ptr<Material>& DefaultParticleMaterial() const { return particleMaterial_; }
+    [[nodiscard]] GraphicsDevice& Device() { return *device_; }
+    [[nodiscard]] GlobalShaderValues& Globals() { return globals_; }
+    [[nodiscard]] const std::shared_ptr<Shader>& LitShader() const { return lit_; }
+    [[nodiscard]] const std::shared_ptr<Shader>& UnlitShader() const { return unlit_; }
+    [[nodiscard]] const std::shared_ptr<Shader>& QuadShader() const { return quad_; }
+    // Alpha-blended, no depth: what UI quads use without a material of their own.
+    [[nodiscard]] const std::shared_ptr<Material>& DefaultUiMaterial() const { return uiMaterial_; }
+    // Alpha-blended soft dots, depth-tested but not written.
+    [[nodiscard]] const std::shared_ptr<Material>& DefaultParticleMaterial() const { return particleMaterial_; }
 
-  void SetLight(const DirectionalLight& light) { light_ = light; }
-  [[nodiscard]] const DirectionalLight& Light() const { return light_; }
-  void SetTime(float seconds) { time_ = seconds; }
+    void SetLight(const DirectionalLight& light) { light_ = light; }
+    [[nodiscard]] const DirectionalLight& Light() const { return light_; }
+    void SetTime(float seconds) { time_ = seconds; }
 
-  // Empties the lists and the counters.
-  void BeginFrame();
-  void Submit(const MeshDraw& draw);
-  // Drawn with the system's particles as they are now; null material: the default.
-  void SubmitParticles(const ParticleSystem& system, const Material* material = nullptr, std::uint32_t layer = 0);
-  // Four vertices per quad, in screen pixels from the bottom-left; drawn in
-  // submission order. Null material: the default UI material.
-  void SubmitUi(std::span<const QuadVertex> vertices, TextureId texture, const Material* material = nullptr);
+    // Empties the lists and the counters.
+    void BeginFrame();
+    void Submit(const MeshDraw& draw);
+    // Drawn with the system's particles as they are now; null material: the default.
+    void SubmitParticles(const ParticleSystem& system, const Material* material = nullptr, std::uint32_t layer = 0);
+    // Four vertices per quad, in screen pixels from the bottom-left; drawn in
+    // submission order. Null material: the default UI material.
+    void SubmitUi(std::span<const QuadVertex> vertices, TextureId texture, const Material* material = nullptr);
 
-  // Draws the submitted meshes and particles as the camera sees them into the
-  // target (none: the window), clearing as the camera says.
-  void Render(const CameraData& camera, TextureId target = {});
-  // Draws the submitted UI over the target.
-  void RenderUi(TextureId target = {});
+    // Draws the submitted meshes and particles as the camera sees them into the
+    // target (none: the window), clearing as the camera says.
+    void Render(const CameraData& camera, TextureId target = {});
+    // Draws the submitted UI over the target.
+    void RenderUi(TextureId target = {});
 
-  [[nodiscard]] RenderStats Stats() const;
+    [[nodiscard]] RenderStats Stats() const;
 
- private:
-  struct Item {
-    Mesh* mesh;
-    const Material* material;
-    glm::mat4 model;
-    glm::vec3 center;
-    float radius;
-    std::uint32_t layer;
-  };
-  struct ParticleItem {
-    const ParticleSystem* system;
-    const Material* material;
-    std::uint32_t layer;
-  };
-  struct Visible {
-    std::uint32_t shader;
-    std::uint32_t material;
-    std::uint32_t mesh;
-    float depth;
-    std::uint32_t index;
-    bool particles;
-  };
-  struct UiBatch {
-    TextureId texture;
-    const Material* material;
-    std::uint32_t first;
-    std::uint32_t count;
-  };
+private:
+    struct Item {
+        Mesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        glm::vec3 center;
+        float radius;
+        std::uint32_t layer;
+    };
+    struct ParticleItem {
+        const ParticleSystem* system;
+        const Material* material;
+        std::uint32_t layer;
+    };
+    struct Visible {
+        std::uint32_t shader;
+        std::uint32_t material;
+        std::uint32_t mesh;
+        float depth;
+        std::uint32_t index;
+        bool particles;
+    };
+    struct UiBatch {
+        TextureId texture;
+        const Material* material;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
 
-  explicit Renderer(GraphicsDevice& device) : device_(&device) {}
-  [[nodiscard]] glm::ivec2 TargetSize(TextureId target) const;
-  void DrawSorted(std::span<const Visible> list, int& counter);
-  void DrawParticles(const ParticleItem& item);
+    explicit Renderer(GraphicsDevice& device) : device_(&device) {}
+    [[nodiscard]] glm::ivec2 TargetSize(TextureId target) const;
+    void DrawSorted(std::span<const Visible> list, int& counter);
+    void DrawParticles(const ParticleItem& item);
 
-  GraphicsDevice* device_;
-  GlobalShaderValues globals_;
-  std::shared_ptr<Shader> lit_, unlit_, quad_;
-  std::shared_ptr<Material> uiMaterial_, particleMaterial_;
-  TextureId particleTexture_{};
-  DirectionalLight light_;
-  float time_ = 0.0f;
+    GraphicsDevice* device_;
+    GlobalShaderValues globals_;
+    std::shared_ptr<Shader> lit_, unlit_, quad_;
+    std::shared_ptr<Material> uiMaterial_, particleMaterial_;
+    TextureId particleTexture_{};
+    DirectionalLight light_;
+    float time_ = 0.0f;
 
-  std::vector<Item> items_;
-  std::vector<ParticleItem> particleItems_;
-  std::vector<Visible> opaque_, transparent_;
-  std::vector<glm::mat4> instances_;
-  std::vector<QuadVertex> uiVertices_;
-  std::vector<UiBatch> uiBatches_;
-  std::vector<QuadVertex> particleVertices_;
-  CameraData camera_;  // the one being rendered
+    std::vector<Item> items_;
+    std::vector<ParticleItem> particleItems_;
+    std::vector<Visible> opaque_, transparent_;
+    std::vector<glm::mat4> instances_;
+    std::vector<QuadVertex> uiVertices_;
+    std::vector<UiBatch> uiBatches_;
+    std::vector<QuadVertex> particleVertices_;
+    CameraData camera_;  // the one being rendered
 
-  int opaqueDraws_ = 0, transparentDraws_ = 0, uiDraws_ = 0, meshesVisible_ = 0, particleCount_ = 0;
+    int opaqueDraws_ = 0, transparentDraws_ = 0, uiDraws_ = 0, meshesVisible_ = 0, particleCount_ = 0;
 };
 
 }  // namespace engine::render

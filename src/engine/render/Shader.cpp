@@ -10,20 +10,20 @@ Shader::Shader(GraphicsDevice& device, ShaderId id, std::string name)
 Shader::~Shader() { device_->DestroyShader(id_); }
 
 void Shader::SetDefault(PropertyId id, const glm::vec4& value) {
-  for (Default& d : defaults_) {
-    if (d.id == id) {
-      d.value.vector = value;
-      return;
+    for (Default& d : defaults_) {
+        if (d.id == id) {
+            d.value.vector = value;
+            return;
+        }
     }
-  }
-  defaults_.push_back({id, {PropertyType::Vector, value, {}}});
+    defaults_.push_back({id, {PropertyType::Vector, value, {}}});
 }
 
 const PropertyValue* Shader::FindDefault(PropertyId id) const {
-  for (const Default& d : defaults_) {
-    if (d.id == id) return &d.value;
-  }
-  return nullptr;
+    for (const Default& d : defaults_) {
+        if (d.id == id) return &d.value;
+    }
+    return nullptr;
 }
 
 }  // namespace engine::render

@@ -28,149 +28,150 @@ namespace {
 // builds keep the driver loaded until the process ends.
 void KeepGlDriverLoaded() {
 #ifdef VERDANT_HAS_LSAN
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name != nullptr && std::strstr(name, "_dri.so") != nullptr) {
-          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name != nullptr && std::strstr(name, "_dri.so") != nullptr) {
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 #endif
 }
 
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
-  using R = Result<std::unique_ptr<Window>>;
-  if (settings.width <= 0 || settings.height <= 0) {
-    return R::Fail("window size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
-                   " is not positive");
-  }
-  if (settings.offscreen) {
-    // A hint yields to an explicit SDL_VIDEODRIVER in the environment.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return R::Fail(std::string("cannot start SDL video: ") + SDL_GetError());
-  }
-  std::unique_ptr<Window> w(new Window());
-  w->offscreen_ = settings.offscreen;
-  w->api_ = settings.api;
+    using R = Result<std::unique_ptr<Window>>;
+    if (settings.width <= 0 || settings.height <= 0) {
+        return R::Fail("window size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                       " is not positive");
+    }
+    if (settings.offscreen) {
+        // A hint yields to an explicit SDL_VIDEODRIVER in the environment.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return R::Fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->offscreen_ = settings.offscreen;
+    w->api_ = settings.api;
 
-  SDL_GL_ResetAttributes();
-  if (settings.api == GlApi::Es30) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  } else {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  }
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_ResetAttributes();
+    if (settings.api == GlApi::Es30) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                settings.height, flags);
-  if (w->window_ == nullptr) {
-    return R::Fail(std::string("cannot open a window with an OpenGL context: ") + SDL_GetError());
-  }
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (w->context_ == nullptr) {
-    return R::Fail(std::string("cannot create an ") +
-                   (settings.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError());
-  }
-  if (SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_)) != 0) {
-    return R::Fail(std::string("cannot make the GL context current: ") + SDL_GetError());
-  }
-  KeepGlDriverLoaded();
-  if (settings.vsync && !settings.offscreen) {
-    // Adaptive vsync first, plain vsync where that is missing.
-    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-  } else {
-    SDL_GL_SetSwapInterval(0);
-  }
-  const Uint32 windowFlags = SDL_GetWindowFlags(w->window_);
-  w->focused_ = settings.offscreen || (windowFlags & SDL_WINDOW_INPUT_FOCUS) != 0;
-  spdlog::info("GL: {} | {} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
-  return R::Ok(std::move(w));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
+    if (w->window_ == nullptr) {
+        return R::Fail(std::string("cannot open a window with an OpenGL context: ") + SDL_GetError());
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ == nullptr) {
+        return R::Fail(std::string("cannot create an ") +
+                       (settings.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                       " context: " + SDL_GetError());
+    }
+    if (SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_)) != 0) {
+        return R::Fail(std::string("cannot make the GL context current: ") + SDL_GetError());
+    }
+    KeepGlDriverLoaded();
+    if (settings.vsync && !settings.offscreen) {
+        // Adaptive vsync first, plain vsync where that is missing.
+        w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    const Uint32 windowFlags = SDL_GetWindowFlags(w->window_);
+    w->focused_ = settings.offscreen || (windowFlags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    spdlog::info("GL: {} | {} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    return R::Ok(std::move(w));
 }
 
 Window::~Window() {
-  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 Window::SizeInPixels() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return {w, h};
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
 }
 
 bool Window::TakeFocusLost() {
-  const bool lost = focusLost_;
-  focusLost_ = false;
-  return lost;
+    const bool lost = focusLost_;
+    focusLost_ = false;
+    return lost;
 }
 
 bool Window::TakeResized() {
-  const bool resized = resized_;
-  resized_ = false;
-  return resized;
+    const bool resized = resized_;
+    resized_ = false;
+    return resized;
 }
 
 bool Window::HandleEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      return true;
-    case SDL_APP_WILLENTERBACKGROUND:
-      focused_ = false;
-      focusLost_ = true;
-      return true;
-    case SDL_WINDOWEVENT:
-      if (event.window.windowID != SDL_GetWindowID(window_)) return false;
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          closeRequested_ = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-          if (focused_) focusLost_ = true;
-          focused_ = false;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-          focused_ = true;
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          resized_ = true;
-          break;
+    switch (event.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+            focused_ = false;
+            focusLost_ = true;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_)) return false;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequested_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (focused_) focusLost_ = true;
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    focused_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    resized_ = true;
+                    break;
+                default:
+                    break;
+            }
+            return true;
         default:
-          break;
-      }
-      return true;
-    default:
-      return false;
-  }
+            return false;
+    }
 }
 
 bool Window::PollOne(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
 
 void Window::PollEvents() {
-  PollEvents([](const SDL_Event&) {});
+    PollEvents([](const SDL_Event&) {});
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }

@@ -15,73 +15,73 @@ namespace engine::render {
 enum class GlApi : std::uint8_t { Desktop33Core, Es30 };
 
 struct WindowSettings {
-  std::string title = "Verdant";
-  int width = 540;  // portrait by default
-  int height = 960;
-  bool resizable = true;
-  bool vsync = true;
-  // No visible window: SDL's offscreen driver (unless SDL_VIDEODRIVER names
-  // another) with a hidden window, vsync off. For tests and screenshots.
-  bool offscreen = false;
-  GlApi api = GlApi::Desktop33Core;
+    std::string title = "Verdant";
+    int width = 540;  // portrait by default
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+    // No visible window: SDL's offscreen driver (unless SDL_VIDEODRIVER names
+    // another) with a hidden window, vsync off. For tests and screenshots.
+    bool offscreen = false;
+    GlApi api = GlApi::Desktop33Core;
 };
 
 // The window and its GL context (current on the calling thread while the
 // window lives). One per process. Main thread only.
 class Window {
- public:
-  [[nodiscard]] static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+public:
+    [[nodiscard]] static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
-  // Drawable size in pixels (differs from the window size on high-DPI screens).
-  [[nodiscard]] glm::ivec2 SizeInPixels() const;
-  [[nodiscard]] GlApi Api() const { return api_; }
-  [[nodiscard]] bool IsOffscreen() const { return offscreen_; }
-  [[nodiscard]] bool VsyncEnabled() const { return vsync_; }
-  [[nodiscard]] bool HasFocus() const { return focused_; }
-  [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
-  void CancelCloseRequest() { closeRequested_ = false; }
+    // Drawable size in pixels (differs from the window size on high-DPI screens).
+    [[nodiscard]] glm::ivec2 SizeInPixels() const;
+    [[nodiscard]] GlApi Api() const { return api_; }
+    [[nodiscard]] bool IsOffscreen() const { return offscreen_; }
+    [[nodiscard]] bool VsyncEnabled() const { return vsync_; }
+    [[nodiscard]] bool HasFocus() const { return focused_; }
+    [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
+    void CancelCloseRequest() { closeRequested_ = false; }
 
-  // True once after the window lost focus (or the app went to the background).
-  [[nodiscard]] bool TakeFocusLost();
-  // True once after the drawable size changed.
-  [[nodiscard]] bool TakeResized();
+    // True once after the window lost focus (or the app went to the background).
+    [[nodiscard]] bool TakeFocusLost();
+    // True once after the drawable size changed.
+    [[nodiscard]] bool TakeResized();
 
-  // Takes what concerns the window (close, focus, size) from an event; returns
-  // whether it was such an event. Other events are left to their users.
-  bool HandleEvent(const SDL_Event& event);
-  // Polls every pending event, handles the window's and hands each to `other`.
-  template <class F>
-  void PollEvents(F&& other);
-  void PollEvents();
+    // Takes what concerns the window (close, focus, size) from an event; returns
+    // whether it was such an event. Other events are left to their users.
+    bool HandleEvent(const SDL_Event& event);
+    // Polls every pending event, handles the window's and hands each to `other`.
+    template <class F>
+    void PollEvents(F&& other);
+    void PollEvents();
 
-  void SwapBuffers();
-  [[nodiscard]] SDL_Window* Handle() const { return window_; }
+    void SwapBuffers();
+    [[nodiscard]] SDL_Window* Handle() const { return window_; }
 
- private:
-  Window() = default;
-  bool PollOne(SDL_Event& event);
+private:
+    Window() = default;
+    bool PollOne(SDL_Event& event);
 
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
-  GlApi api_ = GlApi::Desktop33Core;
-  bool offscreen_ = false;
-  bool vsync_ = false;
-  bool focused_ = true;
-  bool focusLost_ = false;
-  bool resized_ = false;
-  bool closeRequested_ = false;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    GlApi api_ = GlApi::Desktop33Core;
+    bool offscreen_ = false;
+    bool vsync_ = false;
+    bool focused_ = true;
+    bool focusLost_ = false;
+    bool resized_ = false;
+    bool closeRequested_ = false;
 };
 
 template <class F>
 void Window::PollEvents(F&& other) {
-  SDL_Event event;
-  while (PollOne(event)) {
-    HandleEvent(event);
-    other(static_cast<const SDL_Event&>(event));
-  }
+    SDL_Event event;
+    while (PollOne(event)) {
+        HandleEvent(event);
+        other(static_cast<const SDL_Event&>(event));
+    }
 }
 
 }  // namespace engine::render

@@ -12,8 +12,7 @@ ColliderId C(std::uint32_t index, std::uint32_t generation = 1) { return Collide
 using Change = ContactPairTracker::Change;
 
 std::vector<Change> Step(ContactPairTracker& tracker, std::initializer_list<std::pair<ColliderId, ColliderId>> pairs,
-    const std::set<std::uint32_t>& dead = {})
-{
+                         const std::set<std::uint32_t>& dead = {}) {
     tracker.BeginStep();
     for (const auto& [x, y] : pairs) {
         tracker.Add(x, y, false);
@@ -22,8 +21,7 @@ std::vector<Change> Step(ContactPairTracker& tracker, std::initializer_list<std:
     return {changes.begin(), changes.end()};
 }
 
-TEST(ContactPairTracker, ReportsBeginsAndEndsOnceInPairOrder)
-{
+TEST(ContactPairTracker, ReportsBeginsAndEndsOnceInPairOrder) {
     ContactPairTracker tracker;
     // Found in a jumbled order, with repeats and either way round.
     auto changes = Step(tracker, {{C(5), C(2)}, {C(1), C(9)}, {C(2), C(5)}, {C(1), C(3)}, {C(5), C(2)}});
@@ -52,8 +50,7 @@ TEST(ContactPairTracker, ReportsBeginsAndEndsOnceInPairOrder)
     EXPECT_FALSE(tracker.WasTouching(C(2), C(5)));
 }
 
-TEST(ContactPairTracker, PairsOfVanishedCollidersEndSilently)
-{
+TEST(ContactPairTracker, PairsOfVanishedCollidersEndSilently) {
     ContactPairTracker tracker;
     Step(tracker, {{C(1), C(2)}, {C(3), C(4)}});
     const auto changes = Step(tracker, {}, {2});
@@ -62,8 +59,7 @@ TEST(ContactPairTracker, PairsOfVanishedCollidersEndSilently)
     EXPECT_EQ(changes[0].pair.a, C(3));
 }
 
-TEST(ContactPairTracker, GenerationsTellReusedSlotsApart)
-{
+TEST(ContactPairTracker, GenerationsTellReusedSlotsApart) {
     ContactPairTracker tracker;
     Step(tracker, {{C(1, 1), C(2)}});
     const auto changes = Step(tracker, {{C(1, 2), C(2)}});
