@@ -4,8 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/ChildProcess.h"
-#include "engine/ScratchDir.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
@@ -30,7 +30,7 @@ void Store(const fs::path& data, const std::function<void(engine::SettingsStore&
 }  // namespace
 
 TEST(DumpSaveBinary, WithNothingStoredSaysSoAndCreatesNothing) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     const auto run = DumpSave(dir / "absent");
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -44,7 +44,7 @@ TEST(DumpSaveBinary, WithNothingStoredSaysSoAndCreatesNothing) {
 }
 
 TEST(DumpSaveBinary, PrintsTheStoredRecordAsJson) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     Store(dir.Path(), [](engine::SettingsStore& store) {
         PlayerData data;
         data.playedBefore = true;
@@ -66,7 +66,7 @@ TEST(DumpSaveBinary, PrintsTheStoredRecordAsJson) {
 }
 
 TEST(DumpSaveBinary, AnUnreadableRecordIsNamedAndExitsWith1) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     Store(dir.Path(), [](engine::SettingsStore& store) { store.SetString("saveKey", "%%%%"); });
     const auto run = DumpSave(dir.Path());
     ASSERT_TRUE(run.exited) << run.err;
@@ -78,7 +78,7 @@ TEST(DumpSaveBinary, AnUnreadableRecordIsNamedAndExitsWith1) {
 }
 
 TEST(DumpSaveBinary, ADataFolderThatIsAFileIsAnError) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     const fs::path file = dir / "a-file";
     std::ofstream(file) << "not a folder";
     const auto run = DumpSave(file);

@@ -6,9 +6,11 @@
 #include <sstream>
 #include <sqlite3.h>
 
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -26,7 +28,7 @@ protected:
         return DumpSave(*store, out, err);
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
     std::ostringstream out, err;
 };
@@ -75,7 +77,7 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
     };
     for (const auto& [sql, problem] : cases) {
         SCOPED_TRACE(sql);
-        engine::test::ScratchDir dir;
+        verdant::test::ScratchDir dir;
         const auto file = dir / engine::SettingsStore::FileName;
         { auto created = engine::SettingsStore::Open(file); ASSERT_TRUE(created) << created.error; }
         sqlite3* db = nullptr;

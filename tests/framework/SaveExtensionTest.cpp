@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -70,7 +72,7 @@ protected:
         return row;
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
 };
 
