@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 #include "framework/UIManager.h"
 #include "framework/UIScreen.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 using engine::EnumName;
 using Journal_t = std::vector<std::string>;
 
-namespace framework_test {
+namespace verdant::test {
 
 // Changes the player record when the game ends, so the save after it can
 // show whether it saw the change.
@@ -50,7 +50,7 @@ public:
 };
 VERDANT_DEFINE(MissingLookupSystem) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 
-namespace framework_test {
+namespace verdant::test {
 
 std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
@@ -43,4 +43,4 @@ void StateChangingSystem::OnStateEnter() {
 VERDANT_DEFINE(TestPlayerDataInstaller) {}
 VERDANT_DEFINE(StateChangingSystem) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
