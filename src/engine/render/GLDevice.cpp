@@ -603,6 +603,28 @@ void GLDevice::Copy(TextureId source, TextureId target, const Material* material
     DrawStream(v, *program, material, globals, source, RenderState{});
 }
 
+void GLDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
+    assert(!inPass_ && "render-target operations are not allowed inside a pass");
+    ++stats_.copies;
+    const GLTexture* from = textures_.Find(source);
+    const GLTexture* to = textures_.Find(target);
+    if (from == nullptr || to == nullptr || from == to || !from->renderTarget || !to->renderTarget) return;
+    if (from->desc.width != to->desc.width || from->desc.height != to->desc.height ||
+        from->desc.format != to->desc.format) {
+        return;
+    }
+    const int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
+    const int x1 = std::min(to->desc.width, rect.x + rect.width);
+    const int y1 = std::min(to->desc.height, rect.y + rect.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to->framebuffer);
+    boundFramebuffer_ = to->framebuffer;
+    ++stats_.drawCalls;
+}
+
 void GLDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {
     if (quads.empty() || !BeginInternalPass(target)) return;
     scratchVertices_.clear();

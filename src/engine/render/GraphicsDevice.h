@@ -127,6 +127,10 @@ public:
     // through the material's shader when one is given.
     virtual void Copy(TextureId source, TextureId target, const Material* material = nullptr,
                       const GlobalShaderValues* globals = nullptr) = 0;
+    // Copies the pixels of `rect` from one render target into the same place
+    // of another of the same size and format, exactly; the rest of the target
+    // keeps its pixels. The rect is clipped to the targets.
+    virtual void CopyRegion(TextureId source, TextureId target, const RectI& rect) = 0;
     virtual void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) = 0;
     // Rows from the bottom, in the target's format; false when there is nothing
     // to read (a stale handle, or the null device's window surface).

@@ -74,6 +74,16 @@ struct RectF {
     friend constexpr bool operator==(const RectF&, const RectF&) = default;
 };
 
+// Whole pixels of a target, origin bottom-left.
+struct RectI {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend constexpr bool operator==(const RectI&, const RectI&) = default;
+};
+
 // Which GLSL flavour shader files are compiled as.
 enum class ShaderDialect : std::uint8_t { Glsl330, GlslEs300 };
 

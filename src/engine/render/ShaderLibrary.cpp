@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/render/CpuFragments.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine::render {
@@ -93,6 +94,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
          {std::pair{&source.vertex, &vertexPath}, std::pair{&source.fragment, &fragmentPath}}) {
         if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
     }
+    if (const Shader::CpuFragment* twin = BuiltinCpuFragment(name)) shader->SetCpuFragment(*twin);
     shaders_.emplace(std::string(name), shader);
     return R::Ok(std::move(shader));
 }
