@@ -186,12 +186,12 @@ void IndentDraw::DrawAt(float x, float y, float /*alpha*/) {
     const int x1 = std::min(rtWidth, static_cast<int>(std::ceil(left + sw)));
     const int y0 = std::max(0, static_cast<int>(std::floor(bottom)));
     const int y1 = std::min(rtHeight, static_cast<int>(std::ceil(bottom + sh)));
-    if (x0 >= x1 || y0 >= y1) return;  // wholly outside: clipped away
-    device->CopyRegion(targetTexture, auxTexture, {x0, y0, x1 - x0, y1 - y0});
 
     stampMaterial->SetTexture(Names().mainTex, stampTexture);
     stampMaterial->SetVector(Names().sourceTexCoords, {left / W, 1.0f - top / H - sh / H, sw / W, sh / H});
     stampMaterial->SetTexture(Names().surfaceTex, auxTexture);
+    if (x0 >= x1 || y0 >= y1) return;  // wholly outside: clipped away
+    device->CopyRegion(targetTexture, auxTexture, {x0, y0, x1 - x0, y1 - y0});
 
     const engine::render::Quad quad{{left, bottom, sw, sh}};
     const engine::render::GlobalShaderValues* globals = nullptr;

@@ -16,7 +16,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"
 
-namespace drawing::test {
+namespace verdant::test {
 
 // A ground surface (10 x 10 plane at y = 0, mask 64 x 64 unless the test
 // says otherwise) with the mask on the given device, a grass controller, and
@@ -25,7 +25,9 @@ class DrawingScene {
 public:
     explicit DrawingScene(std::unique_ptr<engine::render::GraphicsDevice> device, int maskSize = 64,
                           bool withPhysics = true) {
-        auto made = engine::RenderModule::Create(std::move(device));
+        engine::RenderModuleSettings settings;
+        settings.fontOptional = true;
+        auto made = engine::RenderModule::Create(std::move(device), settings);
         if (!made) {
             ADD_FAILURE() << made.Error();
             return;
@@ -97,4 +99,4 @@ inline int CountMarked(const engine::render::Image& image) {
     return marked;
 }
 
-}  // namespace drawing::test
+}  // namespace verdant::test

@@ -12,7 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/PropertyId.h"
 
-namespace drawing::test {
+namespace verdant::test {
 namespace {
 
 using engine::render::NullDevice;
@@ -76,26 +76,26 @@ TEST_F(IndentDrawTest, TheSpecimenRectangleGivesItsTextureCoordinates) {
 struct RoundingCase {
     const char* name;
     float x;
-    float expectedLeft;  // rx - sw / 2 with sw = 4
+    float expectedLeft;  // rx - sw / 2 with sw = 8
 };
 
 class IndentDrawRounding : public IndentDrawTest, public ::testing::WithParamInterface<RoundingCase> {};
 
 TEST_P(IndentDrawRounding, HalvesGoToTheEvenNeighbour) {
     IndentDraw& s = *scene.surface;
-    s.stWidth = 4;
+    s.stWidth = 8;
     s.CreateStumpTex();
-    s.DrawAt(GetParam().x, GetParam().x, 0.0f);
+    s.DrawAt(GetParam().x, 100.0f, 0.0f);
     EXPECT_FLOAT_EQ(SourceCoords(s).x * 512.0f, GetParam().expectedLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndentDrawRounding,
-                         ::testing::Values(RoundingCase{"TwoAndAHalfIsTwo", 2.5f, 0.0f},
-                                           RoundingCase{"ThreeAndAHalfIsFour", 3.5f, 2.0f},
-                                           RoundingCase{"MinusTwoAndAHalfIsMinusTwo", -2.5f, -4.0f},
-                                           RoundingCase{"JustBelowHalfGoesDown", 10.49f, 8.0f},
-                                           RoundingCase{"JustAboveHalfGoesUp", 10.51f, 9.0f},
-                                           RoundingCase{"WholeStaysPut", 7.0f, 5.0f}),
+                         ::testing::Values(RoundingCase{"TwoAndAHalfIsTwo", 2.5f, -2.0f},
+                                           RoundingCase{"ThreeAndAHalfIsFour", 3.5f, 0.0f},
+                                           RoundingCase{"MinusTwoAndAHalfIsMinusTwo", -2.5f, -6.0f},
+                                           RoundingCase{"JustBelowHalfGoesDown", 10.49f, 6.0f},
+                                           RoundingCase{"JustAboveHalfGoesUp", 10.51f, 7.0f},
+                                           RoundingCase{"WholeStaysPut", 7.0f, 3.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IndentDrawTest, BottomEdgeHitClipsTheLowerHalf) {
@@ -283,4 +283,4 @@ TEST_F(IndentActorTest, TheLayerMaskFiltersTheRay) {
 }
 
 }  // namespace
-}  // namespace drawing::test
+}  // namespace verdant::test

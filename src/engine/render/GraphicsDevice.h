@@ -48,7 +48,10 @@ struct QuadVertex {
 
 // Values shaders read under fixed names for the whole pass:
 // u_View, u_Projection, u_ViewProjection, u_CameraPosition, u_LightDirection
-// (towards the light), u_LightColor, u_AmbientColor, u_Time, u_TargetSize.
+// (towards the light), u_LightColor, u_AmbientColor, u_Time, u_TargetSize,
+// u_ShadowMatrix (world to shadow-map texture space and depth, 0..1) and
+// u_ShadowParams (x: shadow strength, 0 when there is no shadow map; y: one
+// shadow-map texel in texture units).
 struct PassConstants {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
@@ -58,6 +61,8 @@ struct PassConstants {
     glm::vec4 lightColor{1.0f};
     glm::vec4 ambientColor{0.2f, 0.2f, 0.2f, 1.0f};
     float time = 0.0f;
+    glm::mat4 shadowMatrix{1.0f};
+    glm::vec4 shadowParams{0.0f};
 };
 
 struct PassDesc {
@@ -67,6 +72,8 @@ struct PassDesc {
     bool clearDepth = false;
     // In target pixels; an empty rect means the whole target.
     RectF viewport{};
+    // Pushes depth away by the surfaces' slope (for shadow maps).
+    bool depthBias = false;
     PassConstants constants;
 };
 

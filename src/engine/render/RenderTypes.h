@@ -60,6 +60,9 @@ struct RenderTargetDesc {
     bool depth = false;  // a depth buffer, for 3D passes into the target
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Clamp;
+    // Depth only, sampled with comparison (a shadow map: "sampler2DShadow",
+    // bilinear filtering compares four texels). No colour: nothing to read back.
+    bool depthOnly = false;
 };
 
 // A rectangle with its origin at the bottom-left: in target pixels (texel

@@ -68,6 +68,14 @@ std::filesystem::path ShaderLibrary::DefaultDirectory() {
 
 Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name) {
     const std::string n(name);
+    // A mesh shader may bring only its fragment stage: it then runs on the
+    // shared mesh vertex stage.
+    std::error_code error;
+    if (!std::filesystem::exists(directory_ / (n + ".vert"), error) &&
+        std::filesystem::exists(directory_ / (n + ".frag"), error) &&
+        std::filesystem::exists(directory_ / "Mesh.vert", error)) {
+        return Load(name, "Mesh.vert", n + ".frag");
+    }
     return Load(name, n + ".vert", n + ".frag");
 }
 
