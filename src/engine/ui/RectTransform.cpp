@@ -18,6 +18,12 @@ void RectTransform::Awake() {
     synced = true;
 }
 
+void RectTransform::Set(Vector2& field, Vector2 value) {
+    if (field == value) return;
+    field = value;
+    if (Transform* t = GetTransform()) t->NoteStructureChange();
+}
+
 Vector2 RectTransform::GetAnchoredPosition() const {
     const Transform* t = GetTransform();
     if (!t || !synced) return anchoredPosition;
