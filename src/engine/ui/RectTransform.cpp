@@ -39,7 +39,8 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
     const Vector3 local = t->GetLocalPosition();
     syncedLocal = value + appliedOffset;
     synced = true;
-    t->SetLocalPosition({syncedLocal.x, syncedLocal.y, local.z});
+    // The same place again is no move: the layout need not run for it.
+    if (Vector2(local) != syncedLocal) t->SetLocalPosition({syncedLocal.x, syncedLocal.y, local.z});
 }
 
 UiRect RectTransform::ComputeRect(const UiRect& parentRect, Vector2 aMin, Vector2 aMax, Vector2 pv, Vector2 delta,
