@@ -1,5 +1,6 @@
 #include "drawing/InteractionGrassField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -11,6 +12,7 @@
 VERDANT_DEFINE(InteractionGrassField) {
     type.Field("ground", &InteractionGrassField::ground)
         .Field("size", &InteractionGrassField::size)
+        .Field("bladeArea", &InteractionGrassField::bladeArea)
         .Field("density", &InteractionGrassField::density)
         .Field("bladeWidth", &InteractionGrassField::bladeWidth)
         .Field("seed", &InteractionGrassField::seed)
@@ -42,6 +44,7 @@ InteractionGrassField::InteractionGrassField(const InteractionGrassField& other)
     : engine::Component(other),
       ground(other.ground),
       size(other.size),
+      bladeArea(other.bladeArea),
       density(other.density),
       bladeWidth(other.bladeWidth),
       seed(other.seed) {}
@@ -51,8 +54,10 @@ void InteractionGrassField::Start() { Build(); }
 void InteractionGrassField::Build() {
     auto* renderer = GetGameObject()->GetComponent<engine::MeshRenderer>();
     if (!renderer || size.x <= 0.0f || size.y <= 0.0f || density <= 0.0f) return;
-    const int nx = static_cast<int>(std::ceil(size.x * density));
-    const int nz = static_cast<int>(std::ceil(size.y * density));
+    const engine::Vector2 area(bladeArea.x > 0.0f ? std::min(bladeArea.x, size.x) : size.x,
+                               bladeArea.y > 0.0f ? std::min(bladeArea.y, size.y) : size.y);
+    const int nx = static_cast<int>(std::ceil(area.x * density));
+    const int nz = static_cast<int>(std::ceil(area.y * density));
     engine::render::MeshData data;
     const size_t vertices = static_cast<size_t>(nx) * static_cast<size_t>(nz) * 3;
     data.positions.reserve(vertices);
@@ -64,8 +69,8 @@ void InteractionGrassField::Build() {
     const float step = 1.0f / density;
     for (int k = 0; k < nz; ++k) {
         for (int i = 0; i < nx; ++i) {
-            const float x = -0.5f * size.x + (static_cast<float>(i) + random.Next()) * step;
-            const float z = -0.5f * size.y + (static_cast<float>(k) + random.Next()) * step;
+            const float x = -0.5f * area.x + (static_cast<float>(i) + random.Next()) * step;
+            const float z = -0.5f * area.y + (static_cast<float>(k) + random.Next()) * step;
             const engine::Vector2 uv(x / size.x + 0.5f, z / size.y + 0.5f);
             const float angle = random.Next() * 6.2831853f;
             const engine::Vector3 side(std::cos(angle) * bladeWidth * 0.5f, 0.0f, std::sin(angle) * bladeWidth * 0.5f);

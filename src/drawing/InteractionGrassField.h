@@ -30,6 +30,9 @@ class InteractionGrassField : public engine::Component {
     engine::Ref<engine::MeshRenderer> ground;
     // The ground plane's width (x) and depth (z), in this object's space.
     engine::Vector2 size{20.0f, 20.0f};
+    // The part of the ground, centred on it, that grows blades (where grass
+    // can be laid); zero on an axis means the whole ground.
+    engine::Vector2 bladeArea{0.0f, 0.0f};
     // Blades per unit along each axis.
     float density = 3.0f;
     float bladeWidth = 0.09f;

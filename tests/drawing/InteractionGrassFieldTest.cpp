@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/Engine.h"
@@ -58,6 +59,18 @@ TEST_F(InteractionGrassFieldTest, CoversTheGroundWithBladesThatSampleTheMaskUnde
         EXPECT_EQ(data.colors[blade * 3].r, 0.0f);
         EXPECT_EQ(data.colors[blade * 3 + 2].r, 1.0f);
         EXPECT_EQ(data.uvs[blade * 3], data.uvs[blade * 3 + 2]) << "one blade samples one place";
+    }
+}
+
+TEST_F(InteractionGrassFieldTest, GrowsBladesOnlyOverItsAreaYetSamplesTheWholeGround) {
+    field->bladeArea = {2.0f, 0.0f};
+    engine.Frame(0.02f);
+    EXPECT_EQ(field->BladeCount(), 5 * 5);
+    const engine::render::MeshData& data = renderer->GetMesh()->Data();
+    for (size_t blade = 0; blade < 25; ++blade) {
+        const engine::Vector3 tip = data.positions[blade * 3 + 2];
+        EXPECT_LE(std::abs(tip.x), 1.0f);
+        EXPECT_NEAR(data.uvs[blade * 3 + 2].x, tip.x / 4.0f + 0.5f, 1e-5f);
     }
 }
 
