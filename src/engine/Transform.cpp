@@ -1,7 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
@@ -25,13 +25,13 @@ Transform::~Transform() {
 }
 
 void Transform::Watch(TransformChangeQueue& queue) {
-    assert((watchCount == 0 || watchQueue == &queue) && "a transform is watched through one queue");
+    VERDANT_ASSERT(watchCount == 0 || watchQueue == &queue, "a transform is watched through one queue");
     watchQueue = &queue;
     if (watchCount++ == 0) AddWatchedToAncestors(1);
 }
 
 void Transform::Unwatch() {
-    assert(watchCount > 0 && "Unwatch without Watch");
+    VERDANT_ASSERT(watchCount > 0, "Unwatch without Watch");
     if (watchCount <= 0 || --watchCount > 0) return;
     AddWatchedToAncestors(-1);
     LeaveQueue();

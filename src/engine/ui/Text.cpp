@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ VERDANT_DEFINE(Text) {
 }
 
 void Text::AppendDrawItems(const UiGraphicContext& context, UiDrawList& out) const {
-    assert(context.fonts && "text layout needs font metrics");
+    VERDANT_ASSERT(context.fonts, "text layout needs font metrics");
     if (text.empty()) return;
     UiDrawItem item;
     FillCommon(context, item);
