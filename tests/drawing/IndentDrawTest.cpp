@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndentDrawRounding,
                                            RoundingCase{"JustBelowHalfGoesDown", 10.49f, 6.0f},
                                            RoundingCase{"JustAboveHalfGoesUp", 10.51f, 7.0f},
                                            RoundingCase{"WholeStaysPut", 7.0f, 3.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(IndentDrawTest, BottomEdgeHitClipsTheLowerHalf) {
     IndentDraw& s = *scene.surface;
