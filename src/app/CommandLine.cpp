@@ -57,6 +57,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
     app.add_flag("--headless", options.headless, "Run without a window on a fixed simulated clock (1/60 s a frame)");
     app.add_flag("--dump-save", options.dumpSave,
                  "Print the stored player record as JSON and exit (1 when it cannot be read)");
+    app.add_flag("--autoplay", options.autoplay,
+                 "A built-in driver plays the game through the joystick and button taps, headless or in a window");
     addValue(frames, "N", "Quit after this many frames (default: run until the game quits)");
     addValue(seed, "N", "Seed of the random generator (default: a fresh seed each run)");
     addValue(dataDir, "DIR",
@@ -72,6 +74,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         if (arg == "--") break;
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
         if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
+        if (arg.starts_with("--autoplay=")) return Usage("--autoplay takes no value");
     }
     try {
         app.parse(argc, argv);
