@@ -14,8 +14,12 @@ find_package(fmt REQUIRED)
 find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CLI11 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+if(VERDANT_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VERDANT_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
 
 find_library(IMGUI_LIBRARY imgui REQUIRED)
 add_library(verdant_imgui INTERFACE)
@@ -27,10 +31,14 @@ add_library(verdant_bullet INTERFACE)
 target_include_directories(verdant_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(verdant_bullet INTERFACE ${BULLET_LIBRARIES})
 
-add_library(verdant_deps INTERFACE)
-target_compile_definitions(verdant_deps INTERFACE MSGPACK_NO_BOOST GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL
-  SPDLOG_FMT_EXTERNAL)
-target_link_libraries(verdant_deps INTERFACE
-  SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB verdant_imgui verdant_bullet box2d::box2d
-  nlohmann_json::nlohmann_json msgpackc-cxx spdlog::spdlog fmt::fmt glm::glm SQLite::SQLite3
-  CLI11::CLI11 Threads::Threads)
+add_library(verdant_glm INTERFACE)
+target_compile_definitions(verdant_glm INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
+target_link_libraries(verdant_glm INTERFACE glm::glm)
+
+add_library(verdant_msgpack INTERFACE)
+target_compile_definitions(verdant_msgpack INTERFACE MSGPACK_NO_BOOST)
+target_link_libraries(verdant_msgpack INTERFACE msgpackc-cxx)
+
+add_library(verdant_spdlog INTERFACE)
+target_compile_definitions(verdant_spdlog INTERFACE SPDLOG_FMT_EXTERNAL)
+target_link_libraries(verdant_spdlog INTERFACE spdlog::spdlog fmt::fmt)

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/ChildProcess.h"
-#include "engine/ScratchDir.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
@@ -29,7 +29,7 @@ void Store(const fs::path& data, const std::function<void(engine::SettingsStore&
 }  // namespace
 
 TEST(DumpSaveBinary, WithNothingStoredSaysSoAndCreatesNothing) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     const auto run = DumpSave(dir / "absent");
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -43,7 +43,7 @@ TEST(DumpSaveBinary, WithNothingStoredSaysSoAndCreatesNothing) {
 }
 
 TEST(DumpSaveBinary, PrintsTheStoredRecordAsJson) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     Store(dir.Path(), [](engine::SettingsStore& store) {
         PlayerData data;
         data.playedBefore = true;
@@ -65,7 +65,7 @@ TEST(DumpSaveBinary, PrintsTheStoredRecordAsJson) {
 }
 
 TEST(DumpSaveBinary, AnUnreadableRecordIsNamedAndExitsWith1) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     Store(dir.Path(), [](engine::SettingsStore& store) { store.SetString("saveKey", "%%%%"); });
     const auto run = DumpSave(dir.Path());
     ASSERT_TRUE(run.exited) << run.err;

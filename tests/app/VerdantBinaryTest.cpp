@@ -1,43 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "app/ChildProcess.h"
+#include "support/ChildProcess.h"
+#include "support/SqliteCheck.h"
 #include "engine/DataDir.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace verdant::test {
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::test::ScratchDir;
 
 ChildProcess::Outcome Verdant(const std::vector<std::string>& args) { return ChildProcess::Run(VERDANT_BINARY, args); }
-
-// The result of `pragma integrity_check` on a database, opened read-only.
-std::string IntegrityCheck(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "cannot open";
-    }
-    std::string result;
-    sqlite3_exec(
-        db, "pragma integrity_check",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) += values[0] ? values[0] : "null";
-            return 0;
-        },
-        &result, nullptr);
-    sqlite3_close(db);
-    return result;
-}
 
 void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

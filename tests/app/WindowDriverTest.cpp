@@ -13,7 +13,7 @@
 #include "engine/render/GLDevice.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/render/GlTestContext.h"
+#include "support/GlTestContext.h"
 
 namespace verdant::test {
 namespace {
@@ -36,7 +36,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    engine::render::testing::GlTestContext gl;
+    verdant::test::GlTestContext gl;
     engine::Engine engine;
     engine::InputState input;
     engine::SdlInput sdlInput;

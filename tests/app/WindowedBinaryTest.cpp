@@ -2,7 +2,6 @@
 // offscreen GL for screenshots, and the flags that go with windows.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -12,15 +11,15 @@
 #include <set>
 #include <sstream>
 
-#include "app/ChildProcess.h"
-#include "engine/ScratchDir.h"
+#include "support/ChildProcess.h"
+#include "support/SqliteCheck.h"
+#include "support/ScratchDir.h"
 
 namespace verdant::test {
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::test::ScratchDir;
 
 // The demo scene's index in the game's scene list.
 int DemoSceneIndex() {
@@ -50,24 +49,6 @@ ChildProcess::Environment WindowEnvironment(const ScratchDir& dir, const std::st
     return {{"SDL_VIDEODRIVER", videoDriver},
             {"SDL_AUDIODRIVER", "dummy"},
             {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}};
-}
-
-bool StoreIsSound(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    std::string result;
-    sqlite3_exec(
-        db, "pragma integrity_check",
-        [](void* out, int, char** values, char**) {
-            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-            return 0;
-        },
-        &result, nullptr);
-    sqlite3_close(db);
-    return result == "ok";
 }
 
 }  // namespace

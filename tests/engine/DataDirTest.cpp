@@ -1,6 +1,6 @@
 #include "engine/DataDir.h"
 
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using verdant::test::ScratchDir;
 
 namespace fs = std::filesystem;
 
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ResolveCase>& param) { return std::string(param.param.name); });
 
 TEST(DataDirTest, CreatesTheFolderAndItsParents) {
-    test::ScratchDir scratch;
+    ScratchDir scratch;
     const fs::path dir = scratch / "a/b/verdant";
     DataDir::OpenResult opened = DataDir::Open(dir);
     ASSERT_TRUE(opened) << opened.error;
@@ -64,7 +66,7 @@ TEST(DataDirTest, CreatesTheFolderAndItsParents) {
 }
 
 TEST(DataDirTest, SecondOpenIsRefusedUntilTheFirstLetsGo) {
-    test::ScratchDir scratch;
+    ScratchDir scratch;
     std::optional<DataDir> first = std::move(DataDir::Open(scratch.Path()).dir);
     ASSERT_TRUE(first);
 
@@ -86,7 +88,7 @@ TEST(DataDirTest, SecondOpenIsRefusedUntilTheFirstLetsGo) {
 }
 
 TEST(DataDirTest, AnotherProcessIsRefused) {
-    test::ScratchDir scratch;
+    ScratchDir scratch;
     DataDir::OpenResult held = DataDir::Open(scratch.Path());
     ASSERT_TRUE(held);
     const pid_t child = ::fork();
@@ -103,7 +105,7 @@ TEST(DataDirTest, AnotherProcessIsRefused) {
 }
 
 TEST(DataDirTest, LockIsNotInheritedAcrossExec) {
-    test::ScratchDir scratch;
+    ScratchDir scratch;
     DataDir::OpenResult held = DataDir::Open(scratch.Path());
     ASSERT_TRUE(held);
     const fs::path lock = scratch / DataDir::LockFileName;
@@ -128,7 +130,7 @@ TEST(DataDirTest, LockIsNotInheritedAcrossExec) {
 }
 
 TEST(DataDirTest, BadFoldersAreNamedAndLeftAlone) {
-    test::ScratchDir scratch;
+    ScratchDir scratch;
     const fs::path file = scratch / "plain-file";
     std::ofstream(file) << "keep me";
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CountingAllocator.h"  // this executable's allocation hook
+#include "support/CountingAllocator.h"  // this executable's allocation hook
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -89,7 +89,7 @@ TEST(FrameAllocation, AFrameOfARunningSceneAllocatesNothing) {
 
     uint64_t allocations = 0;
     {
-        verdant::alloc::CountingScope counting;
+        verdant::test::CountingScope counting;
         for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
         allocations = counting.Count();
     }
@@ -139,7 +139,7 @@ TEST(FrameAllocation, PhysicsStepsWithReportsAllocateNothing) {
 
     uint64_t allocations = 0;
     {
-        verdant::alloc::CountingScope counting;
+        verdant::test::CountingScope counting;
         sweep(240);
         allocations = counting.Count();
     }
@@ -156,7 +156,7 @@ TEST(FrameAllocation, TheCounterSeesAllocations) {
     kept.reserve(3);
     uint64_t counted = 0;
     {
-        verdant::alloc::CountingScope counting;
+        verdant::test::CountingScope counting;
         for (int i = 0; i < 3; ++i) kept.push_back(std::make_unique<int>(i));
         counted = counting.Count();
     }
@@ -204,7 +204,7 @@ TEST(FrameAllocation, AFrameThatDrawsTheSceneAndItsUiAllocatesNothing) {
 
     uint64_t allocations = 0;
     {
-        verdant::alloc::CountingScope counting;
+        verdant::test::CountingScope counting;
         for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
         allocations = counting.Count();
     }

@@ -2,7 +2,7 @@
 #include "engine/LogCapture.h"
 #include "engine/LogMarkup.h"
 
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+using verdant::test::ScratchDir;
 
 namespace engine {
 namespace {
@@ -158,7 +160,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    test::ScratchDir dir_;
+    ScratchDir dir_;
 };
 
 TEST_F(LogOutputTest, ForcedColourWritesAnsi) {

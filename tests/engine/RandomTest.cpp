@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -66,6 +67,7 @@ TEST(RandomTest, IntRangeCoversEveryValueButMax) {
 }
 
 struct IntCase {
+    const char* name;
     int min;
     int max;
 };
@@ -87,10 +89,13 @@ TEST_P(RandomIntEdgeTest, StaysInRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomIntEdgeTest,
-                         testing::Values(IntCase{5, 5}, IntCase{5, 4}, IntCase{INT_MAX, INT_MIN}, IntCase{7, 8},
-                                         IntCase{-3, -2}, IntCase{INT_MAX - 1, INT_MAX},
-                                         IntCase{INT_MIN, INT_MIN + 1}, IntCase{INT_MIN, INT_MAX},
-                                         IntCase{0, INT_MAX}, IntCase{INT_MIN, 0}));
+                         testing::Values(IntCase{"Equal", 5, 5}, IntCase{"Reversed", 5, 4},
+                                         IntCase{"ReversedFullRange", INT_MAX, INT_MIN}, IntCase{"Adjacent", 7, 8},
+                                         IntCase{"AdjacentNegative", -3, -2}, IntCase{"AtTheTop", INT_MAX - 1, INT_MAX},
+                                         IntCase{"AtTheBottom", INT_MIN, INT_MIN + 1},
+                                         IntCase{"FullRange", INT_MIN, INT_MAX}, IntCase{"ZeroToMax", 0, INT_MAX},
+                                         IntCase{"MinToZero", INT_MIN, 0}),
+                         [](const testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
 
 TEST(RandomTest, FullIntRangeReachesBothSigns) {
     Random::Seed(3);
@@ -122,6 +127,7 @@ TEST(RandomTest, ValueIsInUnitRangeAndSpreadEvenly) {
 }
 
 struct FloatCase {
+    const char* name;
     float min;
     float max;
 };
@@ -148,10 +154,12 @@ TEST_P(RandomFloatEdgeTest, StaysBetweenTheBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomFloatEdgeTest,
-                         testing::Values(FloatCase{0.0f, 1.0f}, FloatCase{1.0f, 1.0f}, FloatCase{-2.5f, 2.5f},
-                                         FloatCase{2.0f, -2.0f}, FloatCase{-FLT_MAX, FLT_MAX},
-                                         FloatCase{1e-30f, 2e-30f}, FloatCase{100000.0f, 100000.01f},
-                                         FloatCase{-0.0f, 0.0f}));
+                         testing::Values(FloatCase{"Unit", 0.0f, 1.0f}, FloatCase{"Equal", 1.0f, 1.0f},
+                                         FloatCase{"AroundZero", -2.5f, 2.5f}, FloatCase{"Reversed", 2.0f, -2.0f},
+                                         FloatCase{"FullRange", -FLT_MAX, FLT_MAX}, FloatCase{"Tiny", 1e-30f, 2e-30f},
+                                         FloatCase{"NarrowAtLargeValues", 100000.0f, 100000.01f},
+                                         FloatCase{"SignedZeros", -0.0f, 0.0f}),
+                         [](const testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
 
 TEST(RandomTest, EqualFloatBoundsGiveThatValue) {
     Random::Seed(2);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsCommitModule.h"
 #include "engine/SettingsStore.h"
+
+using verdant::test::ScratchDir;
 
 using namespace engine;
 
@@ -18,7 +20,7 @@ int StoredInt(const std::filesystem::path& file, const char* key) {
 }  // namespace
 
 TEST(SettingsCommitModule, CommitsAtFrameEndsAtMostEveryIntervalAndAtOnceOnFocusLossAndQuit) {
-    test::ScratchDir dir;
+    ScratchDir dir;
     const auto file = dir / "settings.sqlite3";
     auto opened = SettingsStore::Open(file);
     ASSERT_TRUE(opened) << opened.error;

@@ -1,6 +1,6 @@
 #include "engine/SettingsStore.h"
 
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +17,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using verdant::test::ScratchDir;
 
 namespace fs = std::filesystem;
 
@@ -131,7 +133,7 @@ std::int32_t DrainReports(int fd, std::chrono::steady_clock::time_point deadline
 // transaction: every key at the same counter, the last one reported committed
 // or the one after it (committed, killed before it could report).
 TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
-    test::ScratchDir dir;
+    ScratchDir dir;
     const fs::path file = dir / SettingsStore::FileName;
     std::mt19937 delays(20240611);
     std::int32_t reported = 0;

@@ -1,7 +1,7 @@
 #include "engine/SettingsStore.h"
 
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using verdant::test::ScratchDir;
 
 namespace fs = std::filesystem;
 
@@ -92,7 +94,7 @@ protected:
         return std::move(*opened.store);
     }
 
-    test::ScratchDir dir_;
+    ScratchDir dir_;
     fs::path file_ = dir_ / SettingsStore::FileName;
 };
 
@@ -351,7 +353,7 @@ struct BadFileCase {
 class SettingsStoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
 
 TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
-    test::ScratchDir dir;
+    ScratchDir dir;
     const fs::path file = dir / GetParam().relative;
     GetParam().make(file);
     const bool isFile = fs::is_regular_file(file);

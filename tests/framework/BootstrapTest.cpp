@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 using engine::EnumName;
 using Journal_t = std::vector<std::string>;
 
-namespace framework_test {
+namespace verdant::test {
 
 // Changes the player record when the game ends, so the save after it can
 // show whether it saw the change.
@@ -26,7 +26,7 @@ class RestartLevelBumpSystem : public GameSystem {
 };
 VERDANT_DEFINE(RestartLevelBumpSystem) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

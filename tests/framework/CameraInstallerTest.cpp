@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 #include "engine/Screen.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/PhysicsSceneFixture.h"
+#include "support/PhysicsSceneFixture.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SphereCollider.h"
 #include "framework/CollisionListener.h"
 #include "framework/CollisionListener2D.h"
 
 using namespace engine;
-using engine::test::PhysicsScene;
+using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
 

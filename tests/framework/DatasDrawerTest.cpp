@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 #include "framework/GameDataDrawer.h"
 #include "framework/PlayerDataDrawer.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
-namespace framework_test {
+namespace verdant::test {
 
 // A record of a subclass of PlayerData: not "exactly PlayerData".
 class DrawerTestSpecialPlayerData : public PlayerData {
@@ -28,7 +28,7 @@ class DrawerTestDecoyInstaller : public Installer {
 };
 VERDANT_DEFINE(DrawerTestDecoyInstaller) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "engine/InputState.h"
-#include "engine/render/GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/render/Image.h"
 
 namespace {
 
 using engine::render::GlApi;
-using engine::render::testing::GlTestContext;
+using verdant::test::GlTestContext;
 
 struct DebugOverlayTest : testing::Test {
     // Clears the window to black, runs a frame and counts the pixels that

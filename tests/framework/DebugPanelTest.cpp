@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "framework/DatasDrawer.h"
 #include "framework/PlayerDataDrawer.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
-namespace framework_test {
+namespace verdant::test {
 
 class InspectedBase : public engine::Object {
     VERDANT_OBJECT(InspectedBase, engine::Object)
@@ -48,7 +48,7 @@ VERDANT_DEFINE(InspectedRecord) {
         .Field("unshown", &InspectedRecord::unshown);
 }
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

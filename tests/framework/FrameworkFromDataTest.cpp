@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
-#include "app/ChildProcess.h"
-#include "engine/ScratchDir.h"
+#include "support/FrameworkTestScene.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 namespace fs = std::filesystem;
 
-namespace framework_test {
+namespace verdant::test {
 
 class DataLoadingSystem : public GameSystem {
     VERDANT_OBJECT(DataLoadingSystem, GameSystem)
@@ -36,7 +36,7 @@ class DataPlaySystem : public GameSystem {
 };
 VERDANT_DEFINE(DataPlaySystem) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(FrameworkFromData, SceneFileStartsTheGameAndRunsItsStates) {
 }
 
 TEST(FrameworkFromData, BinaryStopsOnAConfigurationErrorAndSaysWhy) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     const fs::path root = dir / "assets";
     auto write = [](const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "framework/GameStateComponent.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 using Journal_t = std::vector<std::string>;
 
-namespace framework_test {
+namespace verdant::test {
 
 class StateInitOnlySystem : public GameSystem {
     VERDANT_OBJECT(StateInitOnlySystem, GameSystem)
@@ -36,7 +36,7 @@ class StateIdleSystem : public GameSystem {
 };
 VERDANT_DEFINE(StateIdleSystem) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "framework/GameSystemWithScreen.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
-namespace framework_test {
+namespace verdant::test {
 
 // Stands in for a UI screen class.
 class InjectedStubScreen : public engine::Component {
@@ -86,7 +86,7 @@ class InjectionBystander : public engine::Component {
 };
 VERDANT_DEFINE(InjectionBystander) { type.Field("game", &InjectionBystander::game); }
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <optional>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
 
-namespace framework_test {
+namespace verdant::test {
 
 // Reads every upgrade level when it initialises, as the gameplay systems do
 // at the first start, and keeps what injection gave it.
@@ -60,7 +60,7 @@ struct PlayerDataInstallerTest : FrameworkFixture {
         return data;
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
     PlayerDataInstaller* installer = nullptr;
     UpgradeReadingTestSystem* reader = nullptr;
@@ -162,4 +162,4 @@ TEST_F(PlayerDataInstallerTest, ARestartSavesBeforeTheSceneIsReplaced) {
 
 }  // namespace
 
-}  // namespace framework_test
+}  // namespace verdant::test

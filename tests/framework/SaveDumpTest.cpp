@@ -5,9 +5,11 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
         return DumpSave(*store, out, err);
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
     std::ostringstream out, err;
 };

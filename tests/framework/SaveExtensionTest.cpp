@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -39,7 +41,7 @@ protected:
         return std::nullopt;
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
 };
 

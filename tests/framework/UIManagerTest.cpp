@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "framework/GameSystemWithScreen.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
-namespace framework_test {
+namespace verdant::test {
 
 // Notes Subscribe, Open and Close as "<object>.<call>". N only makes
 // distinct classes: a scene registers one screen per class.
@@ -59,7 +59,7 @@ class ScreenFromDataScreen : public UIScreen {
 };
 VERDANT_DEFINE(ScreenFromDataScreen) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
 
-using namespace framework_test;
+using namespace verdant::test;
 
-namespace framework_test {
+namespace verdant::test {
 
 // Notes its Open calls, then opens as the base does.
 class ScreenTestNotingScreen : public UIScreen {
@@ -24,7 +24,7 @@ class ScreenTestNotingScreen : public UIScreen {
 };
 VERDANT_DEFINE(ScreenTestNotingScreen) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test
 
 namespace {
 

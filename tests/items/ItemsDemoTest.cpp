@@ -7,12 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "framework/SaveExtension.h"
 #include "items/ItemsInventoryCodec.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -57,7 +59,7 @@ protected:
         return demo;
     }
 
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     std::optional<engine::SettingsStore> store;
     engine::AssetDatabase assets;
     engine::Engine engine;
@@ -126,7 +128,7 @@ TEST_F(ItemsDemoTest, ADemoDestroyedBeforeItStartedLeavesTheStoredInventoryAlone
 }
 
 TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
     ASSERT_TRUE(opened) << opened.error;
     engine::AssetDatabase assets;

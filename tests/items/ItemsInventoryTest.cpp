@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/LogCapture.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "framework/SaveExtension.h"
 #include "items/ItemsInventoryCodec.h"
+
+using verdant::test::ScratchDir;
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST_F(InventoryFixture, SubtractingAListTakesWhatItCanAndLogsTheRest) {
 }
 
 TEST_F(InventoryFixture, SavesAndLoadsIdsAndAmountsUnderItsKey) {
-    engine::test::ScratchDir dir;
+    verdant::test::ScratchDir dir;
     auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
     ASSERT_TRUE(opened) << opened.error;
     engine::SettingsStore& store = *opened.store;

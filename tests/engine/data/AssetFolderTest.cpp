@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/LoaderTypes.h"
+
+using verdant::test::ScratchDir;
 
 namespace engine::test {
 

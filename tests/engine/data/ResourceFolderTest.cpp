@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/data/DataLoader.h"
 #include "engine/ui/Sprite.h"
+
+using verdant::test::ScratchDir;
 
 namespace engine::test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "PhysicsSceneFixture.h"
+#include "support/PhysicsSceneFixture.h"
 #include "engine/GameObject.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
@@ -17,7 +17,7 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
-using engine::test::PhysicsScene;
+using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 
 namespace {

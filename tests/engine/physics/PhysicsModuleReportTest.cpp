@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PhysicsSceneFixture.h"
+#include "support/PhysicsSceneFixture.h"
 #include "engine/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -10,8 +10,8 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
-using engine::test::PhysicsProbe;
-using engine::test::PhysicsScene;
+using verdant::test::PhysicsProbe;
+using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "PhysicsSceneFixture.h"
+#include "support/PhysicsSceneFixture.h"
 #include "engine/GameObject.h"
 #include "engine/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,8 +13,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriangleMeshes.h"
 
+
 using namespace engine;
-using engine::test::PhysicsScene;
+using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld2D.h"
 
 namespace engine::physics {
 namespace {
 
-using testing::Involves;
-using testing::StepAndCollect;
+using verdant::test::Involves;
+using verdant::test::StepAndCollect;
 
 class World2D : public ::testing::Test {
 protected:

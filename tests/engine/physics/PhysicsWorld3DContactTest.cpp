@@ -4,15 +4,15 @@
 #include <cmath>
 #include <map>
 
-#include "PhysicsTestSupport.h"
+#include "support/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
 namespace engine::physics {
 namespace {
 
-using testing::Involves;
-using testing::StepAndCollect;
-using testing::SteppedReport;
+using verdant::test::Involves;
+using verdant::test::StepAndCollect;
+using verdant::test::SteppedReport;
 
 constexpr float kDt = 0.02f;
 
@@ -504,7 +504,7 @@ namespace engine::physics {
 namespace {
 
 // Two worlds built and driven the same way produce the same reports and poses.
-std::vector<testing::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition)
+std::vector<verdant::test::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition)
 {
     PhysicsWorld3D world;
     std::vector<StaticColliderDef3D> points;
@@ -533,7 +533,7 @@ std::vector<testing::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition
     roller.localPosition = glm::vec3(0.8f, -0.3f, 0.0f);
     roller.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     (void)world.AddCollider(vehicle, roller);
-    std::vector<testing::SteppedReport> out;
+    std::vector<verdant::test::SteppedReport> out;
     for (int s = 0; s < 400; ++s) {
         const float t = static_cast<float>(s) * 0.02f;
         world.SetLinearVelocity(vehicle, glm::vec3(3.0f * std::cos(t), world.GetLinearVelocity(vehicle).y,

@@ -1,8 +1,10 @@
 // Scene cameras: which one is main, screen sizes, conversions and draw order.
 #include <gtest/gtest.h>
 
-#include "SceneRenderFixture.h"
+#include "support/SceneRenderFixture.h"
 #include "engine/Screen.h"
+
+using verdant::test::SceneRenderFixture;
 
 namespace engine::test {
 namespace {

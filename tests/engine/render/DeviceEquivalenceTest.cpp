@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
-#include "TempDir.h"
+#include "support/GlTestContext.h"
+#include "support/ScratchDir.h"
 #include "engine/render/Material.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/ShaderLibrary.h"
+
+using verdant::test::ScratchDir;
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {
@@ -52,7 +55,7 @@ glm::vec4 StampCpu(const CpuFragmentInput& in) {
 
 // The same operations applied to both devices, handles kept side by side.
 struct Pair {
-  testing::GlTestContext gl;
+  verdant::test::GlTestContext gl;
   NullDevice null;
 
   struct Ids {
@@ -179,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndBlends, DeviceEquivalence,
 TEST(DeviceEquivalenceStamp, MaterialQuadsWithACpuTwinWriteTheSameTexels) {
   Pair p;
   ASSERT_TRUE(p.gl.Ok());
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   dir.Write("Stamp.vert", kQuadVert);
   dir.Write("Stamp.frag", kStampFrag);
   ShaderLibrary glShaders(*p.gl.device, dir.Path()), nullShaders(p.null, dir.Path());

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "support/ScratchDir.h"
 #include "engine/render/Font.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/UiShapes.h"
+
+using verdant::test::ScratchDir;
 
 namespace engine::render {
 namespace {
@@ -114,7 +116,7 @@ TEST(FontLoad, BadFilesAreNamed) {
   auto missing = Font::Load(device, {"/nonexistent/font.ttf"});
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.Error().find("/nonexistent/font.ttf"), std::string::npos);
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   const auto junk = dir.Write("junk.ttf", "this is not a font at all");
   auto notFont = Font::Load(device, {junk});
   ASSERT_FALSE(notFont);
@@ -124,7 +126,7 @@ TEST(FontLoad, BadFilesAreNamed) {
 }
 
 TEST(FontLoad, TheEnvironmentCanPointAtAnotherFont) {
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   const auto copy = dir.Path() / "Other.ttf";
   std::filesystem::copy_file(*Font::FindDefault(), copy);
   setenv("VERDANT_FONT", copy.c_str(), 1);

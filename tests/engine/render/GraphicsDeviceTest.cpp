@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/render/NullDevice.h"
+
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {
@@ -17,7 +19,7 @@ class GraphicsDeviceTest : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
     if (GetParam() == Kind::Gl) {
-      gl = std::make_unique<testing::GlTestContext>();
+      gl = std::make_unique<verdant::test::GlTestContext>();
       ASSERT_TRUE(gl->Ok());
       device = gl->device.get();
     } else {
@@ -39,7 +41,7 @@ class GraphicsDeviceTest : public ::testing::TestWithParam<Kind> {
     return row;
   }
 
-  std::unique_ptr<testing::GlTestContext> gl;
+  std::unique_ptr<verdant::test::GlTestContext> gl;
   std::unique_ptr<NullDevice> null;
   GraphicsDevice* device = nullptr;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "SceneRenderFixture.h"
+#include "support/SceneRenderFixture.h"
 #include "engine/render/Light.h"
+
+using verdant::test::SceneRenderFixture;
 
 namespace engine::test {
 namespace {

@@ -2,10 +2,12 @@
 // primitives and copy-on-write materials, on the null device.
 #include <gtest/gtest.h>
 
-#include "SceneRenderFixture.h"
+#include "support/SceneRenderFixture.h"
 #include "engine/LogCapture.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/Shader.h"
+
+using verdant::test::SceneRenderFixture;
 
 namespace engine::test {
 namespace {

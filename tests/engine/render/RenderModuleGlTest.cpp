@@ -1,12 +1,14 @@
 // The scene drawn on offscreen GL (Mesa's software rasteriser), pixels checked.
 #include <gtest/gtest.h>
 
-#include "SceneGlFixture.h"
+#include "support/SceneGlFixture.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/MeshRenderer.h"
+
+using verdant::test::SceneGl;
 
 namespace engine::test {
 namespace {

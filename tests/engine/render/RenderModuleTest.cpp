@@ -1,8 +1,8 @@
 // The render module on the null device (what --headless runs).
 #include <gtest/gtest.h>
 
-#include "SceneRenderFixture.h"
-#include "TempDir.h"
+#include "support/SceneRenderFixture.h"
+#include "support/ScratchDir.h"
 #include "engine/render/Screenshot.h"
 #include "engine/LogCapture.h"
 #include "engine/render/TextureAsset.h"
@@ -11,6 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+
+using verdant::test::ScratchDir;
+using verdant::test::SceneRenderFixture;
 
 namespace engine::test {
 namespace {
@@ -121,7 +124,7 @@ TEST_F(RenderModuleTest, TextureFilesLoadOnceAndAMissingOneIsReportedOnce) {
 }
 
 TEST(RenderModuleTextures, AnImageFileOfTheAssetFolderBecomesATextureBottomRowFirst) {
-    render::testing::TempDir dir;
+    verdant::test::ScratchDir dir;
     render::Image file(2, 3, render::PixelFormat::RGBA8);
     const std::uint8_t bottom[4] = {255, 0, 0, 255}, rest[4] = {0, 0, 255, 255};
     file.Fill(rest);

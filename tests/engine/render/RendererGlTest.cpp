@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "GlTestContext.h"
-#include "TempDir.h"
+#include "support/GlTestContext.h"
+#include "support/ScratchDir.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
+
+using verdant::test::ScratchDir;
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {
@@ -32,7 +35,7 @@ struct Rgba {
 class RendererGl : public ::testing::TestWithParam<GlApi> {
  protected:
   void SetUp() override {
-    gl = std::make_unique<testing::GlTestContext>(GetParam(), kSize, kSize);
+    gl = std::make_unique<verdant::test::GlTestContext>(GetParam(), kSize, kSize);
     ASSERT_TRUE(gl->Ok());
     shaders = std::make_unique<ShaderLibrary>(*gl->device);
     auto r = Renderer::Create(*gl->device, *shaders);
@@ -71,7 +74,7 @@ class RendererGl : public ::testing::TestWithParam<GlApi> {
     renderer->RenderUi(target);
   }
 
-  std::unique_ptr<testing::GlTestContext> gl;
+  std::unique_ptr<verdant::test::GlTestContext> gl;
   std::unique_ptr<ShaderLibrary> shaders;
   std::unique_ptr<Renderer> renderer;
   TextureId target;
@@ -128,7 +131,7 @@ TEST_P(RendererGl, PlaneFacesUpAndIsLitFromAbove) {
 }
 
 TEST_P(RendererGl, MaterialValueBeatsShaderDefaultBeatsGlobalValue) {
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   dir.Write("Tinted.frag", R"(in vec2 v_TexCoord;
 in vec4 v_Color;
 uniform vec4 _Tint;
@@ -159,7 +162,7 @@ void main() { o_Color = vec4(_Tint.rgb * _Gain + _Base.rgb, 1.0); }
 }
 
 TEST_P(RendererGl, GlobalVectorArraysReachArrayUniforms) {
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   dir.Write("Pick.frag", R"(in vec2 v_TexCoord;
 in vec4 v_Color;
 uniform vec4 _Positions[4];

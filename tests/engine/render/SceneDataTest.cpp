@@ -1,11 +1,13 @@
 // Rendering components and assets as the data files give them.
 #include <gtest/gtest.h>
 
-#include "SceneRenderFixture.h"
+#include "support/SceneRenderFixture.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystemComponent.h"
+
+using verdant::test::SceneRenderFixture;
 
 namespace engine::test {
 namespace {

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include "GlTestContext.h"
-#include "TempDir.h"
+#include "support/GlTestContext.h"
+#include "support/ScratchDir.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/Screenshot.h"
+
+using verdant::test::ScratchDir;
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {
 
 TEST(Screenshot, PngHoldsTheImageTopRowFirst) {
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   Image image(3, 2, PixelFormat::RGBA8);
   const std::uint8_t bottom[4] = {255, 0, 0, 255}, top[4] = {0, 0, 255, 255};
   for (int x = 0; x < 3; ++x) {
@@ -44,9 +47,9 @@ TEST(Screenshot, FailuresSayWhy) {
 }
 
 TEST(Screenshot, CapturesTheWindowSurface) {
-  testing::GlTestContext gl(GlApi::Desktop33Core, 32, 48);
+  verdant::test::GlTestContext gl(GlApi::Desktop33Core, 32, 48);
   ASSERT_TRUE(gl.Ok());
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   gl.device->Clear({}, {0, 1, 0, 1});
   auto shot = Screenshot::Capture(*gl.device, {}, dir.Path() / "screen.png");
   ASSERT_TRUE(shot) << shot.Error();

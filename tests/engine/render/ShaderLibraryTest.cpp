@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
-#include "TempDir.h"
+#include "support/GlTestContext.h"
+#include "support/ScratchDir.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/ShaderSource.h"
+
+using verdant::test::ScratchDir;
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {
@@ -29,7 +32,7 @@ TEST(ShaderSource, VersionLineFitsTheDialectAndLinesCountFromTheFile) {
 }
 
 TEST(ShaderLibrary, FileProblemsNameTheFile) {
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   NullDevice device;
   ShaderLibrary shaders(device, dir.Path());
 
@@ -63,9 +66,9 @@ TEST(ShaderLibrary, FileProblemsNameTheFile) {
 class ShaderLibraryGl : public ::testing::TestWithParam<GlApi> {};
 
 TEST_P(ShaderLibraryGl, CompileErrorNamesTheFileTheLineAndCarriesTheLog) {
-  testing::GlTestContext gl(GetParam());
+  verdant::test::GlTestContext gl(GetParam());
   ASSERT_TRUE(gl.Ok());
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   ShaderLibrary shaders(*gl.device, dir.Path());
   dir.Write("Broken.vert", kVert);
   dir.Write("Broken.frag", "in vec3 v_Position;\nout vec4 o_Color;\nvoid main() { o_Color = vec4(v_Position, 1.0) }\n");
@@ -80,9 +83,9 @@ TEST_P(ShaderLibraryGl, CompileErrorNamesTheFileTheLineAndCarriesTheLog) {
 }
 
 TEST_P(ShaderLibraryGl, LinkErrorNamesBothFiles) {
-  testing::GlTestContext gl(GetParam());
+  verdant::test::GlTestContext gl(GetParam());
   ASSERT_TRUE(gl.Ok());
-  testing::TempDir dir;
+  verdant::test::ScratchDir dir;
   ShaderLibrary shaders(*gl.device, dir.Path());
   dir.Write("Mismatch.vert", kVert);
   dir.Write("Mismatch.frag", "in vec4 v_Position;\nout vec4 o_Color;\nvoid main() { o_Color = v_Position; }\n");
@@ -95,7 +98,7 @@ TEST_P(ShaderLibraryGl, LinkErrorNamesBothFiles) {
 }
 
 TEST_P(ShaderLibraryGl, EveryShippedShaderBuilds) {
-  testing::GlTestContext gl(GetParam());
+  verdant::test::GlTestContext gl(GetParam());
   ASSERT_TRUE(gl.Ok());
   ShaderLibrary shaders(*gl.device);
   for (const auto& [name, vert, frag] :

@@ -1,17 +1,19 @@
 // Text and shapes on the GPU: one atlas, one draw.
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/UiShapes.h"
 
+using verdant::test::GlTestContext;
+
 namespace engine::render {
 namespace {
 
 TEST(UiGl, TextAndShapesDrawFromOneAtlasInOneDraw) {
-  testing::GlTestContext gl(GlApi::Desktop33Core, 128, 128);
+  verdant::test::GlTestContext gl(GlApi::Desktop33Core, 128, 128);
   ASSERT_TRUE(gl.Ok());
   ShaderLibrary shaders(*gl.device);
   auto renderer = Renderer::Create(*gl.device, shaders);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneGlFixture.h"
+#include "support/SceneGlFixture.h"
 #include "engine/GameObject.h"
 #include "engine/render/TextureAsset.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +11,8 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+using verdant::test::SceneGl;
 
 namespace engine::test {
 namespace {

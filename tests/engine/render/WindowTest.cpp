@@ -1,8 +1,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/render/Window.h"
+
+using verdant::test::GlTestContext;
 
 namespace engine::render {
 namespace {

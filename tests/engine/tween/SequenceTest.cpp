@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "engine/LogCapture.h"
-#include "TweenTestSupport.h"
+#include "support/TweenTestSupport.h"
+
+using verdant::test::TweenFixture;
+using verdant::test::ExpectVec;
+using verdant::test::ExpectRotation;
 
 using namespace engine;
 

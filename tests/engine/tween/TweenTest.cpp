@@ -5,7 +5,11 @@
 
 #include "engine/LogCapture.h"
 #include "engine/Time.h"
-#include "TweenTestSupport.h"
+#include "support/TweenTestSupport.h"
+
+using verdant::test::TweenFixture;
+using verdant::test::ExpectVec;
+using verdant::test::ExpectRotation;
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
-using engine::test::UiFixture;
+using verdant::test::UiFixture;
 
 class ButtonTest : public UiFixture {};
 

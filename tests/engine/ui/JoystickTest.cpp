@@ -1,8 +1,9 @@
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ui/Joystick.h"
 
+
 using namespace engine;
-using engine::test::UiFixture;
+using verdant::test::UiFixture;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 
 using namespace engine;
-using engine::test::UiFixture;
+using verdant::test::UiFixture;
 
 TEST(CanvasScale, MatchesWidthHeightOrABlendInLogSpace) {
     const Vector2 ref(1080.0f, 1920.0f);

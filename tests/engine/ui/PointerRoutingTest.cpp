@@ -1,9 +1,9 @@
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
-using engine::test::UiFixture;
+using verdant::test::UiFixture;
 
 // Screen 1080 x 1920 at scale 1: canvas units are pixels, centre (540, 960).
 class PointerRoutingTest : public UiFixture {

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "engine/ui/Slider.h"
 
 using namespace engine;
-using engine::test::UiFixture;
+using verdant::test::UiFixture;
 
 class SliderTest : public UiFixture {
 protected:

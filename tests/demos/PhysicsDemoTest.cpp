@@ -16,8 +16,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
 #include "framework/CollisionListener.h"
-#include "framework/PhysicsDemoDriver.h"
-#include "framework/PhysicsDemoLogger.h"
+#include "demos/PhysicsDemoDriver.h"
+#include "demos/PhysicsDemoLogger.h"
 
 using namespace engine;
 using testing::ElementsAre;

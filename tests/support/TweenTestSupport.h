@@ -8,6 +8,8 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
+namespace verdant::test {
+
 // An engine with a tween manager, driven by whole frames.
 class TweenFixture : public ::testing::Test {
 protected:
@@ -35,3 +37,5 @@ inline void ExpectVec(const engine::Vector3& actual, const engine::Vector3& expe
 inline void ExpectRotation(const engine::Quaternion& actual, const engine::Quaternion& expected, float degrees = 0.05f) {
     EXPECT_LT(engine::AngleBetween(actual, expected), degrees);
 }
+
+}  // namespace verdant::test

@@ -1,4 +1,4 @@
-#include "app/DemoMover.h"
+#include "demos/DemoMover.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 
 #include "engine/physics/PhysicsTypes.h"
 
-namespace engine::physics::testing {
+namespace verdant::test {
 
 struct SteppedReport {
     int step = 0;
-    ContactReport report;
+    engine::physics::ContactReport report;
 };
 
 // Steps `world` `steps` times by dt and returns every report with its step.
@@ -21,7 +21,7 @@ std::vector<SteppedReport> StepAndCollect(World& world, int steps, float dt = 0.
 {
     std::vector<SteppedReport> out;
     for (int s = 0; s < steps; ++s) {
-        for (const ContactReport& r : world.Step(dt)) {
+        for (const engine::physics::ContactReport& r : world.Step(dt)) {
             out.push_back({s, r});
         }
     }
@@ -29,10 +29,10 @@ std::vector<SteppedReport> StepAndCollect(World& world, int steps, float dt = 0.
 }
 
 // True if the report names the colliders with these two users, either way round.
-inline bool Involves(const ContactReport& r, std::uint64_t userX, std::uint64_t userY)
+inline bool Involves(const engine::physics::ContactReport& r, std::uint64_t userX, std::uint64_t userY)
 {
     return (r.colliderUserA == userX && r.colliderUserB == userY) ||
            (r.colliderUserA == userY && r.colliderUserB == userX);
 }
 
-}  // namespace engine::physics::testing
+}  // namespace verdant::test

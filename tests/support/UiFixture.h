@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
-namespace engine::test {
+namespace verdant::test {
 
 // An engine with the UI system as a module, an input state, and helpers to
 // build canvases and elements. Screen 1080 x 1920 unless a test resizes it.
@@ -23,17 +23,17 @@ protected:
     }
     ~UiFixture() override { engine.RemoveModule(&ui); }
 
-    GameObject* MakeCanvas(const char* name = "Canvas", int sortingOrder = 0) {
-        GameObject* go = CreateGameObject(name);
-        go->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
+    engine::GameObject* MakeCanvas(const char* name = "Canvas", int sortingOrder = 0) {
+        engine::GameObject* go = engine::CreateGameObject(name);
+        go->AddComponent<engine::Canvas>()->SetSortingOrder(sortingOrder);
         return go;
     }
 
     // An element placed by anchors, pivot, size and anchored position.
-    GameObject* MakeElement(const char* name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                            Vector2 sizeDelta, Vector2 anchoredPosition = Vector2(0.0f)) {
-        GameObject* go = CreateGameObject(name, parent->GetTransform());
-        auto* rect = go->AddComponent<RectTransform>();
+    engine::GameObject* MakeElement(const char* name, engine::GameObject* parent, engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 pivot,
+                            engine::Vector2 sizeDelta, engine::Vector2 anchoredPosition = engine::Vector2(0.0f)) {
+        engine::GameObject* go = engine::CreateGameObject(name, parent->GetTransform());
+        auto* rect = go->AddComponent<engine::RectTransform>();
         rect->SetAnchors(anchorMin, anchorMax);
         rect->SetPivot(pivot);
         rect->SetSizeDelta(sizeDelta);
@@ -42,26 +42,26 @@ protected:
     }
 
     // A centred box of this size at this anchored position.
-    GameObject* MakeBox(const char* name, GameObject* parent, Vector2 size, Vector2 at = Vector2(0.0f)) {
-        return MakeElement(name, parent, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), size, at);
+    engine::GameObject* MakeBox(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at = engine::Vector2(0.0f)) {
+        return MakeElement(name, parent, engine::Vector2(0.5f), engine::Vector2(0.5f), engine::Vector2(0.5f), size, at);
     }
 
-    Image* AddImage(GameObject* go, Color color = Color(1.0f)) {
-        auto* image = go->AddComponent<Image>();
+    engine::Image* AddImage(engine::GameObject* go, engine::Color color = engine::Color(1.0f)) {
+        auto* image = go->AddComponent<engine::Image>();
         image->SetColor(color);
         return image;
     }
 
     // A button with an image, counting its clicks into `clicks`.
-    Button* MakeButton(const char* name, GameObject* parent, Vector2 size, Vector2 at, int* clicks) {
-        GameObject* go = MakeBox(name, parent, size, at);
+    engine::Button* MakeButton(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at, int* clicks) {
+        engine::GameObject* go = MakeBox(name, parent, size, at);
         AddImage(go);
-        auto* button = go->AddComponent<Button>();
+        auto* button = go->AddComponent<engine::Button>();
         if (clicks) button->onClick.Subscribe([clicks] { ++*clicks; });
         return button;
     }
 
-    RectTransform* Rect(GameObject* go) { return go->GetComponent<RectTransform>(); }
+    engine::RectTransform* Rect(engine::GameObject* go) { return go->GetComponent<engine::RectTransform>(); }
 
     // One frame of input: `feed` adds events, then the UI routes them.
     template <class F>
@@ -72,23 +72,23 @@ protected:
     }
 
     // A finger that goes down and up at one place within one frame.
-    void Tap(Vector2 screen, int finger = 0) {
-        InputFrame([&](InputState& in) {
+    void Tap(engine::Vector2 screen, int finger = 0) {
+        InputFrame([&](engine::InputState& in) {
             in.TouchDown(finger, screen);
             in.TouchUp(finger, screen);
         });
     }
 
-    void ExpectRect(const UiRect& r, float x, float y, float w, float h, float eps = 1e-3f) {
+    void ExpectRect(const engine::UiRect& r, float x, float y, float w, float h, float eps = 1e-3f) {
         EXPECT_NEAR(r.x, x, eps);
         EXPECT_NEAR(r.y, y, eps);
         EXPECT_NEAR(r.width, w, eps);
         EXPECT_NEAR(r.height, h, eps);
     }
 
-    Engine engine;
-    InputState input;
-    UiSystem ui;
+    engine::Engine engine;
+    engine::InputState input;
+    engine::UiSystem ui;
 };
 
-}  // namespace engine::test
+}  // namespace verdant::test

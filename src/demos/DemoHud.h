@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/DemoMover.h"
+#include "demos/DemoMover.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,37 +1,37 @@
-#include "engine/physics/PhysicsSceneFixture.h"
+#include "support/PhysicsSceneFixture.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 
-namespace engine::test {
+namespace verdant::test {
 
 VERDANT_DEFINE(PhysicsProbe) {}
 
-void PhysicsProbe::Write(const char* callback, const Component& other) {
+void PhysicsProbe::Write(const char* callback, const engine::Component& other) {
     if (entries) entries->push_back({step ? *step : 0, GetGameObject()->GetName() + ": " + callback + " " + other.GetGameObject()->GetName()});
 }
 
-void PhysicsProbe::OnTriggerEnter(Collider& other) {
+void PhysicsProbe::OnTriggerEnter(engine::Collider& other) {
     Write("TriggerEnter", other);
     if (onEnter) onEnter(*this);
 }
-void PhysicsProbe::OnTriggerExit(Collider& other) { Write("TriggerExit", other); }
-void PhysicsProbe::OnCollisionEnter(Collider& other) {
+void PhysicsProbe::OnTriggerExit(engine::Collider& other) { Write("TriggerExit", other); }
+void PhysicsProbe::OnCollisionEnter(engine::Collider& other) {
     Write("CollisionEnter", other);
     if (onEnter) onEnter(*this);
 }
-void PhysicsProbe::OnCollisionExit(Collider& other) { Write("CollisionExit", other); }
-void PhysicsProbe::OnTriggerEnter2D(Collider2D& other) {
+void PhysicsProbe::OnCollisionExit(engine::Collider& other) { Write("CollisionExit", other); }
+void PhysicsProbe::OnTriggerEnter2D(engine::Collider2D& other) {
     Write("TriggerEnter2D", other);
     if (onEnter) onEnter(*this);
 }
-void PhysicsProbe::OnTriggerExit2D(Collider2D& other) { Write("TriggerExit2D", other); }
-void PhysicsProbe::OnCollisionEnter2D(Collider2D& other) {
+void PhysicsProbe::OnTriggerExit2D(engine::Collider2D& other) { Write("TriggerExit2D", other); }
+void PhysicsProbe::OnCollisionEnter2D(engine::Collider2D& other) {
     Write("CollisionEnter2D", other);
     if (onEnter) onEnter(*this);
 }
-void PhysicsProbe::OnCollisionExit2D(Collider2D& other) { Write("CollisionExit2D", other); }
+void PhysicsProbe::OnCollisionExit2D(engine::Collider2D& other) { Write("CollisionExit2D", other); }
 
 void PhysicsScene::Step(int count) {
     for (int i = 0; i < count; ++i) {
@@ -40,21 +40,21 @@ void PhysicsScene::Step(int count) {
     }
 }
 
-GameObject* PhysicsScene::Object(const char* name, const Vector3& position, Transform* parent) {
-    GameObject* go = CreateGameObject(name, parent);
+engine::GameObject* PhysicsScene::Object(const char* name, const engine::Vector3& position, engine::Transform* parent) {
+    engine::GameObject* go = engine::CreateGameObject(name, parent);
     go->GetTransform()->SetLocalPosition(position);
     return go;
 }
 
-PhysicsProbe* PhysicsScene::Probe(GameObject* go) {
+PhysicsProbe* PhysicsScene::Probe(engine::GameObject* go) {
     auto* probe = go->AddComponent<PhysicsProbe>();
     probe->entries = &entries;
     probe->step = &step;
     return probe;
 }
 
-Rigidbody* PhysicsScene::Body(GameObject* go, const Vector3& velocity) {
-    auto* body = go->AddComponent<Rigidbody>();
+engine::Rigidbody* PhysicsScene::Body(engine::GameObject* go, const engine::Vector3& velocity) {
+    auto* body = go->AddComponent<engine::Rigidbody>();
     body->SetUseGravity(false);
     body->SetVelocity(velocity);
     return body;
@@ -83,4 +83,4 @@ int PhysicsScene::StepUntil(const std::string& text, int maxSteps) {
     return -1;
 }
 
-}  // namespace engine::test
+}  // namespace verdant::test

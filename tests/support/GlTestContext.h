@@ -8,29 +8,29 @@
 #include "engine/render/GLDevice.h"
 #include "engine/render/Window.h"
 
-namespace engine::render::testing {
+namespace verdant::test {
 
 // An offscreen window and GL device on Mesa. CI has Mesa, so failing to get a
 // context is a failure, not a reason to skip.
 struct GlTestContext {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<GLDevice> device;
+  std::unique_ptr<engine::render::Window> window;
+  std::unique_ptr<engine::render::GLDevice> device;
 
-  explicit GlTestContext(GlApi api = GlApi::Desktop33Core, int width = 64, int height = 64) {
+  explicit GlTestContext(engine::render::GlApi api = engine::render::GlApi::Desktop33Core, int width = 64, int height = 64) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WindowSettings settings;
+    engine::render::WindowSettings settings;
     settings.offscreen = true;
     settings.width = width;
     settings.height = height;
     settings.api = api;
-    auto w = Window::Open(settings);
+    auto w = engine::render::Window::Open(settings);
     if (!w) {
       ADD_FAILURE() << "no GL context: " << w.Error();
       return;
     }
     window = std::move(w.Value());
-    auto d = GLDevice::Create(*window);
+    auto d = engine::render::GLDevice::Create(*window);
     if (!d) {
       ADD_FAILURE() << "no GL device: " << d.Error();
       return;
@@ -46,4 +46,4 @@ struct GlTestContext {
   [[nodiscard]] bool Ok() const { return device != nullptr; }
 };
 
-}  // namespace engine::render::testing
+}  // namespace verdant::test

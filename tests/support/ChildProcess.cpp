@@ -1,4 +1,4 @@
-#include "app/ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>

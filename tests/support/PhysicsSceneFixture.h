@@ -17,7 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
-namespace engine::test {
+namespace verdant::test {
 
 // One report as a probe saw it: "<its object>: <callback> <other object>".
 struct ProbeEntry {
@@ -25,40 +25,40 @@ struct ProbeEntry {
     std::string text;
 };
 
-class PhysicsProbe : public Component {
-    VERDANT_OBJECT(PhysicsProbe, Component)
+class PhysicsProbe : public engine::Component {
+    VERDANT_OBJECT(PhysicsProbe, engine::Component)
 
     std::vector<ProbeEntry>* entries = nullptr;
     const int* step = nullptr;
     // Called after an enter (3D or 2D) is written down.
     std::function<void(PhysicsProbe&)> onEnter;
 
-    void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
-    void OnCollisionEnter(Collider& other) override;
-    void OnCollisionExit(Collider& other) override;
-    void OnTriggerEnter2D(Collider2D& other) override;
-    void OnTriggerExit2D(Collider2D& other) override;
-    void OnCollisionEnter2D(Collider2D& other) override;
-    void OnCollisionExit2D(Collider2D& other) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void OnCollisionEnter(engine::Collider& other) override;
+    void OnCollisionExit(engine::Collider& other) override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerExit2D(engine::Collider2D& other) override;
+    void OnCollisionEnter2D(engine::Collider2D& other) override;
+    void OnCollisionExit2D(engine::Collider2D& other) override;
 
 private:
-    void Write(const char* callback, const Component& other);
+    void Write(const char* callback, const engine::Component& other);
 };
 
 class PhysicsScene : public ::testing::Test {
 protected:
-    Engine engine;
-    PhysicsModule physics{engine};
+    engine::Engine engine;
+    engine::PhysicsModule physics{engine};
     std::vector<ProbeEntry> entries;
     int step = 0;
 
     // One frame of exactly one fixed step.
     void Step(int count = 1);
-    GameObject* Object(const char* name, const Vector3& position, Transform* parent = nullptr);
-    PhysicsProbe* Probe(GameObject* go);
+    engine::GameObject* Object(const char* name, const engine::Vector3& position, engine::Transform* parent = nullptr);
+    PhysicsProbe* Probe(engine::GameObject* go);
     // A dynamic body without gravity.
-    Rigidbody* Body(GameObject* go, const Vector3& velocity = Vector3(0.0f));
+    engine::Rigidbody* Body(engine::GameObject* go, const engine::Vector3& velocity = engine::Vector3(0.0f));
     // The texts written down, optionally only those of one step.
     std::vector<std::string> Texts() const;
     std::vector<std::string> TextsOfStep(int s) const;
@@ -67,4 +67,4 @@ protected:
     int StepUntil(const std::string& text, int maxSteps = 200);
 };
 
-}  // namespace engine::test
+}  // namespace verdant::test

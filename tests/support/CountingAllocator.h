@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace verdant::alloc {
+namespace verdant::test::alloc {
 
 inline thread_local bool counting = false;
 inline thread_local uint64_t allocations = 0;
@@ -40,23 +40,27 @@ inline void Note() {
     if (counting) ++allocations;
 }
 
-}  // namespace verdant::alloc
+}  // namespace verdant::test::alloc
+
+namespace verdant::test {
+using alloc::CountingScope;
+}  // namespace verdant::test
 
 #if defined(__SANITIZE_ADDRESS__)
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                         void (*free_hook)(const volatile void*));
 
-namespace verdant::alloc {
+namespace verdant::test::alloc {
 inline void OnMalloc(const volatile void*, size_t) { Note(); }
 inline void OnFree(const volatile void*) {}
 // Installed before main() runs.
 [[maybe_unused]] static const int installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-}  // namespace verdant::alloc
+}  // namespace verdant::test::alloc
 
 #else
 
-namespace verdant::alloc {
+namespace verdant::test::alloc {
 
 inline void* Allocate(std::size_t size) {
     Note();
@@ -73,36 +77,36 @@ inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     throw std::bad_alloc();
 }
 
-}  // namespace verdant::alloc
+}  // namespace verdant::test::alloc
 
-void* operator new(std::size_t size) { return verdant::alloc::Allocate(size); }
-void* operator new[](std::size_t size) { return verdant::alloc::Allocate(size); }
+void* operator new(std::size_t size) { return verdant::test::alloc::Allocate(size); }
+void* operator new[](std::size_t size) { return verdant::test::alloc::Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return verdant::alloc::Allocate(size);
+        return verdant::test::alloc::Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return verdant::alloc::Allocate(size);
+        return verdant::test::alloc::Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t a) { return verdant::alloc::AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return verdant::alloc::AllocateAligned(size, a); }
+void* operator new(std::size_t size, std::align_val_t a) { return verdant::test::alloc::AllocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return verdant::test::alloc::AllocateAligned(size, a); }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
-        return verdant::alloc::AllocateAligned(size, a);
+        return verdant::test::alloc::AllocateAligned(size, a);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
-        return verdant::alloc::AllocateAligned(size, a);
+        return verdant::test::alloc::AllocateAligned(size, a);
     } catch (...) {
         return nullptr;
     }

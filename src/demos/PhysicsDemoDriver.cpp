@@ -1,4 +1,4 @@
-#include "framework/PhysicsDemoDriver.h"
+#include "demos/PhysicsDemoDriver.h"
 
 #include "engine/GameObject.h"
 #include "engine/physics/Rigidbody.h"

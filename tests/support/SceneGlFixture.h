@@ -4,26 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/Engine.h"
 #include "engine/InputState.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiSystem.h"
 
-namespace engine::test {
+namespace verdant::test {
 
 // An offscreen GL window of the given size with a render module and the UI
 // system on an engine, and pixel reads of what a frame drew.
 struct SceneGl {
-    render::testing::GlTestContext gl;
-    Engine engine;
-    UiSystem ui;
-    std::unique_ptr<RenderModule> module;
-    render::Image pixels;
+    GlTestContext gl;
+    engine::Engine engine;
+    engine::UiSystem ui;
+    std::unique_ptr<engine::RenderModule> module;
+    engine::render::Image pixels;
 
-    SceneGl(int width, int height) : gl(render::GlApi::Desktop33Core, width, height) {
+    SceneGl(int width, int height) : gl(engine::render::GlApi::Desktop33Core, width, height) {
         if (!gl.Ok()) return;
-        auto made = RenderModule::Create(std::move(gl.device));
+        auto made = engine::RenderModule::Create(std::move(gl.device));
         if (!made) {
             ADD_FAILURE() << made.Error();
             return;
@@ -60,4 +60,4 @@ struct SceneGl {
     glm::ivec3 Rgb(int x, int y) const { return glm::ivec3(Pixel(x, y)); }
 };
 
-}  // namespace engine::test
+}  // namespace verdant::test

@@ -1,4 +1,4 @@
-#include "framework/PhysicsDemoLogger.h"
+#include "demos/PhysicsDemoLogger.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

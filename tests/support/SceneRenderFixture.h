@@ -13,7 +13,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"
 
-namespace engine::test {
+namespace verdant::test {
 
 // An engine with a render module on the null device (540 x 960), and helpers
 // to put cameras and primitives in the scene. The module goes before the
@@ -21,9 +21,9 @@ namespace engine::test {
 class SceneRenderFixture : public ::testing::Test {
 protected:
     SceneRenderFixture() {
-        auto device = std::make_unique<render::NullDevice>(glm::ivec2(540, 960));
+        auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(540, 960));
         nullDevice = device.get();
-        auto made = RenderModule::Create(std::move(device));
+        auto made = engine::RenderModule::Create(std::move(device));
         if (!made) {
             ADD_FAILURE() << made.Error();
             return;
@@ -35,33 +35,33 @@ protected:
         if (module) engine.RemoveModule(module.get());
     }
 
-    GameObject* MakeCamera(const char* tag = "MainCamera", Vector3 position = {0, 0, -10}) {
-        GameObject* go = CreateGameObject("Camera");
+    engine::GameObject* MakeCamera(const char* tag = "MainCamera", engine::Vector3 position = {0, 0, -10}) {
+        engine::GameObject* go = engine::CreateGameObject("Camera");
         go->SetTag(tag);
         go->GetTransform()->SetPosition(position);
-        go->AddComponent<Camera>();
+        go->AddComponent<engine::Camera>();
         return go;
     }
 
-    MeshRenderer* MakeBox(const char* name, Vector3 position = {0, 0, 0}, Transform* parent = nullptr,
-                          MaterialAsset* material = nullptr) {
-        GameObject* go = CreateGameObject(name, parent);
+    engine::MeshRenderer* MakeBox(const char* name, engine::Vector3 position = {0, 0, 0}, engine::Transform* parent = nullptr,
+                          engine::MaterialAsset* material = nullptr) {
+        engine::GameObject* go = engine::CreateGameObject(name, parent);
         go->GetTransform()->SetLocalPosition(position);
-        auto* r = go->AddComponent<MeshRenderer>();
+        auto* r = go->AddComponent<engine::MeshRenderer>();
         if (material) r->SetMaterialAsset(material);
-        r->SetPrimitive(PrimitiveShape::Box);
+        r->SetPrimitive(engine::PrimitiveShape::Box);
         return r;
     }
 
     // One frame; the stats of what it drew.
-    const render::RenderStats& Frame() {
+    const engine::render::RenderStats& Frame() {
         engine.Frame(1.0f / 60.0f);
         return module->LastFrameStats();
     }
 
-    Engine engine;
-    render::NullDevice* nullDevice = nullptr;
-    std::unique_ptr<RenderModule> module;
+    engine::Engine engine;
+    engine::render::NullDevice* nullDevice = nullptr;
+    std::unique_ptr<engine::RenderModule> module;
 };
 
-}  // namespace engine::test
+}  // namespace verdant::test

@@ -19,7 +19,7 @@
 #include "framework/Installer.h"
 #include "framework/PlayerData.h"
 
-namespace framework_test {
+namespace verdant::test {
 
 // Every callback of every recording system, as "<object>.<callback>".
 std::vector<std::string>& Journal();
@@ -90,4 +90,4 @@ struct FrameworkFixture : testing::Test {
     TestPlayerDataInstaller* playerInstaller = nullptr;
 };
 
-}  // namespace framework_test
+}  // namespace verdant::test

@@ -1,4 +1,4 @@
-#include "app/DemoHud.h"
+#include "demos/DemoHud.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "FrameworkTestScene.h"
+#include "support/FrameworkTestScene.h"
 
-namespace framework_test {
+namespace verdant::test {
 
 std::vector<std::string>& Journal() {
     static std::vector<std::string> journal;
@@ -35,4 +35,4 @@ engine::GameObject* FrameworkFixture::AddState(GameStateID id, const std::string
 
 VERDANT_DEFINE(TestPlayerDataInstaller) {}
 
-}  // namespace framework_test
+}  // namespace verdant::test

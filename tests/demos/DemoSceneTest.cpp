@@ -6,8 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/DemoHud.h"
-#include "app/DemoMover.h"
+#include "demos/DemoHud.h"
+#include "demos/DemoMover.h"
 #include "engine/Engine.h"
 #include "engine/InputState.h"
 #include "engine/data/AssetDatabase.h"
