@@ -124,7 +124,9 @@ void Autoplay::Look(float frameSeconds) {
     Bootstrap* bootstrap = Bootstrap::Instance();
     view.game = bootstrap ? bootstrap->GetGameData() : nullptr;
     view.vehicle = view.game ? view.game->playerComponent.Get() : nullptr;
-    view.hud = engine::FindObjectOfType<GameUIScreen>();
+    // Looked up again only when the scene changed.
+    if (!hud) hud = engine::Ref<GameUIScreen>(engine::FindObjectOfType<GameUIScreen>());
+    view.hud = hud.Get();
     if (!view.vehicle) return;
     view.position = view.vehicle->GetTransform()->GetPosition();
     if (!started) {

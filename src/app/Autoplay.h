@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
+#include "ui/GameUIScreen.h"
 
 class GameData;
-class GameUIScreen;
 class PlayerComponent;
 
 namespace engine {
@@ -121,6 +122,7 @@ private:
 
     std::vector<std::unique_ptr<AutoplayGoal>> goals;
     AutoplayGoal* lastGoal = nullptr;
+    engine::Ref<GameUIScreen> hud;
     AutoplayView view;
     bool fingerDown = false;
     engine::Vector2 fingerOrigin{0.0f};

@@ -13,7 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/InputState.h"
-#include "engine/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "engine/SettingsCommitModule.h"
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
@@ -63,7 +63,7 @@ public:
     engine::InputState& Input() { return input; }
     engine::SettingsStore& Store() { return *store; }
     engine::RenderModule& Render() { return *render; }
-    const engine::test::ScratchDir& DataFolder() const { return folder; }
+    const ScratchDir& DataFolder() const { return folder; }
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
@@ -71,7 +71,7 @@ private:
     void Close();
 
     glm::ivec2 size;
-    engine::test::ScratchDir folder;
+    ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     std::unique_ptr<engine::SettingsCommitModule> commit;
     engine::InputState input;
