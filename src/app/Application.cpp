@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <random>
@@ -29,16 +30,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The signal that asked the game to quit; 0 while none has.
 volatile std::sig_atomic_t quitSignal = 0;
 
-extern "C" void OnQuitSignal(int) { quitSignal = 1; }
+extern "C" void OnQuitSignal(int signal) {
+    if (quitSignal == 0) quitSignal = signal;
+}
 
+// Ctrl-C, a kill and a closed terminal all end the game the same way: the
+// loop stops and the quit saves and commits.
 void CatchQuitSignals() {
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+const char* DescribeQuitSignal(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT (Ctrl-C)";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP (the terminal was closed)";
+        default: return "a signal";
+    }
 }
 
 }  // namespace
@@ -58,6 +75,7 @@ Application::~Application() {
     sdlInput.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 fs::path Application::DefaultAssetFolder() {
@@ -99,6 +117,9 @@ int Application::OpenGraphics(const fs::path& assetFolder) {
         settings.width = options.width;
         settings.height = options.height;
         settings.offscreen = !options.screenshot.empty();
+        if (!settings.offscreen) {
+            if (const int failed = CheckForADisplay(); failed != kExitOk) return failed;
+        }
         auto opened = engine::render::Window::Open(settings);
         if (!opened) return Fail(opened.Error() + " (--headless runs without a window)");
         window = std::move(opened.Value());
@@ -136,12 +157,33 @@ int Application::OpenGraphics(const fs::path& assetFolder) {
     return kExitOk;
 }
 
+int Application::CheckForADisplay() {
+    // Kept up until the window has gone, so SDL connects to the display once.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without a window)");
+    video = true;
+    // With no display SDL falls back to drivers that show nothing; a window
+    // nobody can see would run forever. Asking for one by SDL_VIDEODRIVER is
+    // a choice and is kept.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked))
+        return Fail("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
+                    "(--headless runs without a window)");
+    return kExitOk;
+}
+
 int Application::DumpStoredRecord() {
     const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
     if (dataPath.empty())
         return Fail("cannot tell where the data folder is: give --data-dir, or set XDG_DATA_HOME or HOME");
     // Nothing is created for a dump: no folder or no database means no record.
     std::error_code ec;
+    const fs::file_status folder = fs::status(dataPath, ec);
+    if (fs::exists(folder) && !fs::is_directory(folder))
+        return Fail("the data folder " + dataPath.string() + " is not a folder");
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return Fail("cannot look into the data folder " + dataPath.string() + ": " + ec.message());
     if (!fs::exists(dataPath / engine::SettingsStore::FileName, ec)) {
         std::cout << "No stored player record (there is no settings database in " << dataPath.string() << ").\n";
         return kExitOk;
@@ -219,6 +261,8 @@ int Application::Loop(FrameDriver& driver) {
         }
         driver.EndFrame();
     }
+    if (const int signal = quitSignal; signal != 0)
+        engine::Log::Info("quitting on {}: saving settings and progress", DescribeQuitSignal(signal));
     // A scene load at the end of a frame that failed made the engine quit.
     const std::string sceneError = engine->LastSceneError();
     if (autoplay) autoplay->Finish();

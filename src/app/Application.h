@@ -33,7 +33,8 @@ class Window;
 // the random generator, loads the data files, opens the window (or, with
 // --headless, the null device), loads the first scene (or --scene N), then
 // runs the loop until the game quits, the frame budget is spent, the window
-// is closed or SIGINT / SIGTERM arrives; the store commits at quit.
+// is closed or SIGINT / SIGTERM / SIGHUP arrives; at quit the player record
+// is saved when it changed and the store commits.
 //
 // Each frame: the input state starts its frame, the driver feeds it the
 // platform's events, the UI routes pointers, the engine runs the frame (the
@@ -61,6 +62,8 @@ public:
 private:
     int StartUp();
     int OpenGraphics(const std::filesystem::path& assetFolder);
+    // A windowed start needs a display; fails naming what is missing.
+    int CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
     int Loop(FrameDriver& driver);
@@ -77,6 +80,7 @@ private:
     // The window outlives the device inside the render module; the input
     // and UI outlive the engine that reads them.
     std::unique_ptr<engine::render::Window> window;
+    bool video = false;     // the video subsystem is ours to quit
     bool gamepads = false;  // the game-controller subsystem is ours to quit
     std::unique_ptr<engine::SdlInput> sdlInput;
     engine::InputState input;

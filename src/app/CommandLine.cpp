@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -75,6 +77,22 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
         if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
         if (arg.starts_with("--autoplay=")) return Usage("--autoplay takes no value");
+        bool takesValue = false;
+        for (const ValueOption* option : all) takesValue = takesValue || arg == option->flag;
+        if (takesValue) {
+            ++i;  // the value may well start with a dash ("--frames -3" is named below)
+            continue;
+        }
+        // The parser would read "-headless" as the short flags -h -e -a ...,
+        // and -h is the help.
+        if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+            const std::string twoDashes = "-" + std::string(arg.substr(0, arg.find('=')));
+            const bool known = twoDashes == "--headless" || twoDashes == "--dump-save" || twoDashes == "--autoplay" ||
+                               twoDashes == "--help" ||
+                               std::any_of(std::begin(all), std::end(all),
+                                           [&](const ValueOption* option) { return twoDashes == option->flag; });
+            return Usage("unknown flag " + std::string(arg) + (known ? "; did you mean " + twoDashes + "?" : ""));
+        }
     }
     try {
         app.parse(argc, argv);

@@ -1,7 +1,5 @@
 #include "engine/DataDir.h"
 
-#include "engine/Log.h"
-
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -60,10 +58,8 @@ fs::path Normal(const fs::path& path) {
     return normal;
 }
 
-DataDir::OpenResult Fail(std::string error) {
-    Log::Error(error);
-    return DataDir::OpenResult{std::nullopt, std::move(error)};
-}
+// Not logged: the caller says it, once.
+DataDir::OpenResult Fail(std::string error) { return DataDir::OpenResult{std::nullopt, std::move(error)}; }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cstdio>
@@ -71,13 +72,18 @@ spdlog::logger& Logger() {
     static spdlog::logger* logger = [] {
         auto sink = std::make_shared<StderrMarkupSink>();
         sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("[%H:%M:%S.%e] [%^%l%$] %v"));
-        auto* created = new spdlog::logger("verdant", std::move(sink));
-        created->set_level(spdlog::level::info);
-        created->flush_on(spdlog::level::info);
-        return created;
+        auto* created = new std::shared_ptr<spdlog::logger>(std::make_shared<spdlog::logger>("verdant", std::move(sink)));
+        (*created)->set_level(spdlog::level::info);
+        (*created)->flush_on(spdlog::level::info);
+        // Code that logs through spdlog directly gets the same lines.
+        spdlog::set_default_logger(*created);
+        return created->get();
     }();
     return *logger;
 }
+
+// Before main, so that no line goes out in spdlog's own format.
+[[maybe_unused]] const bool installed = (Logger(), true);
 
 } // namespace
 

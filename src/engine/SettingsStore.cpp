@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -105,9 +106,8 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     SettingsStore store;
     store.path_ = file;
     auto fail = [&](std::string_view problem) {
-        std::string error = fmt::format("settings database {}: {}", name, problem);
-        Log::Error(error);
-        return OpenResult{std::nullopt, std::move(error)};
+        // Not logged: the caller says it, once.
+        return OpenResult{std::nullopt, fmt::format("settings database {}: {}", name, problem)};
     };
 
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
@@ -196,6 +196,17 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
         } else {
             Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is",
                        name, key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
+            Unread unread;
+            unread.type = type;
+            if (type == SQLITE_INTEGER) {
+                unread.integer = sqlite3_column_int64(rows, 1);
+            } else if (type == SQLITE_FLOAT) {
+                unread.real = sqlite3_column_double(rows, 1);
+            } else if (type == SQLITE_BLOB) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
+                unread.bytes.assign(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)));
+            }
+            store.unread_.emplace(std::move(key), std::move(unread));
         }
     }
     sqlite3_finalize(rows);
@@ -241,6 +252,7 @@ void SettingsStore::MoveFrom(SettingsStore& other) noexcept {
     erase_ = std::exchange(other.erase_, nullptr);
     eraseAll_ = std::exchange(other.eraseAll_, nullptr);
     values_ = std::move(other.values_);
+    unread_ = std::move(other.unread_);
     dirty_ = std::move(other.dirty_);
     clearAll_ = std::exchange(other.clearAll_, false);
     unsynced_ = std::exchange(other.unsynced_, false);
@@ -248,6 +260,7 @@ void SettingsStore::MoveFrom(SettingsStore& other) noexcept {
     lastAttempt_ = other.lastAttempt_;
     commitCount_ = other.commitCount_;
     other.values_.clear();
+    other.unread_.clear();
     other.dirty_.clear();
 }
 
@@ -295,7 +308,14 @@ void SettingsStore::MarkDirty(std::string_view key) {
     }
 }
 
+void SettingsStore::ForgetUnread(std::string_view key) {
+    if (const auto it = unread_.find(key); it != unread_.end()) {
+        unread_.erase(it);
+    }
+}
+
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    ForgetUnread(key);
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::string(value));
@@ -311,6 +331,7 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
+    ForgetUnread(key);
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
@@ -327,14 +348,82 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (it != values_.end()) {
         values_.erase(it);
     }
+    ForgetUnread(key);
     // Also for a key absent here: it may hold a value this store does not read.
     MarkDirty(key);
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    unread_.clear();
     dirty_.clear();
     clearAll_ = true;
+}
+
+std::optional<std::string> SettingsStore::DescribeUnread(std::string_view key) const {
+    const auto it = unread_.find(key);
+    if (it == unread_.end()) {
+        return std::nullopt;
+    }
+    const Unread& value = it->second;
+    switch (value.type) {
+    case SQLITE_INTEGER:
+        return fmt::format("the integer {}, beyond 32 bits", value.integer);
+    case SQLITE_FLOAT:
+        return fmt::format("the real {}", value.real);
+    case SQLITE_BLOB:
+        return fmt::format("a blob of {} byte{}", value.bytes.size(), value.bytes.size() == 1 ? "" : "s");
+    default:
+        return "a null";
+    }
+}
+
+bool SettingsStore::CopyValue(std::string_view from, std::string_view to) {
+    if (from == to) {
+        return HasKey(from) || unread_.find(from) != unread_.end();
+    }
+    if (const auto it = values_.find(from); it != values_.end()) {
+        if (const auto* text = std::get_if<std::string>(&it->second)) {
+            SetString(to, *text);
+        } else {
+            SetInt(to, std::get<int>(it->second));
+        }
+        return true;
+    }
+    const auto it = unread_.find(from);
+    if (it == unread_.end()) {
+        return false;
+    }
+    Unread copy = it->second;
+    if (const auto old = values_.find(to); old != values_.end()) {
+        values_.erase(old);
+    }
+    unread_.insert_or_assign(std::string(to), std::move(copy));
+    MarkDirty(to);
+    return true;
+}
+
+bool SettingsStore::SameValue(std::string_view a, std::string_view b) const {
+    const auto valueA = values_.find(a);
+    const auto valueB = values_.find(b);
+    if (valueA != values_.end() || valueB != values_.end()) {
+        return valueA != values_.end() && valueB != values_.end() && valueA->second == valueB->second;
+    }
+    const auto unreadA = unread_.find(a);
+    const auto unreadB = unread_.find(b);
+    return unreadA != unread_.end() && unreadB != unread_.end() && unreadA->second == unreadB->second;
+}
+
+std::vector<std::string> SettingsStore::KeysStartingWith(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix); ++it) {
+        keys.push_back(it->first);
+    }
+    for (auto it = unread_.lower_bound(prefix); it != unread_.end() && it->first.starts_with(prefix); ++it) {
+        keys.push_back(it->first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 bool SettingsStore::CommitIfDue(double nowSeconds) {
@@ -375,7 +464,9 @@ bool SettingsStore::Commit() {
     for (auto keyIt = dirty_.begin(); ok && keyIt != dirty_.end(); ++keyIt) {
         const std::string& key = *keyIt;
         const auto it = values_.find(key);
-        sqlite3_stmt* statement = it != values_.end() ? upsert_ : erase_;
+        const auto unread = it == values_.end() ? unread_.find(key) : unread_.end();
+        const bool holds = it != values_.end() || unread != unread_.end();
+        sqlite3_stmt* statement = holds ? upsert_ : erase_;
         // SQLITE_STATIC: the strings outlive the step.
         sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (it != values_.end()) {
@@ -383,6 +474,17 @@ bool SettingsStore::Commit() {
                 sqlite3_bind_text64(statement, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             } else {
                 sqlite3_bind_int(statement, 2, std::get<int>(it->second));
+            }
+        } else if (unread != unread_.end()) {
+            const Unread& value = unread->second;
+            if (value.type == SQLITE_INTEGER) {
+                sqlite3_bind_int64(statement, 2, value.integer);
+            } else if (value.type == SQLITE_FLOAT) {
+                sqlite3_bind_double(statement, 2, value.real);
+            } else if (value.type == SQLITE_BLOB) {
+                sqlite3_bind_blob64(statement, 2, value.bytes.data(), value.bytes.size(), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_null(statement, 2);
             }
         }
         ok = StepDone(statement, error);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,8 +41,9 @@ public:
     // exist), and loads every value. A file that is not an SQLite database,
     // is corrupt, or is some other program's database is refused with an
     // error naming it, and is left exactly as it was. Values of other SQLite
-    // types (real, blob, null) or integers beyond 32 bits are logged, stay on
-    // disk unchanged and read as absent.
+    // types (real, blob, null) or integers beyond 32 bits are logged and read
+    // as absent (HasKey is false); they stay on disk unchanged until the key
+    // is set or deleted, and DescribeUnread / CopyValue reach them.
     static OpenResult Open(const std::filesystem::path& file);
 
     SettingsStore(SettingsStore&& other) noexcept;
@@ -67,6 +69,20 @@ public:
     // Removes every key, also those holding values this store does not read.
     void DeleteAll();
 
+    // For a key holding a value this store does not read, what it is ("a
+    // blob of 12 bytes", "the integer 5000000000, beyond 32 bits", "the real
+    // 1.5", "a null"); empty for any other key.
+    [[nodiscard]] std::optional<std::string> DescribeUnread(std::string_view key) const;
+    // Sets `to` to a copy of whatever `from` holds, of any type, also one
+    // this store does not read. False (and nothing changes) when `from`
+    // holds nothing.
+    bool CopyValue(std::string_view from, std::string_view to);
+    // Whether both keys hold a value, of the same type and the same value.
+    [[nodiscard]] bool SameValue(std::string_view a, std::string_view b) const;
+    // Every key that begins with `prefix`, in order, also those holding
+    // values this store does not read.
+    [[nodiscard]] std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
+
     // Whether changes wait for a commit.
     [[nodiscard]] bool HasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
 
@@ -89,10 +105,19 @@ public:
 
 private:
     using Value = std::variant<std::string, int>;
+    // A value of another SQLite type, held as read so it can be written back.
+    struct Unread {
+        int type = 0;              // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_BLOB or SQLITE_NULL
+        std::int64_t integer = 0;  // SQLITE_INTEGER
+        double real = 0;           // SQLITE_FLOAT
+        std::string bytes;         // SQLITE_BLOB
+        bool operator==(const Unread&) const = default;
+    };
 
     SettingsStore() = default;
     bool Commit();
     void MarkDirty(std::string_view key);
+    void ForgetUnread(std::string_view key);
     // Commits what is pending, then closes the database.
     void Close();
     void MoveFrom(SettingsStore& other) noexcept;
@@ -107,6 +132,7 @@ private:
     sqlite3_stmt* eraseAll_ = nullptr;
 
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Unread, std::less<>> unread_; // keys absent from values_
     std::set<std::string, std::less<>> dirty_; // keys changed since the last commit
     bool clearAll_ = false;                    // DeleteAll() since the last commit
     bool unsynced_ = false;                    // commits not yet checkpointed

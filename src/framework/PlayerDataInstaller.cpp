@@ -24,6 +24,28 @@ void PlayerDataInstaller::Save() {
     if (data) SaveExtension::Save(*data, saveKey);
 }
 
+bool PlayerDataInstaller::SaveIfChanged() {
+    if (!data) return false;
+    // What the store holds is what was last saved (or loaded): compared
+    // whole, so no change can hide behind an equal summary.
+    engine::Engine* current = engine::Engine::CurrentOrNull();
+    const engine::SettingsStore* store = current ? current->Settings() : nullptr;
+    if (store && store->HasKey(saveKey) && store->GetString(saveKey) == SavedText::Encode(*data)) return false;
+    if (owner)
+        owner->SaveGame();
+    else
+        Save();
+    return true;
+}
+
+void PlayerDataInstaller::OnApplicationQuit() {
+    if (SaveIfChanged()) engine::Log::Info("the player record changed since its last save: saved at quit");
+}
+
+void PlayerDataInstaller::OnApplicationFocus(bool focused) {
+    if (!focused) SaveIfChanged();
+}
+
 void PlayerDataInstaller::Process() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (!bootstrap) {
@@ -36,6 +58,7 @@ void PlayerDataInstaller::Process() {
         return;
     }
     data = Load();
+    owner = engine::Ref<Bootstrap>(bootstrap);
     bootstrap->itemsToInject.emplace_back(data.get());
     bootstrap->SaveEvent.Subscribe([self = engine::Ref<PlayerDataInstaller>(this)] {
         if (self) self->Save();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "framework/Bootstrap.h"
 #include "framework/Installer.h"
 #include "framework/PlayerData.h"
 
@@ -11,8 +12,11 @@
 // the stored one cannot be read: that one is kept under a backup key, see
 // SaveExtension), hands it to Bootstrap for injection, and from then on
 // writes the whole record back on every Bootstrap::SaveEvent. The upgrade
-// levels' own save requests go through Bootstrap::SaveGame. Without a store
-// on the engine start-up stops with a configuration error.
+// levels' own save requests go through Bootstrap::SaveGame. At quit and when
+// the game loses focus, a record changed since it was loaded or last saved
+// (a coin's credit, say, which asks for no save of its own) is saved through
+// Bootstrap::SaveGame, before the store commits. Without a store on the
+// engine start-up stops with a configuration error.
 class PlayerDataInstaller : public Installer {
     VERDANT_OBJECT(PlayerDataInstaller, Installer)
 
@@ -37,4 +41,15 @@ class PlayerDataInstaller : public Installer {
     void Save();
     // The same as Load.
     [[nodiscard]] std::shared_ptr<PlayerData> HandlePlayerData() { return Load(); }
+
+    // Asks Bootstrap for a save when `data` differs from what the store
+    // holds under saveKey (what was loaded or last saved); returns whether
+    // it did.
+    bool SaveIfChanged();
+
+    void OnApplicationQuit() override;
+    void OnApplicationFocus(bool focused) override;
+
+private:
+    engine::Ref<Bootstrap> owner;
 };

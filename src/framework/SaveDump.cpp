@@ -8,7 +8,7 @@
 
 int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream& err) {
     const std::string_view key = PlayerDataInstaller::saveKey;
-    if (!store.HasKey(key)) {
+    if (!store.HasKey(key) && !store.DescribeUnread(key)) {
         out << "No stored player record (key \"" << key << "\" is absent).\n";
         return 0;
     }

@@ -12,11 +12,7 @@ bool HoldsInteger(const engine::SettingsStore& store, std::string_view key) {
     return store.HasKey(key) && store.GetInt(key, 0) == store.GetInt(key, 1);
 }
 
-bool SameValue(const engine::SettingsStore& store, std::string_view a, std::string_view b) {
-    if (HoldsInteger(store, a) || HoldsInteger(store, b))
-        return HoldsInteger(store, a) && HoldsInteger(store, b) && store.GetInt(a) == store.GetInt(b);
-    return store.GetString(a) == store.GetString(b);
-}
+std::string BackupPrefix(std::string_view key) { return std::string(key) + ".unreadable."; }
 
 }  // namespace
 
@@ -26,15 +22,26 @@ std::optional<std::string> SaveExtension::ReadText(const engine::SettingsStore& 
         problem = "it holds the integer " + std::to_string(store.GetInt(key)) + ", not text";
         return std::nullopt;
     }
+    if (const std::optional<std::string> unread = store.DescribeUnread(key)) {
+        problem = "it holds " + *unread + ", not text";
+        return std::nullopt;
+    }
     return store.GetString(key);
 }
 
 std::string SaveExtension::BackupKey(const engine::SettingsStore& store, std::string_view key, int64_t unixSeconds) {
-    const std::string base = std::string(key) + ".unreadable." + std::to_string(unixSeconds);
+    const std::string base = BackupPrefix(key) + std::to_string(unixSeconds);
     std::string candidate = base;
-    for (int n = 1; store.HasKey(candidate) && !SameValue(store, candidate, key); ++n)
+    for (int n = 1; (store.HasKey(candidate) || store.DescribeUnread(candidate)) && !store.SameValue(candidate, key);
+         ++n)
         candidate = base + "." + std::to_string(n);
     return candidate;
+}
+
+std::string SaveExtension::ExistingBackup(const engine::SettingsStore& store, std::string_view key) {
+    for (const std::string& candidate : store.KeysStartingWith(BackupPrefix(key)))
+        if (store.SameValue(candidate, key)) return candidate;
+    return {};
 }
 
 engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
@@ -47,11 +54,17 @@ engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
 void SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Once per value: a start that finds the same unreadable value again
+    // (nothing saved over it since) does not copy it again.
+    if (const std::string earlier = ExistingBackup(store, key); !earlier.empty()) {
+        engine::Log::Error(
+            "The stored value under \"{}\" cannot be read: {}. It was kept under \"{}\" before; starting from the "
+            "default.",
+            key, problem, earlier);
+        return;
+    }
     const std::string backup = BackupKey(store, key, now);
-    if (HoldsInteger(store, key))
-        store.SetInt(backup, store.GetInt(key));
-    else
-        store.SetString(backup, store.GetString(key));
+    store.CopyValue(key, backup);
     engine::Log::Error("The stored value under \"{}\" cannot be read: {}. It is kept under \"{}\"; starting from the default.",
                        key, problem, backup);
 }

@@ -21,13 +21,14 @@ public:
 
     // The record stored under `key`, or `defaultValue` when the key is absent.
     // A stored value that cannot be read (not text, not Base64, not a record
-    // of this type) is copied to a backup key, BackupKey(), so the next save
-    // cannot destroy it; one error line names both keys and the problem, and
-    // `defaultValue` is returned.
+    // of this type, or a value of a type the store does not read) is copied
+    // to a backup key, BackupKey(), so the next save cannot destroy it,
+    // unless a backup of the same value is there already; one error line
+    // names both keys and the problem, and `defaultValue` is returned.
     template <class T>
     static std::shared_ptr<T> Load(engine::SettingsStore& store, std::string_view key,
                                    std::shared_ptr<T> defaultValue) {
-        if (!store.HasKey(key)) return defaultValue;
+        if (!store.HasKey(key) && !store.DescribeUnread(key)) return defaultValue;
         std::string problem;
         if (std::optional<std::string> text = ReadText(store, key, problem)) {
             auto loaded = std::make_shared<T>();
@@ -49,12 +50,16 @@ public:
         return store ? Load(*store, key, std::move(defaultValue)) : defaultValue;
     }
 
+    // The backup key of an earlier start that holds what `key` holds now;
+    // empty when there is none.
+    [[nodiscard]] static std::string ExistingBackup(const engine::SettingsStore& store, std::string_view key);
     // "<key>.unreadable.<unix seconds>", with ".<n>" added when that key
     // already holds a different value.
     [[nodiscard]] static std::string BackupKey(const engine::SettingsStore& store, std::string_view key,
                                                int64_t unixSeconds);
 
-    // The text under `key`; empty with `problem` set when it holds an integer.
+    // The text under `key`; empty with `problem` set when it holds an
+    // integer or a value of a type the store does not read.
     [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
                                                              std::string& problem);
 

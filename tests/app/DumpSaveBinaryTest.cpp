@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "support/ChildProcess.h"
@@ -73,6 +74,18 @@ TEST(DumpSaveBinary, AnUnreadableRecordIsNamedAndExitsWith1) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("verdant: the stored player record under \"saveKey\" cannot be read: not valid Base64"),
               std::string::npos)
+        << run.err;
+}
+
+TEST(DumpSaveBinary, ADataFolderThatIsAFileIsAnError) {
+    verdant::test::ScratchDir dir;
+    const fs::path file = dir / "a-file";
+    std::ofstream(file) << "not a folder";
+    const auto run = DumpSave(file);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("verdant: the data folder " + file.string() + " is not a folder"), std::string::npos)
         << run.err;
 }
 

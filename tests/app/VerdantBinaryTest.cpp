@@ -64,6 +64,11 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--assets"}, "--assets needs a value"},
         {{"--headless=no"}, "--headless takes no value"},
+        {{"-headless"}, "unknown flag -headless; did you mean --headless?"},
+        {{"-dump-save"}, "unknown flag -dump-save; did you mean --dump-save?"},
+        {{"-frames", "3"}, "unknown flag -frames; did you mean --frames?"},
+        {{"-seed=4"}, "unknown flag -seed=4; did you mean --seed?"},
+        {{"-nonsense"}, "unknown flag -nonsense"},
     };
     ScratchDir dir;
     const fs::path untouched = dir / "untouched";
@@ -122,23 +127,42 @@ TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
     auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("another copy of Verdant"), std::string::npos) << run.err;
+    std::vector<std::string> named;
+    for (const std::string& line : Lines(run.err))
+        if (line.find("another copy of Verdant") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 1u) << "a start-up failure is said once\n" << run.err;
+    EXPECT_TRUE(named[0].starts_with("verdant: ")) << named[0];
     EXPECT_FALSE(fs::exists(dir / "settings.sqlite3")) << "nothing of the folder is touched";
 }
 
+// Ctrl-C, a kill and a closed terminal all end the game with the quit-time
+// save and commit, and one log line says which signal it was.
 TEST(VerdantBinary, RunsUntilAskedToQuitThenQuitsCleanly) {
-    ScratchDir dir;
-    ChildProcess child(VERDANT_BINARY, {"--headless", "--data-dir", dir.Path().string()});
-    // The store's file appears during start-up; the quit signal is handled from before that.
-    for (int i = 0; i < 6000 && !fs::exists(dir / "settings.sqlite3"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(dir / "settings.sqlite3"));
-    child.Signal(SIGTERM);
-    auto run = child.Wait(120);
-    ASSERT_FALSE(run.timedOut);
-    ASSERT_TRUE(run.exited) << "signal " << run.signal;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(IntegrityCheck(dir / "settings.sqlite3"), "ok");
+    const std::pair<int, const char*> signals[] = {
+        {SIGTERM, "quitting on SIGTERM"},
+        {SIGINT, "quitting on SIGINT"},
+        {SIGHUP, "quitting on SIGHUP"},
+    };
+    for (const auto& [signal, said] : signals) {
+        SCOPED_TRACE(said);
+        ScratchDir dir;
+        ChildProcess child(VERDANT_BINARY, {"--headless", "--data-dir", dir.Path().string()});
+        // The store's file appears during start-up; the quit signal is handled from before that.
+        for (int i = 0; i < 6000 && !fs::exists(dir / "settings.sqlite3"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(dir / "settings.sqlite3"));
+        child.Signal(signal);
+        auto run = child.Wait(120);
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_TRUE(run.exited) << "signal " << run.signal;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(IntegrityCheck(dir / "settings.sqlite3"), "ok");
+        std::vector<std::string> quitting;
+        for (const std::string& line : Lines(run.err))
+            if (line.find("quitting on") != std::string::npos) quitting.push_back(line);
+        ASSERT_EQ(quitting.size(), 1u) << run.err;
+        EXPECT_NE(quitting[0].find(said), std::string::npos) << quitting[0];
+    }
 }
 
 }  // namespace verdant::test

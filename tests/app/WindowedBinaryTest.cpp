@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -70,6 +71,16 @@ TEST(VerdantWindow, RunsTheDemoSceneUnderARealXDisplay) {
     EXPECT_NE((run.out + run.err).find("| x11"), std::string::npos) << "a real X11 window, not offscreen GL\n"
                                                                     << run.out << run.err;
     EXPECT_TRUE(StoreIsSound(data / "settings.sqlite3")) << "the store committed at quit";
+
+    // One format for every log line, the GL line among them: a time, no date.
+    const std::regex logLine(R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[(info|warning|error)\] .*)");
+    bool sawGl = false;
+    for (const std::string& line : Lines(run.err)) {
+        if (!line.starts_with("[")) continue;  // X server and driver chatter
+        EXPECT_TRUE(std::regex_match(line, logLine)) << line;
+        sawGl = sawGl || line.find("] GL: ") != std::string::npos;
+    }
+    EXPECT_TRUE(sawGl) << run.err;
 }
 
 TEST(VerdantWindow, ScreenshotWritesAPngOfTheLastFrame) {
@@ -118,6 +129,25 @@ TEST(VerdantWindow, WithoutAnyDisplayItSaysSoAndPointsAtHeadless) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back().starts_with("verdant: ")) << lines.back();
     EXPECT_NE(lines.back().find("--headless runs without a window"), std::string::npos) << lines.back();
+}
+
+// With no display at all SDL would fall back to its offscreen driver and run
+// a window nobody sees, forever; that driver is for --screenshot only.
+TEST(VerdantWindow, WithNoDisplayNamedTheWindowedStartStopsWithExit1) {
+    ScratchDir dir;
+    ChildProcess::Environment environment = WindowEnvironment(dir, "");
+    environment.emplace_back("DISPLAY", "");
+    environment.emplace_back("WAYLAND_DISPLAY", "");
+    auto run = ChildProcess::Run(VERDANT_BINARY, {"--data-dir", (dir / "data").string()}, 60, environment);
+    ASSERT_FALSE(run.timedOut) << "it ran on with no display\n" << run.err;
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::vector<std::string> messages;
+    for (const std::string& line : Lines(run.err))
+        if (line.find("no display") != std::string::npos) messages.push_back(line);
+    ASSERT_EQ(messages.size(), 1u) << run.err;
+    EXPECT_TRUE(messages[0].starts_with("verdant: cannot open a window: no display")) << messages[0];
+    EXPECT_NE(messages[0].find("--headless runs without a window"), std::string::npos) << messages[0];
 }
 
 TEST(VerdantWindow, HeadlessRunsTheDemoSceneToo) {

@@ -5,12 +5,14 @@
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +182,34 @@ TEST_F(LogOutputTest, PlainModesStripMarkup) {
         EXPECT_NE(out.find("[info] hot lava!\n"), std::string::npos) << out;
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
     }
+}
+
+// Code that logs through spdlog itself (the renderer's GL line, say) writes
+// lines in the same format as Log, without a date.
+TEST_F(LogOutputTest, SpdlogsOwnCallsWriteTheSameFormat) {
+    const std::filesystem::path file = dir_ / "stderr.txt";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    {
+        StderrRedirect redirect(fd);
+        Log::SetColorMode(LogColorMode::Never);
+        Log::Info("through Log");
+        spdlog::info("GL: {}", "through spdlog");
+        spdlog::error("an error through spdlog");
+    }
+    ::close(fd);
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    const std::regex format(R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[(info|error)\] .*)");
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, format)) << line;
+    }
+    EXPECT_TRUE(lines[1].ends_with("] [info] GL: through spdlog")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with("] [error] an error through spdlog")) << lines[2];
 }
 
 // Sets or unsets an environment variable while alive.

@@ -128,6 +128,33 @@ std::int32_t DrainReports(int fd, std::chrono::steady_clock::time_point deadline
     }
 }
 
+// Reads until the child's first full report (or the deadline); returns it,
+// or `last` when none came.
+std::int32_t DrainFirstReport(int fd, std::chrono::steady_clock::time_point deadline, std::int32_t last,
+                              std::string& partial) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) {
+            return last;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            return last;
+        }
+        char buffer[sizeof(std::int32_t)];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - partial.size());
+        if (n <= 0) {
+            return last;
+        }
+        partial.append(buffer, static_cast<std::size_t>(n));
+        if (partial.size() == sizeof(std::int32_t)) {
+            std::memcpy(&last, partial.data(), sizeof last);
+            partial.clear();
+            return last;
+        }
+    }
+}
+
 // A writer killed with SIGKILL at random moments (during open, mid-commit,
 // mid-checkpoint) always leaves a sound database holding one whole
 // transaction: every key at the same counter, the last one reported committed
@@ -151,8 +178,16 @@ TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
         }
         ::close(fds[1]);
 
+        // The random delay counts from the writer's first report, not from
+        // the fork: a loaded machine can take longer than the whole delay to
+        // start a process and open the store, and then no round would kill it
+        // while it writes. The wait before the first report is bounded too.
         const auto runFor = std::chrono::milliseconds(delays() % 150);
         std::string partial;
+        const std::int32_t before = reported;
+        reported = DrainFirstReport(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(20), reported,
+                                    partial);
+        ASSERT_NE(reported, before) << "round " << round << ": the writer reported no commit within 20 s";
         reported = DrainReports(fds[0], std::chrono::steady_clock::now() + runFor, reported, partial);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
@@ -185,13 +220,13 @@ TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
         ASSERT_LE(stored, reported + 1) << "round " << round;
     }
 
-    // The store opens cleanly on what is left, and the kills did land while
-    // it was writing rather than only before it started.
+    // The store opens cleanly on what is left, and every round's kill landed
+    // after a commit of its own.
     SettingsStore::OpenResult opened = SettingsStore::Open(file);
     ASSERT_TRUE(opened) << opened.error;
     EXPECT_EQ(opened.store->GetInt(IntKey(intKeys - 1)), stored);
     EXPECT_EQ(opened.store->GetString(TextKey(0)), TextValue(stored, 0));
-    EXPECT_GT(stored, kills);
+    EXPECT_GE(stored, kills);
 }
 
 } // namespace

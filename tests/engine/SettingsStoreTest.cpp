@@ -320,6 +320,55 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
     EXPECT_EQ(raw.Column("SELECT key FROM settings"), std::vector<std::string>{"after"});
 }
 
+TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
+    { SettingsStore store = OpenStore(); }
+    RawDb(file_).Exec("INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('empty', x''), ('null', NULL), "
+                      "('big', -5000000000), ('text', 'abc'), ('number', 7)");
+    SettingsStore store = OpenStore();
+    const std::pair<const char*, const char*> described[] = {
+        {"real", "the real 1.5"},
+        {"blob", "a blob of 2 bytes"},
+        {"empty", "a blob of 0 bytes"},
+        {"null", "a null"},
+        {"big", "the integer -5000000000, beyond 32 bits"},
+    };
+    for (const auto& [key, text] : described) {
+        EXPECT_EQ(store.DescribeUnread(key), std::optional<std::string>(text)) << key;
+        EXPECT_TRUE(store.CopyValue(key, std::string(key) + ".copy")) << key;
+        EXPECT_TRUE(store.SameValue(key, std::string(key) + ".copy")) << key;
+        EXPECT_FALSE(store.HasKey(std::string(key) + ".copy")) << key;
+    }
+    EXPECT_FALSE(store.DescribeUnread("text"));
+    EXPECT_FALSE(store.DescribeUnread("absent"));
+    EXPECT_TRUE(store.CopyValue("text", "blob.copy"));  // replaces the copied blob
+    EXPECT_EQ(store.GetString("blob.copy"), "abc");
+    EXPECT_FALSE(store.DescribeUnread("blob.copy"));
+    EXPECT_TRUE(store.CopyValue("number", "number.copy"));
+    EXPECT_FALSE(store.CopyValue("absent", "absent.copy"));
+    EXPECT_FALSE(store.HasPendingChanges() && store.HasKey("absent.copy"));
+
+    EXPECT_TRUE(store.SameValue("number", "number.copy"));
+    EXPECT_FALSE(store.SameValue("blob", "empty"));
+    EXPECT_FALSE(store.SameValue("number", "text"));
+    EXPECT_FALSE(store.SameValue("absent", "absent"));
+    EXPECT_EQ(store.KeysStartingWith("b"), (std::vector<std::string>{"big", "big.copy", "blob", "blob.copy"}));
+    ASSERT_TRUE(store.CommitNow());
+
+    RawDb raw(file_);
+    EXPECT_EQ(raw.Column("SELECT typeof(value) || ':' || quote(value) FROM settings WHERE key LIKE '%.copy' ORDER BY key"),
+              (std::vector<std::string>{"integer:-5000000000", "text:'abc'", "blob:X''", "null:NULL", "integer:7",
+                                        "real:1.5"}));
+
+    // A set or a delete replaces a value of another type like any other.
+    store.SetString("real.copy", "now text");
+    store.DeleteKey("null.copy");
+    EXPECT_FALSE(store.DescribeUnread("real.copy"));
+    EXPECT_FALSE(store.DescribeUnread("null.copy"));
+    ASSERT_TRUE(store.CommitNow());
+    EXPECT_EQ(raw.Row("real.copy"), std::make_pair(std::string("text"), std::string("now text")));
+    EXPECT_FALSE(raw.Row("null.copy"));
+}
+
 TEST_F(SettingsStoreTest, NewerSchemaIsRefused) {
     { SettingsStore store = OpenStore(); }
     RawDb(file_).Exec("PRAGMA user_version = 2");

@@ -7,6 +7,7 @@
 
 #include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
+#include "engine/SettingsCommitModule.h"
 #include "support/ScratchDir.h"
 #include "engine/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
@@ -42,6 +43,8 @@ struct PlayerDataInstallerTest : FrameworkFixture {
         store.emplace(std::move(*opened.store));
         engine.SetSettings(&*store);
     }
+    // The quit-time save needs the store, which goes before the engine.
+    ~PlayerDataInstallerTest() override { engine.Shutdown(); }
 
     // Bootstrap with the real installer, one Game state holding `system`.
     void Start(bool withReader = true) {
@@ -157,6 +160,65 @@ TEST_F(PlayerDataInstallerTest, ARestartSavesBeforeTheSceneIsReplaced) {
     Start(false);
     bootstrap->GetPlayerData()->levelIndex = 4;
     bootstrap->GameRestart(0);
+    EXPECT_EQ(Stored()->levelIndex, 4);
+}
+
+// A coin's credit asks for no save of its own; quitting or switching away
+// must not lose it. The save comes before the commit, so it reaches the disk.
+TEST_F(PlayerDataInstallerTest, AChangeSinceTheLastSaveIsSavedAndCommittedOnFocusLossAndAtQuit) {
+    PlayerData earlier;
+    earlier.SetMoney(900);
+    SaveExtension::Save(*store, earlier, "saveKey");
+    ASSERT_TRUE(store->CommitNow());
+    engine::SettingsCommitModule commits(*store);
+    engine.AddModule(&commits);
+    Start(false);
+    PlayerData* player = bootstrap->GetPlayerData();
+    ASSERT_NE(player, nullptr);
+
+    // On disk, read by a connection of its own.
+    auto onDisk = [this] {
+        auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
+        EXPECT_TRUE(opened) << opened.error;
+        PlayerData read;
+        std::string error;
+        EXPECT_TRUE(SavedText::Decode(opened.store->GetString("saveKey"), read, error)) << error;
+        return read.GetMoney();
+    };
+
+    engine.NotifyFocus(false);
+    EXPECT_EQ(saves, 0) << "nothing changed, nothing to save";
+    engine.NotifyFocus(true);
+
+    player->SetMoney(950);
+    engine.NotifyFocus(true);
+    EXPECT_EQ(saves, 0) << "gaining focus saves nothing";
+    engine.NotifyFocus(false);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(onDisk(), 950);
+    engine.NotifyFocus(true);
+    engine.NotifyFocus(false);
+    EXPECT_EQ(saves, 1) << "saved already";
+
+    player->SetMoney(1000);
+    engine::LogCapture log;
+    engine.Shutdown();
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(onDisk(), 1000);
+    EXPECT_FALSE(commits.LastCommitFailed());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "saved at quit"));
+}
+
+TEST_F(PlayerDataInstallerTest, AQuitWithNothingChangedSavesNothing) {
+    PlayerData earlier;
+    earlier.levelIndex = 3;
+    SaveExtension::Save(*store, earlier, "saveKey");
+    Start(false);
+    bootstrap->GetPlayerData()->levelIndex = 4;
+    bootstrap->SaveGame();
+    EXPECT_EQ(saves, 1);
+    engine.Shutdown();
+    EXPECT_EQ(saves, 1);
     EXPECT_EQ(Stored()->levelIndex, 4);
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <sstream>
+#include <sqlite3.h>
 
 #include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
@@ -61,6 +62,38 @@ TEST_F(SaveDumpTest, NamesTheProblemOfAnUnreadableRecordAndChangesNothing) {
     EXPECT_NE(err.str().find("\"saveKey\" cannot be read: not valid Base64: length 5"), std::string::npos) << err.str();
     EXPECT_EQ(store->GetString("saveKey"), "Zm9v!");
     EXPECT_FALSE(store->HasPendingChanges());  // no backup made either
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith1) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x'0102'", "it holds a blob of 2 bytes, not text"},
+        {"4294967296", "it holds the integer 4294967296, beyond 32 bits, not text"},
+        {"0.5", "it holds the real 0.5, not text"},
+        {"NULL", "it holds a null, not text"},
+    };
+    for (const auto& [sql, problem] : cases) {
+        SCOPED_TRACE(sql);
+        verdant::test::ScratchDir dir;
+        const auto file = dir / engine::SettingsStore::FileName;
+        { auto created = engine::SettingsStore::Open(file); ASSERT_TRUE(created) << created.error; }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO settings VALUES ('saveKey', ") + sql + ")").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        auto opened = engine::SettingsStore::Open(file);
+        ASSERT_TRUE(opened) << opened.error;
+        std::ostringstream out, err;
+        EXPECT_EQ(DumpSave(*opened.store, out, err), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(std::string("\"saveKey\" cannot be read: ") + problem), std::string::npos) << err.str();
+        EXPECT_FALSE(opened.store->HasPendingChanges());
+    }
 }
 
 }  // namespace

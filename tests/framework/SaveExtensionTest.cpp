@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <sqlite3.h>
 
 #include "engine/LogCapture.h"
 #include "support/ScratchDir.h"
@@ -36,9 +37,39 @@ protected:
     std::optional<std::string> FindBackup(std::string_view key, int64_t from) {
         for (int64_t t = from; t <= UnixNow(); ++t) {
             const std::string candidate = std::string(key) + ".unreadable." + std::to_string(t);
-            if (store->HasKey(candidate)) return candidate;
+            if (store->HasKey(candidate) || store->DescribeUnread(candidate)) return candidate;
         }
         return std::nullopt;
+    }
+
+    // Runs SQL on the database file with a connection of its own (the store
+    // is closed meanwhile), then opens the store again.
+    void WriteRaw(const std::string& sql) {
+        store.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / engine::SettingsStore::FileName).c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+        Reopen();
+    }
+
+    // typeof(value) and value as text of a row on disk; "<none>" when absent.
+    std::string RawRow(const std::string& key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2((dir / engine::SettingsStore::FileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT typeof(value) || ':' || quote(value) FROM settings WHERE key = ?1", -1,
+                           &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string row = "<none>";
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return row;
     }
 
     verdant::test::ScratchDir dir;
@@ -119,6 +150,62 @@ TEST_F(SaveExtensionTest, AnIntegerUnderTheKeyIsUnreadableAndKeptAsAnInteger) {
     ASSERT_TRUE(backup.has_value());
     EXPECT_EQ(Store().GetInt(*backup, -1), 17);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "integer 17"));
+}
+
+TEST_F(SaveExtensionTest, AValueOfATypeTheStoreDoesNotReadIsKeptUnderTheBackupKey) {
+    struct Case {
+        const char* sql;       // the stored value
+        const char* onDisk;    // typeof || ':' || quote of it
+        const char* problem;   // in the error line
+    };
+    const Case cases[] = {
+        {"x'0102ff'", "blob:X'0102FF'", "it holds a blob of 3 bytes, not text"},
+        {"5000000000", "integer:5000000000", "it holds the integer 5000000000, beyond 32 bits, not text"},
+        {"2.5", "real:2.5", "it holds the real 2.5, not text"},
+        {"NULL", "null:NULL", "it holds a null, not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Store().DeleteAll();
+        Reopen();
+        WriteRaw(std::string("INSERT INTO settings VALUES ('saveKey', ") + c.sql + ")");
+        const int64_t before = UnixNow();
+        engine::LogCapture log;
+        const auto fallback = std::make_shared<PlayerData>();
+        const auto loaded = SaveExtension::Load(Store(), "saveKey", fallback);
+        EXPECT_EQ(loaded, fallback);
+        const std::optional<std::string> backup = FindBackup("saveKey", before);
+        ASSERT_TRUE(backup.has_value());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.problem));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"" + *backup + "\""));
+
+        // The next save replaces "saveKey"; the backup is what was there, of its own type.
+        loaded->SetMoney(5);
+        SaveExtension::Save(Store(), *loaded, "saveKey");
+        Reopen();
+        EXPECT_EQ(RawRow(*backup), c.onDisk);
+        EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", std::make_shared<PlayerData>())->GetMoney(), 5);
+    }
+}
+
+TEST_F(SaveExtensionTest, AnUnreadableValueIsBackedUpOnceWhateverTheStartsBetween) {
+    // A start some time ago kept it; nothing has saved over it since.
+    Store().SetString("saveKey", "still unreadable");
+    Store().SetString("saveKey.unreadable.1000", "still unreadable");
+    Store().SetString("saveKey.unreadable.900", "an older, other one");
+    engine::LogCapture log;
+    const auto fallback = std::make_shared<PlayerData>();
+    EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", fallback), fallback);
+    EXPECT_EQ(Store().KeysStartingWith("saveKey.unreadable."),
+              (std::vector<std::string>{"saveKey.unreadable.1000", "saveKey.unreadable.900"}));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("\"saveKey.unreadable.1000\""), std::string::npos) << log.Lines()[0].text;
+
+    // The same for a value the store does not read, across reopening.
+    WriteRaw("DELETE FROM settings; INSERT INTO settings VALUES ('saveKey', x'00'), ('saveKey.unreadable.7', x'00')");
+    EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", fallback), fallback);
+    Reopen();
+    EXPECT_EQ(Store().KeysStartingWith("saveKey.unreadable."), std::vector<std::string>{"saveKey.unreadable.7"});
 }
 
 TEST_F(SaveExtensionTest, ASecondUnreadableValueInTheSameSecondGetsItsOwnBackup) {

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 
 #include "engine/physics/LayerMatrix.h"
-#include "engine/physics/SlotMap.h"
+#include "engine/HandleMap.h"
 
 namespace engine::physics {
 
@@ -71,8 +71,8 @@ struct Event {
 
 struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
-    SlotMap<BodyId, Body> bodies;
-    SlotMap<ColliderId, Collider> colliders;
+    HandleMap<BodyId, Body> bodies;
+    HandleMap<ColliderId, Collider> colliders;
     LayerMatrix layers;
     std::vector<Event> events;
     std::vector<ContactReport> reports;
@@ -96,8 +96,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     Impl& operator=(const Impl&) = delete;
 
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
-        const Collider* a = colliders.Get(ColliderOf(fixtureA));
-        const Collider* b = colliders.Get(ColliderOf(fixtureB));
+        const Collider* a = colliders.Find(ColliderOf(fixtureA));
+        const Collider* b = colliders.Find(ColliderOf(fixtureB));
         return a != nullptr && b != nullptr && layers.Collides(a->layer, b->layer);
     }
 
@@ -139,8 +139,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
             return l.sequence < r.sequence;
         });
         for (const Event& e : events) {
-            const Collider* a = colliders.Get(e.a);
-            const Collider* b = colliders.Get(e.b);
+            const Collider* a = colliders.Find(e.a);
+            const Collider* b = colliders.Find(e.b);
             if (a == nullptr || b == nullptr) {
                 continue;
             }
@@ -153,8 +153,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
             report.bodyB = b->body;
             report.colliderUserA = a->user;
             report.colliderUserB = b->user;
-            report.bodyUserA = bodies.Get(a->body)->user;
-            report.bodyUserB = bodies.Get(b->body)->user;
+            report.bodyUserA = bodies.Find(a->body)->user;
+            report.bodyUserB = bodies.Find(b->body)->user;
             reports.push_back(report);
         }
         events.clear();
@@ -200,7 +200,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
         return {};
     }
     Impl& w = *impl_;
-    const BodyId id = w.bodies.Insert(Body{});
+    const BodyId id = w.bodies.Add(Body{});
     b2BodyDef bodyDef;
     bodyDef.type = ToBox2D(def.type);
     bodyDef.position.Set(def.position.x, def.position.y);
@@ -212,7 +212,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
     bodyDef.fixedRotation = def.freezeRotation;
     bodyDef.gravityScale = def.gravityScale;
     bodyDef.userData.pointer = Pack(id.index, id.generation);
-    Body& body = *w.bodies.Get(id);
+    Body& body = *w.bodies.Find(id);
     body.type = def.type;
     body.user = def.user;
     body.body = w.world.CreateBody(&bodyDef);
@@ -221,7 +221,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
 
 void PhysicsWorld2D::DestroyBody(BodyId id) {
     Impl& w = *impl_;
-    Body* body = w.bodies.Get(id);
+    Body* body = w.bodies.Find(id);
     if (body == nullptr) {
         return;
     }
@@ -237,7 +237,7 @@ bool PhysicsWorld2D::IsValid(ColliderId collider) const { return impl_->collider
 
 ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) {
     Impl& w = *impl_;
-    Body* body = w.bodies.Get(bodyId);
+    Body* body = w.bodies.Find(bodyId);
     if (body == nullptr) {
         return {};
     }
@@ -277,24 +277,24 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) 
             Log::Error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape));
             return {};
     }
-    const ColliderId id = w.colliders.Insert(Collider{bodyId, nullptr, def.isTrigger, def.layer, def.user});
+    const ColliderId id = w.colliders.Add(Collider{bodyId, nullptr, def.isTrigger, def.layer, def.user});
     fixtureDef.isSensor = def.isTrigger;
     fixtureDef.density = def.density;
     fixtureDef.friction = def.friction;
     fixtureDef.restitution = def.restitution;
     fixtureDef.userData.pointer = Pack(id.index, id.generation);
-    w.colliders.Get(id)->fixture = body->body->CreateFixture(&fixtureDef);
+    w.colliders.Find(id)->fixture = body->body->CreateFixture(&fixtureDef);
     body->colliders.push_back(id);
     return id;
 }
 
 void PhysicsWorld2D::RemoveCollider(ColliderId id) {
     Impl& w = *impl_;
-    Collider* c = w.colliders.Get(id);
+    Collider* c = w.colliders.Find(id);
     if (c == nullptr) {
         return;
     }
-    Body& body = *w.bodies.Get(c->body);
+    Body& body = *w.bodies.Find(c->body);
     w.destroying = true;
     body.body->DestroyFixture(c->fixture);
     w.destroying = false;
@@ -303,27 +303,27 @@ void PhysicsWorld2D::RemoveCollider(ColliderId id) {
 }
 
 BodyType PhysicsWorld2D::GetBodyType(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? body->type : BodyType::Static;
 }
 
 std::uint64_t PhysicsWorld2D::BodyUser(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? body->user : 0;
 }
 
 std::uint64_t PhysicsWorld2D::ColliderUser(ColliderId id) const {
-    const Collider* c = impl_->colliders.Get(id);
+    const Collider* c = impl_->colliders.Find(id);
     return c != nullptr ? c->user : 0;
 }
 
 BodyId PhysicsWorld2D::ColliderBody(ColliderId id) const {
-    const Collider* c = impl_->colliders.Get(id);
+    const Collider* c = impl_->colliders.Find(id);
     return c != nullptr ? c->body : BodyId{};
 }
 
 void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body != nullptr && Finite(position)) {
         body->body->SetTransform(b2Vec2(position.x, position.y), body->body->GetAngle());
         body->body->SetAwake(true);
@@ -331,7 +331,7 @@ void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position) {
 }
 
 void PhysicsWorld2D::SetAngle(BodyId id, float angle) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body != nullptr && std::isfinite(angle)) {
         body->body->SetTransform(body->body->GetPosition(), angle);
         body->body->SetAwake(true);
@@ -339,7 +339,7 @@ void PhysicsWorld2D::SetAngle(BodyId id, float angle) {
 }
 
 glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
     }
@@ -348,26 +348,26 @@ glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const {
 }
 
 float PhysicsWorld2D::GetAngle(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? body->body->GetAngle() : 0.0f;
 }
 
 void PhysicsWorld2D::SetLinearVelocity(BodyId id, glm::vec2 velocity) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body != nullptr && Finite(velocity)) {
         body->body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
     }
 }
 
 void PhysicsWorld2D::SetAngularVelocity(BodyId id, float velocity) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body != nullptr && std::isfinite(velocity)) {
         body->body->SetAngularVelocity(velocity);
     }
 }
 
 glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
     }
@@ -376,12 +376,12 @@ glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const {
 }
 
 float PhysicsWorld2D::GetAngularVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? body->body->GetAngularVelocity() : 0.0f;
 }
 
 void PhysicsWorld2D::SetColliderLayer(ColliderId id, int layer) {
-    Collider* c = impl_->colliders.Get(id);
+    Collider* c = impl_->colliders.Find(id);
     if (c == nullptr) {
         return;
     }

@@ -13,7 +13,7 @@
 
 #include "engine/physics/ContactPairTracker.h"
 #include "engine/physics/LayerMatrix.h"
-#include "engine/physics/SlotMap.h"
+#include "engine/HandleMap.h"
 
 // How the world maps onto Bullet:
 //   - A dynamic body is one btRigidBody whose shape holds its solid colliders
@@ -234,8 +234,8 @@ struct PhysicsWorld3D::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    SlotMap<BodyId, Body> bodies;
-    SlotMap<ColliderId, Collider> colliders;
+    HandleMap<BodyId, Body> bodies;
+    HandleMap<ColliderId, Collider> colliders;
     std::vector<BodyId> movingBodies;        // kinematic and dynamic
     std::vector<ColliderId> pendingStatics;  // not yet in the broadphase
     std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapeCache;
@@ -415,7 +415,7 @@ struct PhysicsWorld3D::Impl {
     int SolidLayerBits(const Body& body) {
         int bits = 0;
         for (ColliderId id : body.solids) {
-            bits |= LayerBits(colliders.Get(id)->layer);
+            bits |= LayerBits(colliders.Find(id)->layer);
         }
         return bits;
     }
@@ -430,7 +430,7 @@ struct PhysicsWorld3D::Impl {
     void SyncColliders(const Body& body) {
         const btTransform pose = BodyTransform(body);
         for (ColliderId id : body.colliders) {
-            Collider& c = *colliders.Get(id);
+            Collider& c = *colliders.Find(id);
             if (!c.object) {
                 continue;
             }
@@ -479,12 +479,12 @@ struct PhysicsWorld3D::Impl {
         std::shared_ptr<btCollisionShape> shape;
         if (body.solids.empty()) {
             shape = std::shared_ptr<btCollisionShape>(std::shared_ptr<void>(), &emptyShape);
-        } else if (body.solids.size() == 1 && IsIdentity(colliders.Get(body.solids[0])->local)) {
-            shape = colliders.Get(body.solids[0])->btShape;
+        } else if (body.solids.size() == 1 && IsIdentity(colliders.Find(body.solids[0])->local)) {
+            shape = colliders.Find(body.solids[0])->btShape;
         } else {
             auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(body.solids.size()));
             for (ColliderId id : body.solids) {
-                const Collider& c = *colliders.Get(id);
+                const Collider& c = *colliders.Find(id);
                 compound->addChildShape(c.local, c.btShape.get());
             }
             shape = compound;
@@ -492,7 +492,7 @@ struct PhysicsWorld3D::Impl {
         rigid.setCollisionShape(shape.get());
         body.rigidShape = std::move(shape);
         if (!body.solids.empty()) {
-            const Collider& first = *colliders.Get(body.solids[0]);
+            const Collider& first = *colliders.Find(body.solids[0]);
             rigid.setFriction(first.friction);
             rigid.setRestitution(first.restitution);
         }
@@ -531,8 +531,8 @@ struct PhysicsWorld3D::Impl {
         body.linearVelocity = def.type == BodyType::Static ? glm::vec3(0.0f) : def.linearVelocity;
         body.angularVelocity =
             def.type == BodyType::Static ? glm::vec3(0.0f) : Masked(def.angularVelocity, def.freezeRotation);
-        const BodyId id = bodies.Insert(std::move(body));
-        Body& stored = *bodies.Get(id);
+        const BodyId id = bodies.Add(std::move(body));
+        Body& stored = *bodies.Find(id);
         if (def.type != BodyType::Static) {
             movingBodies.push_back(id);
         }
@@ -555,7 +555,7 @@ struct PhysicsWorld3D::Impl {
     }
 
     void DestroyBody(BodyId id) {
-        Body* body = bodies.Get(id);
+        Body* body = bodies.Find(id);
         if (body == nullptr) {
             return;
         }
@@ -563,7 +563,7 @@ struct PhysicsWorld3D::Impl {
             world.removeRigidBody(body->rigid.get());
         }
         for (ColliderId cid : body->colliders) {
-            DetachObject(*colliders.Get(cid));
+            DetachObject(*colliders.Find(cid));
             colliders.Remove(cid);
         }
         if (body->type != BodyType::Static) {
@@ -575,7 +575,7 @@ struct PhysicsWorld3D::Impl {
     // --- colliders -------------------------------------------------------
 
     ColliderId AddCollider(BodyId bodyId, const ColliderDef3D& def) {
-        Body* body = bodies.Get(bodyId);
+        Body* body = bodies.Find(bodyId);
         if (body == nullptr) {
             return {};
         }
@@ -598,9 +598,9 @@ struct PhysicsWorld3D::Impl {
             collider.btShape = PrimitiveShape(def);
         }
         const BodyType type = body->type;
-        const ColliderId id = colliders.Insert(std::move(collider));
-        Collider& c = *colliders.Get(id);
-        body = bodies.Get(bodyId);
+        const ColliderId id = colliders.Add(std::move(collider));
+        Collider& c = *colliders.Find(id);
+        body = bodies.Find(bodyId);
         body->colliders.push_back(id);
 
         if (type == BodyType::Dynamic && !c.isTrigger) {
@@ -690,11 +690,11 @@ struct PhysicsWorld3D::Impl {
     }
 
     void RemoveCollider(ColliderId id) {
-        Collider* c = colliders.Get(id);
+        Collider* c = colliders.Find(id);
         if (c == nullptr) {
             return;
         }
-        Body& body = *bodies.Get(c->body);
+        Body& body = *bodies.Find(c->body);
         body.colliders.erase(std::find(body.colliders.begin(), body.colliders.end(), id));
         if (!c->object) {
             body.solids.erase(std::find(body.solids.begin(), body.solids.end(), id));
@@ -706,11 +706,11 @@ struct PhysicsWorld3D::Impl {
     }
 
     bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def) {
-        Collider* c = colliders.Get(id);
+        Collider* c = colliders.Find(id);
         if (c == nullptr) {
             return false;
         }
-        Body& body = *bodies.Get(c->body);
+        Body& body = *bodies.Find(c->body);
         ColliderDef3D checked = def;
         checked.layer = c->layer;
         if (!ValidateCollider(checked, body.type)) {
@@ -770,7 +770,7 @@ struct PhysicsWorld3D::Impl {
         }
         std::size_t entered = 0;
         for (ColliderId id : pendingStatics) {
-            Collider* c = colliders.Get(id);
+            Collider* c = colliders.Find(id);
             if (c != nullptr && !c->inBroadphase) {
                 AttachStatic(*c);
                 ++entered;
@@ -803,7 +803,7 @@ struct PhysicsWorld3D::Impl {
 
     void PrepareMovingBodies(float dt) {
         for (BodyId id : movingBodies) {
-            Body& body = *bodies.Get(id);
+            Body& body = *bodies.Find(id);
             if (body.type == BodyType::Kinematic) {
                 if (body.linearVelocity != glm::vec3(0.0f) || body.angularVelocity != glm::vec3(0.0f)) {
                     btTransform next;
@@ -821,7 +821,7 @@ struct PhysicsWorld3D::Impl {
 
     void FollowDynamicBodies() {
         for (BodyId id : movingBodies) {
-            Body& body = *bodies.Get(id);
+            Body& body = *bodies.Find(id);
             if (body.type == BodyType::Dynamic) {
                 world.updateSingleAabb(body.rigid.get());
                 SyncColliders(body);
@@ -870,8 +870,8 @@ struct PhysicsWorld3D::Impl {
                 if (point.getDistance() > 0.0f && (trigger || !tracker.WasTouching(a, b))) {
                     continue;
                 }
-                const Collider& ca = *colliders.Get(a);
-                const Collider& cb = *colliders.Get(b);
+                const Collider& ca = *colliders.Find(a);
+                const Collider& cb = *colliders.Find(b);
                 // Children of one dynamic body may sit on different layers.
                 if (!layers.Collides(ca.layer, cb.layer)) {
                     continue;
@@ -882,7 +882,7 @@ struct PhysicsWorld3D::Impl {
         for (const TriggerOverlap& overlap : dispatcher.triggerOverlaps) {
             const ColliderId a = Resolve(overlap.object0, overlap.child0);
             const ColliderId b = Resolve(overlap.object1, overlap.child1);
-            if (a.IsNull() || b.IsNull() || !layers.Collides(colliders.Get(a)->layer, colliders.Get(b)->layer)) {
+            if (a.IsNull() || b.IsNull() || !layers.Collides(colliders.Find(a)->layer, colliders.Find(b)->layer)) {
                 continue;
             }
             tracker.Add(a, b, true);
@@ -902,8 +902,8 @@ struct PhysicsWorld3D::Impl {
         CollectTouching();
         const auto changes = tracker.EndStep([this](ColliderId id) { return colliders.Contains(id); });
         for (const ContactPairTracker::Change& change : changes) {
-            const Collider& a = *colliders.Get(change.pair.a);
-            const Collider& b = *colliders.Get(change.pair.b);
+            const Collider& a = *colliders.Find(change.pair.a);
+            const Collider& b = *colliders.Find(change.pair.b);
             ContactReport report;
             report.phase = change.phase;
             report.isTrigger = change.pair.isTrigger;
@@ -913,8 +913,8 @@ struct PhysicsWorld3D::Impl {
             report.bodyB = b.body;
             report.colliderUserA = a.user;
             report.colliderUserB = b.user;
-            report.bodyUserA = bodies.Get(a.body)->user;
-            report.bodyUserB = bodies.Get(b.body)->user;
+            report.bodyUserA = bodies.Find(a.body)->user;
+            report.bodyUserB = bodies.Find(b.body)->user;
             reports.push_back(report);
         }
         return reports;
@@ -937,7 +937,7 @@ struct PhysicsWorld3D::Impl {
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
             const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
             const ColliderId id = impl.Resolve(result.m_collisionObject, part);
-            const Collider* c = impl.colliders.Get(id);
+            const Collider* c = impl.colliders.Find(id);
             if (c == nullptr || ((layerMask >> c->layer) & 1u) == 0) {
                 return m_closestHitFraction;
             }
@@ -995,7 +995,7 @@ struct PhysicsWorld3D::Impl {
         const btVector3 to = ToBt(origin + dir * maxDistance);
         RayCallback callback(from, to, *this, mask, hitTriggers);
         world.rayTest(from, to, callback);
-        const Collider* c = colliders.Get(callback.collider);
+        const Collider* c = colliders.Find(callback.collider);
         if (!callback.hasHit() || c == nullptr) {
             return std::nullopt;
         }
@@ -1007,7 +1007,7 @@ struct PhysicsWorld3D::Impl {
         hit.collider = callback.collider;
         hit.body = c->body;
         hit.colliderUser = c->user;
-        hit.bodyUser = bodies.Get(c->body)->user;
+        hit.bodyUser = bodies.Find(c->body)->user;
         if (c->shape == ShapeType3D::TriangleMesh) {
             hit.triangleIndex = callback.triangle;
             hit.textureCoord = TextureCoordAt(*c, callback.triangle, callback.m_hitPointWorld);
@@ -1025,7 +1025,7 @@ void PhysicsWorld3D::SetGravity(glm::vec3 gravity) {
     impl_->world.setGravity(ToBt(gravity));
     // Bullet passes the new gravity to awake bodies only.
     for (BodyId id : impl_->movingBodies) {
-        Body& body = *impl_->bodies.Get(id);
+        Body& body = *impl_->bodies.Find(id);
         if (body.rigid) {
             impl_->ApplyGravityFlag(body);
         }
@@ -1049,12 +1049,12 @@ void PhysicsWorld3D::SetLayerCollision(int layerA, int layerB, bool collide) {
         }
     }
     for (BodyId id : w.movingBodies) {
-        Body& body = *w.bodies.Get(id);
+        Body& body = *w.bodies.Find(id);
         if (body.rigid) {
             w.ApplyFilter(*body.rigid, w.SolidLayerBits(body), true);
         }
         for (ColliderId cid : body.colliders) {
-            Collider& c = *w.colliders.Get(cid);
+            Collider& c = *w.colliders.Find(cid);
             if (c.object) {
                 w.ApplyFilter(*c.object, LayerBits(c.layer), true);
             }
@@ -1098,32 +1098,32 @@ std::vector<StaticColliderIds> PhysicsWorld3D::AddStaticBatch(std::span<const St
 }
 
 BodyType PhysicsWorld3D::GetBodyType(BodyId body) const {
-    const Body* b = impl_->bodies.Get(body);
+    const Body* b = impl_->bodies.Find(body);
     return b != nullptr ? b->type : BodyType::Static;
 }
 
 std::uint64_t PhysicsWorld3D::BodyUser(BodyId body) const {
-    const Body* b = impl_->bodies.Get(body);
+    const Body* b = impl_->bodies.Find(body);
     return b != nullptr ? b->user : 0;
 }
 
 std::uint64_t PhysicsWorld3D::ColliderUser(ColliderId collider) const {
-    const Collider* c = impl_->colliders.Get(collider);
+    const Collider* c = impl_->colliders.Find(collider);
     return c != nullptr ? c->user : 0;
 }
 
 BodyId PhysicsWorld3D::ColliderBody(ColliderId collider) const {
-    const Collider* c = impl_->colliders.Get(collider);
+    const Collider* c = impl_->colliders.Find(collider);
     return c != nullptr ? c->body : BodyId{};
 }
 
 std::span<const ColliderId> PhysicsWorld3D::Colliders(BodyId body) const {
-    const Body* b = impl_->bodies.Get(body);
+    const Body* b = impl_->bodies.Find(body);
     return b != nullptr ? std::span<const ColliderId>(b->colliders) : std::span<const ColliderId>();
 }
 
 void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || !Finite(position)) {
         return;
     }
@@ -1141,7 +1141,7 @@ void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position) {
 }
 
 void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return;
     }
@@ -1161,17 +1161,17 @@ void PhysicsWorld3D::SetRotation(BodyId id, glm::quat rotation) {
 }
 
 glm::vec3 PhysicsWorld3D::GetPosition(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? ToGlm(impl_->BodyTransform(*body).getOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld3D::GetRotation(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     return body != nullptr ? ToGlm(impl_->BodyTransform(*body).getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void PhysicsWorld3D::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || body->type == BodyType::Static || !Finite(velocity)) {
         return;
     }
@@ -1183,7 +1183,7 @@ void PhysicsWorld3D::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
 }
 
 void PhysicsWorld3D::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || body->type == BodyType::Static || !Finite(velocity)) {
         return;
     }
@@ -1195,7 +1195,7 @@ void PhysicsWorld3D::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
 }
 
 glm::vec3 PhysicsWorld3D::GetLinearVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec3(0.0f);
     }
@@ -1203,7 +1203,7 @@ glm::vec3 PhysicsWorld3D::GetLinearVelocity(BodyId id) const {
 }
 
 glm::vec3 PhysicsWorld3D::GetAngularVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Get(id);
+    const Body* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec3(0.0f);
     }
@@ -1211,7 +1211,7 @@ glm::vec3 PhysicsWorld3D::GetAngularVelocity(BodyId id) const {
 }
 
 void PhysicsWorld3D::SetMass(BodyId id, float mass) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || !body->rigid) {
         return;
     }
@@ -1224,7 +1224,7 @@ void PhysicsWorld3D::SetMass(BodyId id, float mass) {
 }
 
 void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || !body->rigid) {
         return;
     }
@@ -1238,7 +1238,7 @@ void PhysicsWorld3D::SetDrag(BodyId id, float linearDrag, float angularDrag) {
 }
 
 void PhysicsWorld3D::SetFreezeRotation(BodyId id, std::array<bool, 3> freeze) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || !body->rigid) {
         return;
     }
@@ -1248,7 +1248,7 @@ void PhysicsWorld3D::SetFreezeRotation(BodyId id, std::array<bool, 3> freeze) {
 }
 
 void PhysicsWorld3D::SetUseGravity(BodyId id, bool useGravity) {
-    Body* body = impl_->bodies.Get(id);
+    Body* body = impl_->bodies.Find(id);
     if (body == nullptr || !body->rigid) {
         return;
     }
@@ -1259,7 +1259,7 @@ void PhysicsWorld3D::SetUseGravity(BodyId id, bool useGravity) {
 
 void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer) {
     Impl& w = *impl_;
-    Collider* c = w.colliders.Get(id);
+    Collider* c = w.colliders.Find(id);
     if (c == nullptr) {
         return;
     }
@@ -1271,7 +1271,7 @@ void PhysicsWorld3D::SetColliderLayer(ColliderId id, int layer) {
     if (c->object) {
         w.ApplyFilter(*c->object, LayerBits(layer), true);
     } else {
-        Body& body = *w.bodies.Get(c->body);
+        Body& body = *w.bodies.Find(c->body);
         w.ApplyFilter(*body.rigid, w.SolidLayerBits(body), true);
     }
 }
@@ -1287,7 +1287,7 @@ std::optional<RayHit3D> PhysicsWorld3D::RayCast(glm::vec3 origin, glm::vec3 dire
     return impl_->RayCast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 
-std::size_t PhysicsWorld3D::BodyCount() const { return impl_->bodies.Size(); }
-std::size_t PhysicsWorld3D::ColliderCount() const { return impl_->colliders.Size(); }
+std::size_t PhysicsWorld3D::BodyCount() const { return impl_->bodies.Count(); }
+std::size_t PhysicsWorld3D::ColliderCount() const { return impl_->colliders.Count(); }
 
 }  // namespace engine::physics

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/HandlePool.h"
+#include "engine/HandleMap.h"
 #include "engine/render/PropertyId.h"
 
 namespace engine::render {
@@ -137,9 +137,9 @@ private:
     Window* window_;
     ShaderDialect dialect_ = ShaderDialect::Glsl330;
     std::string description_;
-    HandlePool<TextureTag, GLTexture> textures_;
-    HandlePool<MeshTag, GLMesh> meshes_;
-    HandlePool<ShaderTag, GLProgram> programs_;
+    HandleMap<TextureId, GLTexture> textures_;
+    HandleMap<MeshId, GLMesh> meshes_;
+    HandleMap<ShaderId, GLProgram> programs_;
     GLProgram plainProgram_;
     unsigned whiteTexture_ = 0;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/HandlePool.h"
+#include "engine/HandleMap.h"
 #include "engine/render/Image.h"
 
 namespace engine::render {
@@ -87,9 +87,9 @@ private:
     void Rasterize(Texture& target, const QuadBatch& batch, const Quad& quad, const Texture* source);
 
     glm::ivec2 screenSize_;
-    HandlePool<TextureTag, Texture> textures_;
-    HandlePool<ShaderTag, std::string> shaders_;
-    HandlePool<MeshTag, MeshInfo> meshes_;
+    HandleMap<TextureId, Texture> textures_;
+    HandleMap<ShaderId, std::string> shaders_;
+    HandleMap<MeshId, MeshInfo> meshes_;
     TextureId passTarget_{};
     bool inPass_ = false;
     Texture snapshot_;  // a source read while it is also the target

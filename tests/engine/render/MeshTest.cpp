@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/HandlePool.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/NullDevice.h"
@@ -48,26 +47,6 @@ TEST(Mesh, GpuCopyIsReleasedWithTheMesh) {
   const MeshId reused = next.Prepare(device);
   EXPECT_EQ(reused.index, id.index);
   EXPECT_NE(reused.generation, id.generation);
-}
-
-TEST(HandlePool, StaleHandlesFindNothing) {
-  struct Tag {};
-  HandlePool<Tag, int> pool;
-  auto a = pool.Add(1);
-  auto b = pool.Add(2);
-  EXPECT_EQ(*pool.Find(a), 1);
-  int removed = 0;
-  EXPECT_TRUE(pool.Remove(a, &removed));
-  EXPECT_EQ(removed, 1);
-  EXPECT_EQ(pool.Find(a), nullptr);
-  EXPECT_FALSE(pool.Remove(a));
-  auto c = pool.Add(3);
-  EXPECT_EQ(c.index, a.index);
-  EXPECT_EQ(pool.Find(a), nullptr) << "the old handle does not see the new occupant";
-  EXPECT_EQ(*pool.Find(c), 3);
-  EXPECT_EQ(*pool.Find(b), 2);
-  EXPECT_EQ(pool.Count(), 2u);
-  EXPECT_EQ(pool.Find({}), nullptr);
 }
 
 }  // namespace

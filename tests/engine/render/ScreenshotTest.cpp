@@ -33,16 +33,18 @@ TEST(Screenshot, PngHoldsTheImageTopRowFirst) {
 }
 
 TEST(Screenshot, FailuresSayWhy) {
+  ScratchDir dir;
   Image empty;
-  auto e = Screenshot::WritePng("/tmp/never.png", empty);
+  auto e = Screenshot::WritePng(dir / "never.png", empty);
   EXPECT_FALSE(e);
   Image one(1, 1, PixelFormat::R8);
   auto unwritable = Screenshot::WritePng("/nonexistent/dir/shot.png", one);
   ASSERT_FALSE(unwritable);
   EXPECT_NE(unwritable.Error().find("/nonexistent/dir/shot.png"), std::string::npos);
   NullDevice device;
-  auto screen = Screenshot::Capture(device, {}, "/tmp/never.png");
+  auto screen = Screenshot::Capture(device, {}, dir / "never.png");
   ASSERT_FALSE(screen);
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
   EXPECT_NE(screen.Error().find("null device"), std::string::npos);
 }
 
