@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
@@ -30,8 +31,8 @@ void LoadingSystem::OnInit() {
 
     game->playerComponent = engine::FindObjectOfType<PlayerComponent>();
     game->tutorialArrowComponent = engine::FindObjectOfType<TutorialArrowComponent>(true);
-    // The factory and the grass controller are filled here once their
-    // classes join the game.
+    game->factoryComponent = engine::FindObjectOfType<FactoryComponent>();
     game->upgradeComponent = engine::FindObjectOfType<UpgradeComponent>();
     game->mapComponent = engine::FindObjectOfType<MapComponent>();
+    // The grass controller is filled here once its class joins the game.
 }
