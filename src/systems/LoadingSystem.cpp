@@ -8,6 +8,7 @@
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
+#include "drawing/GrassController.h"
 #include "engine/Engine.h"
 #include "framework/Bootstrap.h"
 #include "services/Analytics.h"
@@ -34,5 +35,5 @@ void LoadingSystem::OnInit() {
     game->factoryComponent = engine::FindObjectOfType<FactoryComponent>();
     game->upgradeComponent = engine::FindObjectOfType<UpgradeComponent>();
     game->mapComponent = engine::FindObjectOfType<MapComponent>();
-    // The grass controller is filled here once its class joins the game.
+    game->grassController = engine::FindObjectOfType<GrassController>();
 }
