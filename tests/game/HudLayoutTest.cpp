@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, HudLayoutTest,
                          ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
                                            ScreenCase{"Tall1080x2340", {1080, 2340}},
                                            ScreenCase{"Wide720x1280", {720, 1280}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace verdant::test

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WheelThresholdTest,
                                            WheelCase{"MovingJustBelowStops", true, 0.0999f, false},
                                            WheelCase{"IdleAtHalfStarts", false, 0.5f, true},
                                            WheelCase{"MovingAtZeroStops", true, 0.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PlayerMovementTest, AStickAtPointOneNeverStartsTheWheels) {
     Hold({0.0f, 0.1f});

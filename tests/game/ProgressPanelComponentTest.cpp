@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, InitProgressTest,
                                            InitCase{"Two", 2, {true, true, false}},
                                            InitCase{"All", 3, {true, true, true}},
                                            InitCase{"MoreThanThereAre", 7, {true, true, true}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ProgressPanelTest, AMoneyStarBurstsCoinsIntoTheCounterAndPaysThroughTheHub) {
     const int before = PanelChildren();
