@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/GameObject.h"
+#include "engine/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "framework/GameSystemWithScreen.h"
+#include "model/LevelsConfig.h"
+#include "ui/GameUIScreen.h"
+
+// Keeps the HUD's money counter current, credits money granted through
+// OnAddMoney (star rewards; saved at once), and flies the coin of every laid
+// point from the point's screen position to the panel's money icon. The
+// coin's reward is the level's MoneyFlyReward when it launches and is
+// credited when it lands, without a save of its own: the next save carries
+// it (and the game saves a changed record when it quits).
+class MoneySystem : public GameSystemWithScreen<GameUIScreen> {
+    VERDANT_OBJECT(MoneySystem, GameSystemWithScreen<GameUIScreen>)
+
+    MoneySystem() = default;
+    MoneySystem(const MoneySystem& other) = default;
+
+    void OnInit() override;
+
+    // Money + value through the clamping setter, then a save.
+    void AddMoney(int32_t value);
+    // Launches the coin of the point laid at `spawnTransform`.
+    void AnimateMoney(engine::Transform* spawnTransform);
+
+    // Seconds of the burst and bounds of the flight to the counter.
+    static constexpr float kBurstSeconds = 0.15f;
+    static constexpr float kBurstSpread = 50.0f;
+    static constexpr float kFlightMinSeconds = 0.3f;
+    static constexpr float kFlightMaxSeconds = 0.5f;
+
+    engine::Ref<LevelsConfig> levelsConfig;
+    // A HUD element with a CoinComponent; instances come from the pool.
+    engine::Ref<engine::GameObject> coinTemplate;
+    engine::Ref<engine::Camera> cam;
+};
