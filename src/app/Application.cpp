@@ -202,7 +202,7 @@ int Application::StartUp() {
     dataDir.emplace(std::move(*lockedDir.dir));
 
     engine::SettingsStore::OpenResult opened =
-        engine::SettingsStore::Open(dataDir->File(engine::SettingsStore::FileName));
+        engine::SettingsStore::OpenToPlay(dataDir->File(engine::SettingsStore::FileName));
     if (!opened) return Fail(opened.error);
     store.emplace(std::move(*opened.store));
 
