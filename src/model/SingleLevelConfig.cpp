@@ -11,14 +11,15 @@ VERDANT_DEFINE(SingleLevelConfig) {
         .Field("MoneyRewardSecond", &SingleLevelConfig::moneyRewardSecond)
         .Field("GrassComplexityIncreaseIndex", &SingleLevelConfig::grassComplexityIncreaseIndex)
         .Field("DefaultComplexityLevel", &SingleLevelConfig::defaultComplexityLevel)
-        .Field("ComplexityHighLevel", &SingleLevelConfig::complexityHighLevel);
+        .Field("ComplexityHighLevel", &SingleLevelConfig::complexityHighLevel)
+        .Field("StarPercents", &SingleLevelConfig::starPercents);
 }
 
 SingleLevelConfig::SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,
                                      engine::Color colorBottomGrass, int32_t moneyFlyReward,
                                      int32_t moneyRewardFirst, int32_t moneyRewardSecond,
                                      int32_t grassComplexityIncreaseIndex, int32_t defaultComplexityLevel,
-                                     int32_t complexityHighLevel)
+                                     int32_t complexityHighLevel, std::vector<int32_t> starPercents)
     : level(std::move(level)),
       colorTopGrass(colorTopGrass),
       colorBottomGrass(colorBottomGrass),
@@ -27,4 +28,5 @@ SingleLevelConfig::SingleLevelConfig(engine::Ref<engine::GameObject> level, engi
       moneyRewardSecond(moneyRewardSecond),
       grassComplexityIncreaseIndex(grassComplexityIncreaseIndex),
       defaultComplexityLevel(defaultComplexityLevel),
-      complexityHighLevel(complexityHighLevel) {}
+      complexityHighLevel(complexityHighLevel),
+      starPercents(std::move(starPercents)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -14,7 +15,8 @@ class SingleLevelConfig {
     SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,
                       engine::Color colorBottomGrass, int32_t moneyFlyReward, int32_t moneyRewardFirst,
                       int32_t moneyRewardSecond, int32_t grassComplexityIncreaseIndex,
-                      int32_t defaultComplexityLevel, int32_t complexityHighLevel);
+                      int32_t defaultComplexityLevel, int32_t complexityHighLevel,
+                      std::vector<int32_t> starPercents = {});
 
     // The level template: an object carrying the level's component, whose
     // level index is this entry's index in the list.
@@ -31,6 +33,9 @@ class SingleLevelConfig {
     [[nodiscard]] int32_t GrassComplexityIncreaseIndex() const { return grassComplexityIncreaseIndex; }
     [[nodiscard]] int32_t DefaultComplexityLevel() const { return defaultComplexityLevel; }
     [[nodiscard]] int32_t ComplexityHighLevel() const { return complexityHighLevel; }
+    // This level's own star thresholds in whole percent, in award order;
+    // empty means the stars system's default list.
+    [[nodiscard]] const std::vector<int32_t>& StarPercents() const { return starPercents; }
 
 private:
     engine::Ref<engine::GameObject> level;
@@ -42,4 +47,5 @@ private:
     int32_t grassComplexityIncreaseIndex = 0;
     int32_t defaultComplexityLevel = 0;
     int32_t complexityHighLevel = 0;
+    std::vector<int32_t> starPercents;
 };

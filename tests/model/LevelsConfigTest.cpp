@@ -28,16 +28,23 @@ TEST(LevelsConfig, IndexesItsEntriesByLevelAndReadsThemBack) {
     EXPECT_EQ(level0.ComplexityHighLevel(), 3);
     EXPECT_EQ(config.Configs()[1].Level().Get(), nullptr);
     EXPECT_EQ(config.Configs()[1].ComplexityHighLevel(), 4);
+    // Without a list of its own a level takes the stars system's thresholds.
+    EXPECT_TRUE(level0.StarPercents().empty());
     // A destroyed template reads as none rather than dangling.
     engine::DestroyImmediate(first);
     EXPECT_EQ(level0.Level().Get(), nullptr);
+}
+
+TEST(SingleLevelConfig, KeepsTheStarThresholdsALevelGivesInOrder) {
+    const SingleLevelConfig level(nullptr, {}, {}, 1, 2, 3, 4, 5, 6, {25, 50, 90});
+    EXPECT_EQ(level.StarPercents(), (std::vector<int32_t>{25, 50, 90}));
 }
 
 TEST(SingleLevelConfig, RegistersItsFieldsUnderTheirDataNames) {
     const engine::TypeInfo& type = SingleLevelConfig::StaticType();
     for (const char* name : {"Level", "ColorTopGrass", "ColorBottomGrass", "MoneyFlyReward", "MoneyRewardFirst",
                              "MoneyRewardSecond", "GrassComplexityIncreaseIndex", "DefaultComplexityLevel",
-                             "ComplexityHighLevel"}) {
+                             "ComplexityHighLevel", "StarPercents"}) {
         const engine::FieldInfo* field = type.FindField(name);
         ASSERT_NE(field, nullptr) << name;
         EXPECT_TRUE(field->load) << name;

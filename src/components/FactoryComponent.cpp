@@ -1,0 +1,10 @@
+#include "components/FactoryComponent.h"
+
+#include "components/StackComponent.h"
+
+VERDANT_DEFINE(FactoryComponent) {
+    type.Field("StackComponent", &FactoryComponent::stackComponent)
+        .Field("SpawnPos", &FactoryComponent::spawnPos)
+        .Property("StackComponent", &FactoryComponent::StackComponent)
+        .Property("SpawnPos", &FactoryComponent::SpawnPos);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+
+// One grass point of a level: bare until the roller lays grass on it.
+class GrassPointComponent : public engine::Component {
+    VERDANT_OBJECT(GrassPointComponent, engine::Component)
+
+    GrassPointComponent() = default;
+    GrassPointComponent(const GrassPointComponent& other) = default;
+
+    // Position in its level (set when the level indexes its points); the key
+    // of its saved state.
+    int32_t Index() const { return index; }
+    void SetIndex(int32_t value) { index = value; }
+    // How hard the point is to lay (set from the level's configuration).
+    int32_t ComplexityLevel() const { return complexityLevel; }
+    void SetComplexityLevel(int32_t value) { complexityLevel = value; }
+    // Grass has been laid here.
+    bool Filled() const { return filled; }
+    void SetFilled(bool value) { filled = value; }
+
+private:
+    int32_t index = 0;
+    int32_t complexityLevel = 0;
+    bool filled = false;
+};

@@ -1,0 +1,125 @@
+#include "components/LevelComponent.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "framework/Bootstrap.h"
+#include "model/PointsData.h"
+#include "model/SingleLevelConfig.h"
+
+VERDANT_DEFINE(LevelComponent) {
+    type.Field("index", &LevelComponent::index)
+        .Field("pointTemplate", &LevelComponent::pointTemplate)
+        .Field("width", &LevelComponent::width)
+        .Field("height", &LevelComponent::height)
+        .Field("parentPoints", &LevelComponent::parentPoints)
+        .Property("LevelIndex", &LevelComponent::LevelIndex)
+        .Property("TotalPoints", &LevelComponent::TotalPoints)
+        .Property("FilledPoints", &LevelComponent::FilledPoints)
+        .Method("InitLevel", &LevelComponent::InitLevel)
+        .Method("CreatePoints", &LevelComponent::CreatePoints);
+}
+
+LevelComponent::LevelComponent(const LevelComponent& other)
+    : engine::Component(other),
+      index(other.index),
+      pointTemplate(other.pointTemplate),
+      width(other.width),
+      height(other.height),
+      parentPoints(other.parentPoints) {}
+
+void LevelComponent::InitLevel() {
+    engine::Transform* root = parentPoints.Get();
+    if (!root) return;
+    std::vector<GrassPointComponent*> points = root->GetGameObject()->GetComponentsInChildren<GrassPointComponent>();
+    // Sibling indices read once per parent: asking each point would walk
+    // its parent's children every time.
+    std::unordered_map<const engine::Transform*, int> siblingIndex;
+    siblingIndex.reserve(points.size());
+    for (GrassPointComponent* point : points) {
+        const engine::Transform* t = point->GetTransform();
+        if (siblingIndex.count(t)) continue;
+        if (const engine::Transform* parent = t->GetParent()) {
+            int i = 0;
+            for (const engine::Transform* child : parent->Children()) siblingIndex[child] = i++;
+        } else {
+            siblingIndex[t] = 0;
+        }
+    }
+    std::stable_sort(points.begin(), points.end(), [&](GrassPointComponent* a, GrassPointComponent* b) {
+        return siblingIndex[a->GetTransform()] < siblingIndex[b->GetTransform()];
+    });
+    grassPointsDict.clear();
+    for (size_t k = 0; k < points.size(); ++k) {
+        points[k]->SetIndex(static_cast<int32_t>(k));
+        grassPointsDict.emplace(static_cast<int32_t>(k), points[k]);
+    }
+}
+
+void LevelComponent::InitPoints(PointsData& pointsData, const SingleLevelConfig& levelConfig) {
+    Bootstrap* bootstrap = Bootstrap::Instance();
+    GameData* game = bootstrap ? bootstrap->GetGameData() : nullptr;
+    for (auto& [key, ref] : grassPointsDict) {
+        GrassPointComponent* point = ref.Get();
+        if (!point) continue;
+        const bool laid = pointsData.GetPointData(key);
+        point->SetComplexityLevel(point->Index() > levelConfig.GrassComplexityIncreaseIndex()
+                                      ? levelConfig.ComplexityHighLevel()
+                                      : levelConfig.DefaultComplexityLevel());
+        if (laid && game) game->actions.FlowerCreate(point);
+    }
+}
+
+engine::Coroutine LevelComponent::DrawProgress(std::function<void()> callback) {
+    count = 0;
+    while (true) {
+        Bootstrap* bootstrap = Bootstrap::Instance();
+        PlayerData* player = bootstrap ? bootstrap->GetPlayerData() : nullptr;
+        if (!player) co_return;
+        PointsData& pointsData = player->levelsData->GetPointsData(index);
+        for (auto& [key, ref] : grassPointsDict) {
+            GrassPointComponent* point = ref.Get();
+            if (!point) continue;
+            const bool laid = pointsData.GetPointData(key);
+            point->SetFilled(laid);
+            if (laid) StampLaid(*point);
+        }
+        count += 1;
+        co_await engine::WaitForNextFrame{};
+        if (count >= kDrawPasses) {
+            if (callback) callback();
+            co_return;
+        }
+    }
+}
+
+void LevelComponent::CreatePoints() {
+    GrassPointComponent* source = pointTemplate.Get();
+    engine::Transform* parent = parentPoints.Get();
+    if (!source || !parent) return;
+    for (int32_t r = 0; r < height; ++r) {
+        for (int32_t c = 0; c < width; ++c) {
+            engine::Instantiate(*source->GetGameObject(),
+                                engine::Vector3(static_cast<float>(c), 0.0f, static_cast<float>(r)),
+                                engine::IdentityRotation(), parent);
+        }
+    }
+}
+
+int32_t LevelComponent::FilledPoints() const {
+    int32_t filled = 0;
+    for (auto& [key, ref] : grassPointsDict)
+        if (GrassPointComponent* point = ref.Get(); point && point->Filled()) ++filled;
+    return filled;
+}
+
+GrassPointComponent* LevelComponent::Point(int32_t key) const {
+    auto it = grassPointsDict.find(key);
+    return it == grassPointsDict.end() ? nullptr : it->second.Get();
+}
+
+void LevelComponent::StampLaid(GrassPointComponent& /*point*/) {}

@@ -1,0 +1,3 @@
+#include "components/PosInStack.h"
+
+VERDANT_DEFINE(PosInStack) { type.Field("Position", &PosInStack::Position); }
