@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -475,8 +475,10 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     });
     ASSERT_EQ(aside.size(), 1u);
     // settings.sqlite3.<label>-YYYYMMDDTHHMMSSZ
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                 std::regex("settings\\.sqlite3\\." + label + "-\\d{8}T\\d{6}Z")))
+    const std::string stamp = aside[0].filename().string().substr(("settings.sqlite3." + label + "-").size());
+    EXPECT_TRUE(stamp.size() == 16 && stamp[8] == 'T' && stamp[15] == 'Z' &&
+                std::all_of(stamp.begin(), stamp.begin() + 8, ::isdigit) &&
+                std::all_of(stamp.begin() + 9, stamp.begin() + 15, ::isdigit))
         << aside[0];
     EXPECT_EQ(ReadBytes(aside[0]), before) << "kept as it was";
     ASSERT_EQ(log.Lines().size(), 1u);
