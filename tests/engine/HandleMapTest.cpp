@@ -67,8 +67,8 @@ TEST(HandleMap, StaleHandlesFindNothing) {
 TEST(HandleMap, ForEachVisitsOnlyLiveEntries) {
     HandleMap<BodyId, int> map;
     const BodyId a = map.Add(1);
-    map.Add(2);
-    map.Add(3);
+    (void)map.Add(2);
+    (void)map.Add(3);
     map.Remove(a);
     int sum = 0;
     map.ForEach([&](int v) { sum += v; });
