@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -476,9 +475,10 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     ASSERT_EQ(aside.size(), 1u);
     // settings.sqlite3.<label>-YYYYMMDDTHHMMSSZ
     const std::string stamp = aside[0].filename().string().substr(("settings.sqlite3." + label + "-").size());
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     EXPECT_TRUE(stamp.size() == 16 && stamp[8] == 'T' && stamp[15] == 'Z' &&
-                std::all_of(stamp.begin(), stamp.begin() + 8, ::isdigit) &&
-                std::all_of(stamp.begin() + 9, stamp.begin() + 15, ::isdigit))
+                std::all_of(stamp.begin(), stamp.begin() + 8, digit) &&
+                std::all_of(stamp.begin() + 9, stamp.begin() + 15, digit))
         << aside[0];
     EXPECT_EQ(ReadBytes(aside[0]), before) << "kept as it was";
     ASSERT_EQ(log.Lines().size(), 1u);
