@@ -22,6 +22,7 @@ Material::Material(const Material& other)
       cull_(other.cull_),
       depthWrite_(other.depthWrite_),
       depthTest_(other.depthTest_),
+      castShadows_(other.castShadows_),
       id_(NextMaterialId()) {}
 
 Material& Material::operator=(const Material& other) {
@@ -33,6 +34,7 @@ Material& Material::operator=(const Material& other) {
     cull_ = other.cull_;
     depthWrite_ = other.depthWrite_;
     depthTest_ = other.depthTest_;
+    castShadows_ = other.castShadows_;
     ++version_;
     return *this;
 }
