@@ -1,6 +1,7 @@
 #include "engine/render/NullDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -124,6 +125,27 @@ public:
     }
 
     glm::vec4 Vector(PropertyId property) const override {
+        // Every fragment of a quad asks the same few names: each is looked up once.
+        for (int i = 0; i < vectorCount_; ++i) {
+            if (vectors_[static_cast<std::size_t>(i)].id == property) return vectors_[static_cast<std::size_t>(i)].value;
+        }
+        const glm::vec4 value = FindVector(property);
+        if (vectorCount_ < kCacheSize) vectors_[static_cast<std::size_t>(vectorCount_++)] = {property, value};
+        return value;
+    }
+
+private:
+    static constexpr int kCacheSize = 4;
+    struct CachedVector {
+        PropertyId id;
+        glm::vec4 value;
+    };
+    struct CachedTexture {
+        PropertyId id;
+        const NullDevice::Texture* texture;
+    };
+
+    glm::vec4 FindVector(PropertyId property) const {
         if (material_ != nullptr) {
             if (const PropertyValue* v = material_->Find(property); v != nullptr) return v->vector;
             if (const Shader* shader = material_->GetShader().get(); shader != nullptr) {
@@ -136,8 +158,16 @@ public:
         return glm::vec4(0.0f);
     }
 
-private:
     const NullDevice::Texture* Lookup(PropertyId texture) const {
+        for (int i = 0; i < textureCount_; ++i) {
+            if (textures_[static_cast<std::size_t>(i)].id == texture) return textures_[static_cast<std::size_t>(i)].texture;
+        }
+        const NullDevice::Texture* found = FindTexture(texture);
+        if (textureCount_ < kCacheSize) textures_[static_cast<std::size_t>(textureCount_++)] = {texture, found};
+        return found;
+    }
+
+    const NullDevice::Texture* FindTexture(PropertyId texture) const {
         if (texture == MainTex() && mainTex_ != nullptr) return mainTex_;
         TextureId id{};
         if (material_ != nullptr) id = material_->GetTexture(texture);
@@ -152,6 +182,10 @@ private:
     const GlobalShaderValues* globals_;
     const NullDevice::Texture* mainTex_;
     const NullDevice& device_;
+    mutable std::array<CachedVector, kCacheSize> vectors_{};
+    mutable std::array<CachedTexture, kCacheSize> textures_{};
+    mutable int vectorCount_ = 0;
+    mutable int textureCount_ = 0;
 };
 
 }  // namespace
