@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
+#include "engine/Assert.h"
 #include <cmath>
 #include <cstring>
 
@@ -194,7 +194,7 @@ const NullDevice::Texture* NullDevice::Find(TextureId id) const { return texture
 
 NullDevice::Texture* NullDevice::TargetFor(TextureId id) {
     Texture* t = textures_.Find(id);
-    assert((t == nullptr || t->renderTarget) && "drawing into a texture that is not a render target");
+    VERDANT_ASSERT(t == nullptr || t->renderTarget, "drawing into a texture that is not a render target");
     return t != nullptr && t->renderTarget ? t : nullptr;
 }
 
@@ -261,8 +261,7 @@ MeshId NullDevice::CreateMesh(const MeshData& data, bool) {
 
 void NullDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t) {
     const MeshInfo* m = meshes_.Find(mesh);
-    assert((m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size())) &&
-           "UpdateMesh must keep the counts");
+    VERDANT_ASSERT(m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size()), "UpdateMesh must keep the counts");
     (void)m;
     (void)data;
 }
@@ -270,7 +269,7 @@ void NullDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t) {
 void NullDevice::DestroyMesh(MeshId mesh) { meshes_.Remove(mesh); }
 
 void NullDevice::Clear(TextureId target, const glm::vec4& color) {
-    assert(!inPass_ && "Clear is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "Clear is not allowed inside a pass");
     ++stats_.targetBinds;
     Texture* t = TargetFor(target);
     if (t == nullptr) return;
@@ -279,7 +278,7 @@ void NullDevice::Clear(TextureId target, const glm::vec4& color) {
 }
 
 void NullDevice::Copy(TextureId source, TextureId target, const Material* material, const GlobalShaderValues* globals) {
-    assert(!inPass_ && "Copy is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "Copy is not allowed inside a pass");
     ++stats_.copies;
     Texture* dst = TargetFor(target);
     if (dst == nullptr) {
@@ -310,7 +309,7 @@ void NullDevice::Copy(TextureId source, TextureId target, const Material* materi
 }
 
 void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
-    assert(!inPass_ && "CopyRegion is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "CopyRegion is not allowed inside a pass");
     ++stats_.copies;
     Texture* dst = TargetFor(target);
     const Texture* src = textures_.Find(source);
@@ -329,7 +328,7 @@ void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rec
 }
 
 void NullDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {
-    assert(!inPass_ && "DrawQuads is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "DrawQuads is not allowed inside a pass");
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(quads.size() * 2);
     Texture* dst = TargetFor(target);
@@ -393,7 +392,7 @@ void NullDevice::Rasterize(Texture& target, const QuadBatch& batch, const Quad& 
 }
 
 bool NullDevice::ReadPixels(TextureId target, Image& out) {
-    assert(!inPass_ && "ReadPixels is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "ReadPixels is not allowed inside a pass");
     const Texture* t = textures_.Find(target);
     if (t == nullptr || !t->renderTarget) return false;
     out = t->image;
@@ -401,7 +400,7 @@ bool NullDevice::ReadPixels(TextureId target, Image& out) {
 }
 
 void NullDevice::BeginPass(const PassDesc& pass) {
-    assert(!inPass_ && "a pass is already open");
+    VERDANT_ASSERT(!inPass_, "a pass is already open");
     inPass_ = true;
     passTarget_ = pass.target;
     ++stats_.targetBinds;
@@ -415,7 +414,7 @@ void NullDevice::BeginPass(const PassDesc& pass) {
 }
 
 void NullDevice::DrawMesh(const MeshDrawCommand& command) {
-    assert(inPass_ && "DrawMesh needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawMesh needs an open pass");
     const MeshInfo* m = meshes_.Find(command.mesh);
     if (m == nullptr || command.instances.empty()) return;
     ++stats_.drawCalls;
@@ -423,7 +422,7 @@ void NullDevice::DrawMesh(const MeshDrawCommand& command) {
 }
 
 void NullDevice::DrawVertices(const VertexDrawCommand& command) {
-    assert(inPass_ && "DrawVertices needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawVertices needs an open pass");
     if (command.vertices.size() < 4) return;
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(command.vertices.size() / 4 * 2);
@@ -449,7 +448,7 @@ void NullDevice::DrawVertices(const VertexDrawCommand& command) {
 }
 
 void NullDevice::EndPass() {
-    assert(inPass_ && "no pass is open");
+    VERDANT_ASSERT(inPass_, "no pass is open");
     inPass_ = false;
     passTarget_ = {};
 }
