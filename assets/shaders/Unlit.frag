@@ -3,6 +3,7 @@ in vec3 v_WorldPosition;
 in vec3 v_Normal;
 in vec2 v_TexCoord;
 in vec4 v_Color;
+in vec4 v_ShadowPosition;
 
 uniform sampler2D _MainTex;
 uniform vec4 _Color;  // @default _Color 1 1 1 1

@@ -9,13 +9,16 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/Autoplay.h"
 #include "app/HeadlessDriver.h"
 #include "app/WindowDriver.h"
 #include "framework/DebugOverlay.h"
 #include "framework/SaveDump.h"
+#include "services/Analytics.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/SdlInput.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/render/GLDevice.h"
@@ -200,6 +203,7 @@ int Application::StartUp() {
     engine::DataDir::OpenResult lockedDir = engine::DataDir::Open(dataPath);
     if (!lockedDir) return Fail(lockedDir.error);
     dataDir.emplace(std::move(*lockedDir.dir));
+    Analytics::SetEventsFile(dataDir->File(Analytics::kEventsFileName));
 
     engine::SettingsStore::OpenResult opened =
         engine::SettingsStore::Open(dataDir->File(engine::SettingsStore::FileName));
@@ -234,6 +238,7 @@ int Application::StartUp() {
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     std::string error;
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
+    if (options.autoplay) autoplay = std::make_unique<Autoplay>();
     return kExitOk;
 }
 
@@ -244,6 +249,7 @@ int Application::Loop(FrameDriver& driver) {
     while (!engine->QuitRequested() && !quitSignal && (!options.frames || frame < *options.frames)) {
         input.BeginFrame();
         if (!driver.BeginFrame(*engine)) break;
+        if (autoplay) autoplay->Feed(input, engine::Time::UnscaledDeltaTime());
         ui.ProcessInput(input);
         engine->Frame(driver.FrameSeconds());
         ++frame;
@@ -259,6 +265,7 @@ int Application::Loop(FrameDriver& driver) {
         engine::Log::Info("quitting on {}: saving settings and progress", DescribeQuitSignal(signal));
     // A scene load at the end of a frame that failed made the engine quit.
     const std::string sceneError = engine->LastSceneError();
+    if (autoplay) autoplay->Finish();
     engine->Shutdown();
     if (!sceneError.empty()) return Fail(sceneError);
     // A quit asked with a failure status (a scene's configuration error,

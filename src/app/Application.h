@@ -18,6 +18,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiSystem.h"
 
+class Autoplay;
 class DebugOverlay;
 class FrameDriver;
 
@@ -91,4 +92,6 @@ private:
     // These go before the engine.
     std::unique_ptr<engine::PhysicsModule> physics;
     std::unique_ptr<engine::TweenManager> tweens;
+    // --autoplay: feeds the input state each frame.
+    std::unique_ptr<Autoplay> autoplay;
 };

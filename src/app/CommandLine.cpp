@@ -59,6 +59,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
     app.add_flag("--headless", options.headless, "Run without a window on a fixed simulated clock (1/60 s a frame)");
     app.add_flag("--dump-save", options.dumpSave,
                  "Print the stored player record as JSON and exit (1 when it cannot be read)");
+    app.add_flag("--autoplay", options.autoplay,
+                 "A built-in driver plays the game through the joystick and button taps, headless or in a window");
     addValue(frames, "N", "Quit after this many frames (default: run until the game quits)");
     addValue(seed, "N", "Seed of the random generator (default: a fresh seed each run)");
     addValue(dataDir, "DIR",
@@ -74,6 +76,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         if (arg == "--") break;
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
         if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
+        if (arg.starts_with("--autoplay=")) return Usage("--autoplay takes no value");
         bool takesValue = false;
         for (const ValueOption* option : all) takesValue = takesValue || arg == option->flag;
         if (takesValue) {
@@ -84,7 +87,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
         // and -h is the help.
         if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
             const std::string twoDashes = "-" + std::string(arg.substr(0, arg.find('=')));
-            const bool known = twoDashes == "--headless" || twoDashes == "--dump-save" || twoDashes == "--help" ||
+            const bool known = twoDashes == "--headless" || twoDashes == "--dump-save" || twoDashes == "--autoplay" ||
+                               twoDashes == "--help" ||
                                std::any_of(std::begin(all), std::end(all),
                                            [&](const ValueOption* option) { return twoDashes == option->flag; });
             return Usage("unknown flag " + std::string(arg) + (known ? "; did you mean " + twoDashes + "?" : ""));

@@ -8,6 +8,7 @@
 struct CommandLineOptions {
     bool headless = false;
     bool dumpSave = false;          // print the stored player record and exit
+    bool autoplay = false;          // the built-in driver plays through the player's inputs
     std::optional<int64_t> frames;  // unset: run until the game quits (or the window closes)
     std::optional<uint64_t> seed;   // unset: a fresh seed each run
     std::string dataDir;            // empty: the default data folder

@@ -177,6 +177,15 @@ std::string GLDevice::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     ApplySampler(FilterMode::Point, WrapMode::Clamp);
 
+    glGenTextures(1, &farDepthTexture_);
+    glBindTexture(GL_TEXTURE_2D, farDepthTexture_);
+    const std::uint32_t far = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    ApplySampler(FilterMode::Bilinear, WrapMode::Clamp);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     ShaderSource plain{"Plain", "(built-in plain quad vertex)", "(built-in plain quad fragment)", kPlainVertex,
                        kPlainFragment};
     Result<ShaderId> plainId = CreateShader(plain);
@@ -217,6 +226,7 @@ GLDevice::~GLDevice() {
     programs_.ForEach([](GLProgram& p) { glDeleteProgram(p.program); });
     glDeleteProgram(plainProgram_.program);
     glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &farDepthTexture_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteBuffers(1, &quadIndexBuffer_);
@@ -352,6 +362,7 @@ TextureId GLDevice::CreateTexture(const TextureDesc& desc, std::span<const std::
 
 TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
     assert(!inPass_ && "render targets are made outside passes");
+    if (desc.depthOnly) return CreateDepthTarget(desc);
     TextureId id = CreateTexture({desc.width, desc.height, desc.format, desc.filter, desc.wrap}, {});
     GLTexture* t = textures_.Find(id);
     if (t == nullptr) return {};
@@ -368,6 +379,39 @@ TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         spdlog::error("render target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
+        DestroyTexture(id);
+        return {};
+    }
+    return id;
+}
+
+TextureId GLDevice::CreateDepthTarget(const RenderTargetDesc& desc) {
+    if (desc.width <= 0 || desc.height <= 0) {
+        spdlog::error("depth target size {}x{} is not positive", desc.width, desc.height);
+        return {};
+    }
+    GLTexture t;
+    t.desc = {desc.width, desc.height, PixelFormat::R8, FilterMode::Bilinear, WrapMode::Clamp};
+    t.renderTarget = true;
+    t.depthOnly = true;
+    glGenTextures(1, &t.texture);
+    BindTexture(0, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, desc.width, desc.height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    ApplySampler(FilterMode::Bilinear, WrapMode::Clamp);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &t.framebuffer);
+    BindFramebuffer(t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const TextureId id = textures_.Add(t);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        spdlog::error("depth target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
         DestroyTexture(id);
         return {};
     }
@@ -457,9 +501,13 @@ Result<ShaderId> GLDevice::CreateShader(const ShaderSource& source) {
             p.builtins.time = location;
         } else if (n == "u_TargetSize") {
             p.builtins.targetSize = location;
+        } else if (n == "u_ShadowMatrix") {
+            p.builtins.shadowMatrix = location;
+        } else if (n == "u_ShadowParams") {
+            p.builtins.shadowParams = location;
         } else {
             Uniform u{location, type, size, PropertyId::Of(n), -1};
-            if (type == GL_SAMPLER_2D) {
+            if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW) {
                 if (p.unitCount >= kMaxTextureUnits) {
                     glDeleteProgram(p.program);
                     boundProgram_ = 0;
@@ -467,6 +515,8 @@ Result<ShaderId> GLDevice::CreateShader(const ShaderSource& source) {
                         fmt::format("shader '{}' uses more than {} textures", source.name, kMaxTextureUnits));
                 }
                 u.unit = p.unitCount++;
+                u.shadow = type == GL_SAMPLER_2D_SHADOW;
+                p.shadowUnits[static_cast<std::size_t>(u.unit)] = u.shadow;
                 glUniform1i(location, u.unit);
                 if (u.id == MainTex()) p.mainTexUnit = u.unit;
             } else if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4 &&
@@ -603,6 +653,28 @@ void GLDevice::Copy(TextureId source, TextureId target, const Material* material
     DrawStream(v, *program, material, globals, source, RenderState{});
 }
 
+void GLDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
+    assert(!inPass_ && "render-target operations are not allowed inside a pass");
+    ++stats_.copies;
+    const GLTexture* from = textures_.Find(source);
+    const GLTexture* to = textures_.Find(target);
+    if (from == nullptr || to == nullptr || from == to || !from->renderTarget || !to->renderTarget) return;
+    if (from->desc.width != to->desc.width || from->desc.height != to->desc.height ||
+        from->desc.format != to->desc.format) {
+        return;
+    }
+    const int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
+    const int x1 = std::min(to->desc.width, rect.x + rect.width);
+    const int y1 = std::min(to->desc.height, rect.y + rect.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to->framebuffer);
+    boundFramebuffer_ = to->framebuffer;
+    ++stats_.drawCalls;
+}
+
 void GLDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {
     if (quads.empty() || !BeginInternalPass(target)) return;
     scratchVertices_.clear();
@@ -624,7 +696,7 @@ void GLDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<con
 bool GLDevice::ReadPixels(TextureId target, Image& out) {
     assert(!inPass_ && "ReadPixels is not allowed inside a pass");
     const GLTexture* t = textures_.Find(target);
-    if (target.IsValid() && (t == nullptr || !t->renderTarget)) return false;
+    if (target.IsValid() && (t == nullptr || !t->renderTarget || t->depthOnly)) return false;
     glm::ivec2 size;
     if (!BindTarget(target, size)) return false;
     const PixelFormat format = t != nullptr ? t->desc.format : PixelFormat::RGBA8;
@@ -676,6 +748,11 @@ void GLDevice::BeginPass(const PassDesc& pass) {
         glClear(mask);
         if (partial) glDisable(GL_SCISSOR_TEST);
     }
+    if (pass.depthBias) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        passBias_ = true;
+    }
     pass_ = pass.constants;
     ++passSerial_;
 }
@@ -684,6 +761,10 @@ void GLDevice::EndPass() {
     assert(inPass_ && "no pass is open");
     inPass_ = false;
     passDropped_ = false;
+    if (passBias_) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        passBias_ = false;
+    }
 }
 
 GLDevice::GLProgram* GLDevice::ProgramFor(const Material* material) {
@@ -711,6 +792,8 @@ void GLDevice::ApplyUniforms(GLProgram& p, const Material* material, const Globa
         if (b.time >= 0) glUniform1f(b.time, pass_.time);
         if (b.targetSize >= 0)
             glUniform2f(b.targetSize, static_cast<float>(passSize_.x), static_cast<float>(passSize_.y));
+        if (b.shadowMatrix >= 0) glUniformMatrix4fv(b.shadowMatrix, 1, GL_FALSE, glm::value_ptr(pass_.shadowMatrix));
+        if (b.shadowParams >= 0) glUniform4fv(b.shadowParams, 1, glm::value_ptr(pass_.shadowParams));
         p.passSerial = passSerial_;
     }
 
@@ -733,6 +816,7 @@ void GLDevice::ApplyUniforms(GLProgram& p, const Material* material, const Globa
             const glm::vec4 x = v != nullptr ? v->vector : glm::vec4(0.0f);
             switch (u.type) {
                 case GL_SAMPLER_2D:
+                case GL_SAMPLER_2D_SHADOW:
                     p.textures[static_cast<std::size_t>(u.unit)] =
                         v != nullptr && v->type == PropertyType::Texture ? v->texture : TextureId{};
                     break;
@@ -779,7 +863,13 @@ void GLDevice::ApplyUniforms(GLProgram& p, const Material* material, const Globa
         TextureId id = p.textures[static_cast<std::size_t>(unit)];
         if (unit == p.mainTexUnit && mainTex.IsValid()) id = mainTex;
         const GLTexture* t = textures_.Find(id);
-        BindTexture(unit, t != nullptr ? t->texture : whiteTexture_);
+        // A sampler reads only its own kind of texture: depth for shadow samplers.
+        const bool shadow = p.shadowUnits[static_cast<std::size_t>(unit)];
+        if (t != nullptr && t->depthOnly == shadow) {
+            BindTexture(unit, t->texture);
+        } else {
+            BindTexture(unit, shadow ? farDepthTexture_ : whiteTexture_);
+        }
     }
 }
 

@@ -51,6 +51,7 @@ public:
     void Clear(TextureId target, const glm::vec4& color) override;
     void Copy(TextureId source, TextureId target, const Material* material = nullptr,
               const GlobalShaderValues* globals = nullptr) override;
+    void CopyRegion(TextureId source, TextureId target, const RectI& rect) override;
     void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) override;
     [[nodiscard]] bool ReadPixels(TextureId target, Image& out) override;
 
@@ -71,6 +72,7 @@ private:
         unsigned depth = 0;
         TextureDesc desc;
         bool renderTarget = false;
+        bool depthOnly = false;
     };
     struct GLMesh {
         unsigned vao = 0;
@@ -84,10 +86,11 @@ private:
         int size = 1;
         PropertyId id;
         int unit = -1;
+        bool shadow = false;  // a sampler2DShadow
     };
     struct Builtins {
         int view = -1, projection = -1, viewProjection = -1, cameraPosition = -1, lightDirection = -1, lightColor = -1,
-            ambientColor = -1, time = -1, targetSize = -1;
+            ambientColor = -1, time = -1, targetSize = -1, shadowMatrix = -1, shadowParams = -1;
     };
     struct GLProgram {
         unsigned program = 0;
@@ -97,6 +100,7 @@ private:
         int mainTexUnit = -1;
         int unitCount = 0;
         std::array<TextureId, kMaxTextureUnits> textures{};
+        std::array<bool, kMaxTextureUnits> shadowUnits{};
         // What the uniforms were last loaded from, so unchanged draws skip it.
         std::uint32_t materialId = 0;
         std::uint32_t materialVersion = 0;
@@ -124,6 +128,7 @@ private:
     bool BindTarget(TextureId target, glm::ivec2& size);
 
     bool BeginInternalPass(TextureId target);
+    TextureId CreateDepthTarget(const RenderTargetDesc& desc);
     GLProgram* ProgramFor(const Material* material);
     void ApplyUniforms(GLProgram& program, const Material* material, const GlobalShaderValues* globals,
                        TextureId mainTex);
@@ -142,6 +147,8 @@ private:
     HandleMap<ShaderId, GLProgram> programs_;
     GLProgram plainProgram_;
     unsigned whiteTexture_ = 0;
+    // What a shadow sampler reads without a shadow map: lit everywhere.
+    unsigned farDepthTexture_ = 0;
 
     unsigned streamVao_ = 0;
     unsigned streamBuffer_ = 0;
@@ -155,6 +162,7 @@ private:
 
     bool inPass_ = false;
     bool passDropped_ = false;  // the pass's target was destroyed
+    bool passBias_ = false;
     PassConstants pass_;
     glm::ivec2 passSize_{0};
     std::uint64_t passSerial_ = 0;

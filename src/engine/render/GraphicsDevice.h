@@ -48,7 +48,10 @@ struct QuadVertex {
 
 // Values shaders read under fixed names for the whole pass:
 // u_View, u_Projection, u_ViewProjection, u_CameraPosition, u_LightDirection
-// (towards the light), u_LightColor, u_AmbientColor, u_Time, u_TargetSize.
+// (towards the light), u_LightColor, u_AmbientColor, u_Time, u_TargetSize,
+// u_ShadowMatrix (world to shadow-map texture space and depth, 0..1) and
+// u_ShadowParams (x: shadow strength, 0 when there is no shadow map; y: one
+// shadow-map texel in texture units).
 struct PassConstants {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
@@ -58,6 +61,8 @@ struct PassConstants {
     glm::vec4 lightColor{1.0f};
     glm::vec4 ambientColor{0.2f, 0.2f, 0.2f, 1.0f};
     float time = 0.0f;
+    glm::mat4 shadowMatrix{1.0f};
+    glm::vec4 shadowParams{0.0f};
 };
 
 struct PassDesc {
@@ -67,6 +72,8 @@ struct PassDesc {
     bool clearDepth = false;
     // In target pixels; an empty rect means the whole target.
     RectF viewport{};
+    // Pushes depth away by the surfaces' slope (for shadow maps).
+    bool depthBias = false;
     PassConstants constants;
 };
 
@@ -127,6 +134,10 @@ public:
     // through the material's shader when one is given.
     virtual void Copy(TextureId source, TextureId target, const Material* material = nullptr,
                       const GlobalShaderValues* globals = nullptr) = 0;
+    // Copies the pixels of `rect` from one render target into the same place
+    // of another of the same size and format, exactly; the rest of the target
+    // keeps its pixels. The rect is clipped to the targets.
+    virtual void CopyRegion(TextureId source, TextureId target, const RectI& rect) = 0;
     virtual void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) = 0;
     // Rows from the bottom, in the target's format; false when there is nothing
     // to read (a stale handle, or the null device's window surface).

@@ -20,7 +20,8 @@ VERDANT_DEFINE(Light) {
     type.Field("type", &Light::lightType)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
-        .Field("ambientColor", &Light::ambientColor);
+        .Field("ambientColor", &Light::ambientColor)
+        .Field("shadowStrength", &Light::shadowStrength);
 }
 
 Light::Light(const Light& other)
@@ -28,7 +29,8 @@ Light::Light(const Light& other)
       lightType(other.lightType),
       color(other.color),
       intensity(other.intensity),
-      ambientColor(other.ambientColor) {}
+      ambientColor(other.ambientColor),
+      shadowStrength(other.shadowStrength) {}
 
 Light::~Light() { Unregister(); }
 
@@ -40,6 +42,7 @@ render::DirectionalLight Light::Data() const {
     data.color = color;
     data.intensity = intensity;
     data.ambient = ambientColor;
+    data.shadowStrength = shadowStrength;
     return data;
 }
 

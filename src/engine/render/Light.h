@@ -30,6 +30,9 @@ class Light : public Component {
     void SetIntensity(float value) { intensity = value; }
     Color GetAmbientColor() const { return ambientColor; }
     void SetAmbientColor(Color value) { ambientColor = value; }
+    // 0: casts no shadows; 1: its shadows get no sunlight at all.
+    float GetShadowStrength() const { return shadowStrength; }
+    void SetShadowStrength(float value) { shadowStrength = value; }
 
     // The light as the renderer takes it, facing where its object faces now.
     render::DirectionalLight Data() const;
@@ -44,6 +47,7 @@ private:
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
     Color ambientColor{0.4f, 0.4f, 0.45f, 1.0f};
+    float shadowStrength = 0.0f;
     bool registered = false;
 };
 

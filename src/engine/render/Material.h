@@ -65,6 +65,9 @@ public:
     [[nodiscard]] bool DepthTest() const { return depthTest_; }
     void SetDepthTest(bool on);
     [[nodiscard]] bool IsTransparent() const { return blend_ != BlendMode::Opaque; }
+    // Opaque meshes with this on draw into the sun's shadow map.
+    [[nodiscard]] bool CastsShadows() const { return castShadows_; }
+    void SetCastsShadows(bool on) { castShadows_ = on; }
 
     // Identity for sorting and for skipping re-uploads; Version grows with every change.
     [[nodiscard]] std::uint32_t Id() const { return id_; }
@@ -80,6 +83,7 @@ private:
     CullMode cull_ = CullMode::Back;
     bool depthWrite_ = true;
     bool depthTest_ = true;
+    bool castShadows_ = true;
     std::uint32_t id_;
     std::uint32_t version_ = 1;
 };

@@ -27,7 +27,8 @@ VERDANT_DEFINE(MaterialAsset) {
         .Field("blend", &MaterialAsset::blend)
         .Field("cull", &MaterialAsset::cull)
         .Field("depthWrite", &MaterialAsset::depthWrite)
-        .Field("depthTest", &MaterialAsset::depthTest);
+        .Field("depthTest", &MaterialAsset::depthTest)
+        .Field("castShadows", &MaterialAsset::castShadows);
 }
 
 std::shared_ptr<render::Material> MaterialAsset::CreateMaterial(std::shared_ptr<const render::Shader> shaderProgram,
@@ -37,6 +38,7 @@ std::shared_ptr<render::Material> MaterialAsset::CreateMaterial(std::shared_ptr<
     material->SetCull(cull);
     material->SetDepthWrite(depthWrite);
     material->SetDepthTest(depthTest);
+    material->SetCastsShadows(castShadows);
     material->SetColor("_Color", color);
     if (const TextureAsset* texture = mainTexture.Get(); texture && textureOf)
         material->SetTexture("_MainTex", textureOf(*texture));

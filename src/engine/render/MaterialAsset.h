@@ -62,6 +62,8 @@ class MaterialAsset : public Asset {
     render::CullMode cull = render::CullMode::Back;
     bool depthWrite = true;
     bool depthTest = true;
+    // Draws into the sun's shadow map (opaque materials only).
+    bool castShadows = true;
 
     using TextureResolver = std::function<render::TextureId(const TextureAsset&)>;
     // A material with this asset's values on `shaderProgram` (which may be

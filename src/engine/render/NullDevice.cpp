@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include <spdlog/spdlog.h>
 
@@ -112,15 +113,14 @@ public:
         : material_(material), globals_(globals), mainTex_(mainTex), device_(device) {}
 
     glm::vec4 Sample(PropertyId texture, glm::vec2 uv) const override {
-        if (texture == MainTex() && mainTex_ != nullptr) return engine::render::Sample(*mainTex_, uv);
-        TextureId id{};
-        if (material_ != nullptr) id = material_->GetTexture(texture);
-        if (!id.IsValid() && globals_ != nullptr) {
-            const PropertyValue* v = globals_->Find(texture);
-            if (v != nullptr && v->type == PropertyType::Texture) id = v->texture;
-        }
-        const NullDevice::Texture* t = device_.Find(id);
+        const NullDevice::Texture* t = Lookup(texture);
         return t != nullptr ? engine::render::Sample(*t, uv) : glm::vec4(1.0f);
+    }
+
+    glm::vec2 TextureSize(PropertyId texture) const override {
+        const NullDevice::Texture* t = Lookup(texture);
+        if (t == nullptr) return glm::vec2(1.0f);
+        return {static_cast<float>(t->image.Width()), static_cast<float>(t->image.Height())};
     }
 
     glm::vec4 Vector(PropertyId property) const override {
@@ -137,6 +137,17 @@ public:
     }
 
 private:
+    const NullDevice::Texture* Lookup(PropertyId texture) const {
+        if (texture == MainTex() && mainTex_ != nullptr) return mainTex_;
+        TextureId id{};
+        if (material_ != nullptr) id = material_->GetTexture(texture);
+        if (!id.IsValid() && globals_ != nullptr) {
+            const PropertyValue* v = globals_->Find(texture);
+            if (v != nullptr && v->type == PropertyType::Texture) id = v->texture;
+        }
+        return device_.Find(id);
+    }
+
     const Material* material_;
     const GlobalShaderValues* globals_;
     const NullDevice::Texture* mainTex_;
@@ -262,6 +273,25 @@ void NullDevice::Copy(TextureId source, TextureId target, const Material* materi
     }
     const Quad full{{0.0f, 0.0f, static_cast<float>(dst->image.Width()), static_cast<float>(dst->image.Height())}};
     DrawQuads(target, {source, BlendMode::Opaque, material, globals}, std::span<const Quad>(&full, 1));
+}
+
+void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
+    assert(!inPass_ && "CopyRegion is not allowed inside a pass");
+    ++stats_.copies;
+    Texture* dst = TargetFor(target);
+    const Texture* src = textures_.Find(source);
+    if (dst == nullptr || src == nullptr || src == dst) return;
+    if (src->image.Format() != dst->image.Format() || src->image.Width() != dst->image.Width() ||
+        src->image.Height() != dst->image.Height()) {
+        return;
+    }
+    ++stats_.drawCalls;
+    const int x0 = std::max(0, rect.x), y0 = std::max(0, rect.y);
+    const int x1 = std::min(dst->image.Width(), rect.x + rect.width);
+    const int y1 = std::min(dst->image.Height(), rect.y + rect.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const auto rowBytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(BytesPerPixel(dst->image.Format()));
+    for (int y = y0; y < y1; ++y) std::memcpy(dst->image.Texel(x0, y), src->image.Texel(x0, y), rowBytes);
 }
 
 void NullDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {

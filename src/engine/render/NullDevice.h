@@ -56,6 +56,7 @@ public:
     void Clear(TextureId target, const glm::vec4& color) override;
     void Copy(TextureId source, TextureId target, const Material* material = nullptr,
               const GlobalShaderValues* globals = nullptr) override;
+    void CopyRegion(TextureId source, TextureId target, const RectI& rect) override;
     void DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) override;
     [[nodiscard]] bool ReadPixels(TextureId target, Image& out) override;
 

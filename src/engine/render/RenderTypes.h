@@ -60,6 +60,9 @@ struct RenderTargetDesc {
     bool depth = false;  // a depth buffer, for 3D passes into the target
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Clamp;
+    // Depth only, sampled with comparison (a shadow map: "sampler2DShadow",
+    // bilinear filtering compares four texels). No colour: nothing to read back.
+    bool depthOnly = false;
 };
 
 // A rectangle with its origin at the bottom-left: in target pixels (texel
@@ -72,6 +75,16 @@ struct RectF {
     float height = 0.0f;
 
     friend constexpr bool operator==(const RectF&, const RectF&) = default;
+};
+
+// Whole pixels of a target, origin bottom-left.
+struct RectI {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend constexpr bool operator==(const RectI&, const RectI&) = default;
 };
 
 // Which GLSL flavour shader files are compiled as.

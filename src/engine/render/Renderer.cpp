@@ -69,6 +69,12 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     if (!unlit) return R::Fail(unlit.Error());
     auto quad = shaders.Load("Quad");
     if (!quad) return R::Fail(quad.Error());
+    auto caster = shaders.Load("ShadowCaster", "Mesh.vert", "ShadowCaster.frag");
+    if (!caster) return R::Fail(caster.Error());
+    r->casterMaterial_ = std::make_shared<Material>(caster.Value(), "ShadowCaster");
+    // Both faces: open shapes (planes, thin parts) cast too; the depth bias
+    // keeps surfaces from shadowing themselves.
+    r->casterMaterial_->SetCull(CullMode::None);
     r->lit_ = lit.Value();
     r->unlit_ = unlit.Value();
     r->quad_ = quad.Value();
@@ -92,7 +98,103 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     return R::Ok(std::move(r));
 }
 
-Renderer::~Renderer() { device_->DestroyTexture(particleTexture_); }
+Renderer::~Renderer() {
+    device_->DestroyTexture(particleTexture_);
+    device_->DestroyTexture(shadowMap_);
+}
+
+void Renderer::SetShadows(const ShadowSettings& settings) {
+    shadowSettings_ = settings;
+    shadowSettings_.size = std::clamp(settings.size, 16, 8192);
+}
+
+bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatrix) {
+    if (!shadowSettings_.enabled || light_.shadowStrength <= 0.0f || device_->IsNull()) return false;
+    const float lightLength = glm::length(light_.direction);
+    if (lightLength <= 0.0f) return false;
+    const glm::vec3 dir = light_.direction / lightLength;
+
+    casters_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Material* m = items_[i].material;
+        if (!m->IsTransparent() && m->CastsShadows()) casters_.push_back(static_cast<std::uint32_t>(i));
+    }
+    if (casters_.empty()) return false;
+
+    const int size = shadowSettings_.size;
+    if (!shadowMap_.IsValid() || shadowMapSize_ != size) {
+        device_->DestroyTexture(shadowMap_);
+        RenderTargetDesc desc;
+        desc.width = desc.height = size;
+        desc.depthOnly = true;
+        shadowMap_ = device_->CreateRenderTarget(desc);
+        shadowMapSize_ = size;
+        globals_.SetTexture(PropertyId::Of("_ShadowMap"), shadowMap_);
+        if (!shadowMap_.IsValid()) return false;
+    }
+
+    // A sphere around the camera's view up to the shadow distance: its size
+    // does not change as the camera turns, so the shadows do not swim.
+    const glm::mat4 inverse = glm::inverse(camera.viewProjection);
+    glm::vec3 corners[8];
+    for (int c = 0; c < 4; ++c) {
+        const float x = (c & 1) != 0 ? 1.0f : -1.0f, y = (c & 2) != 0 ? 1.0f : -1.0f;
+        glm::vec4 n = inverse * glm::vec4(x, y, -1.0f, 1.0f);
+        glm::vec4 f = inverse * glm::vec4(x, y, 1.0f, 1.0f);
+        const glm::vec3 nearCorner = glm::vec3(n) / n.w, farCorner = glm::vec3(f) / f.w;
+        const glm::vec3 ray = farCorner - nearCorner;
+        const float length = glm::length(ray);
+        corners[c] = nearCorner;
+        corners[c + 4] = length > shadowSettings_.distance ? nearCorner + ray * (shadowSettings_.distance / length)
+                                                           : farCorner;
+    }
+    glm::vec3 centre(0.0f);
+    for (const glm::vec3& c : corners) centre += c;
+    centre /= 8.0f;
+    float radius = 0.0f;
+    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    const float back = radius + 60.0f;  // casters behind the view (tall ones, up the sun's way)
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 view = glm::lookAt(centre - dir * back, centre, up);
+    glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
+    // Whole texels from frame to frame: an edge does not crawl as the view moves.
+    const glm::vec4 origin = projection * view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float half = static_cast<float>(size) * 0.5f;
+    projection[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
+    projection[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
+    const glm::mat4 lightViewProjection = projection * view;
+
+    PassDesc pass;
+    pass.target = shadowMap_;
+    pass.clearDepth = true;
+    pass.depthBias = true;
+    pass.constants.view = view;
+    pass.constants.projection = projection;
+    pass.constants.viewProjection = lightViewProjection;
+    device_->BeginPass(pass);
+    // Runs of the same mesh go out as one instanced draw.
+    std::sort(casters_.begin(), casters_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t ma = items_[a].mesh->Serial(), mb = items_[b].mesh->Serial();
+        return ma != mb ? ma < mb : a < b;
+    });
+    std::size_t i = 0;
+    while (i < casters_.size()) {
+        Mesh* mesh = items_[casters_[i]].mesh;
+        instances_.clear();
+        std::size_t j = i;
+        while (j < casters_.size() && items_[casters_[j]].mesh == mesh) instances_.push_back(items_[casters_[j++]].model);
+        device_->DrawMesh({mesh->Prepare(*device_), casterMaterial_.get(), &globals_, instances_});
+        i = j;
+    }
+    device_->EndPass();
+
+    const glm::mat4 toTexture(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f,
+                              1.0f);
+    shadowMatrix = toTexture * lightViewProjection;
+    shadowMatrix_ = shadowMatrix;
+    return true;
+}
 
 void Renderer::BeginFrame() {
     items_.clear();
@@ -165,6 +267,11 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
     k.lightColor = light_.color * light_.intensity;
     k.ambientColor = light_.ambient;
     k.time = time_;
+    if (glm::mat4 shadowMatrix; RenderShadows(k, shadowMatrix)) {
+        k.shadowMatrix = shadowMatrix;
+        k.shadowParams = {std::clamp(light_.shadowStrength, 0.0f, 1.0f), 1.0f / static_cast<float>(shadowMapSize_),
+                          0.0f, 0.0f};
+    }
 
     glm::vec4 planes[6];
     ExtractPlanes(k.viewProjection, planes);

@@ -27,6 +27,17 @@ struct DirectionalLight {
     glm::vec4 color{1.0f};
     float intensity = 1.0f;
     glm::vec4 ambient{0.4f, 0.4f, 0.45f, 1.0f};
+    // How dark its shadows are (0: none, 1: no sunlight at all in them).
+    float shadowStrength = 0.0f;
+};
+
+// The sun's shadow map: one square depth target fitted each frame around
+// what the camera sees up to `distance`, read with soft-edged filtering.
+// GPU devices only (the null device draws no meshes).
+struct ShadowSettings {
+    bool enabled = true;
+    int size = 2048;
+    float distance = 45.0f;
 };
 
 // One mesh to draw this frame. The mesh and material must stay alive until
@@ -79,6 +90,12 @@ public:
     [[nodiscard]] const std::shared_ptr<Material>& DefaultParticleMaterial() const { return particleMaterial_; }
 
     void SetLight(const DirectionalLight& light) { light_ = light; }
+    void SetShadows(const ShadowSettings& settings);
+    [[nodiscard]] const ShadowSettings& Shadows() const { return shadowSettings_; }
+    // The depth target of the last shadow pass (none before one ran).
+    [[nodiscard]] TextureId ShadowMap() const { return shadowMap_; }
+    // World to shadow-map texture space of the last shadow pass.
+    [[nodiscard]] const glm::mat4& ShadowMatrix() const { return shadowMatrix_; }
     [[nodiscard]] const DirectionalLight& Light() const { return light_; }
     void SetTime(float seconds) { time_ = seconds; }
 
@@ -132,11 +149,20 @@ private:
     [[nodiscard]] glm::ivec2 TargetSize(TextureId target) const;
     void DrawSorted(std::span<const Visible> list, int& counter);
     void DrawParticles(const ParticleItem& item);
+    // Draws the casters into the shadow map for this camera; false when
+    // there are no shadows this frame.
+    bool RenderShadows(const PassConstants& camera, glm::mat4& shadowMatrix);
 
     GraphicsDevice* device_;
     GlobalShaderValues globals_;
     std::shared_ptr<Shader> lit_, unlit_, quad_;
     std::shared_ptr<Material> uiMaterial_, particleMaterial_;
+    std::shared_ptr<Material> casterMaterial_;
+    ShadowSettings shadowSettings_;
+    TextureId shadowMap_{};
+    int shadowMapSize_ = 0;
+    glm::mat4 shadowMatrix_{1.0f};
+    std::vector<std::uint32_t> casters_;
     TextureId particleTexture_{};
     DirectionalLight light_;
     float time_ = 0.0f;

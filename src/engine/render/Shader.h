@@ -25,6 +25,8 @@ public:
     [[nodiscard]] virtual glm::vec4 Sample(PropertyId texture, glm::vec2 uv) const = 0;
     // A missing value reads zero.
     [[nodiscard]] virtual glm::vec4 Vector(PropertyId property) const = 0;
+    // In texels, as GLSL's textureSize; a missing texture is the 1 x 1 white one.
+    [[nodiscard]] virtual glm::vec2 TextureSize(PropertyId texture) const = 0;
 };
 
 // What a fragment of a quad or copy sees: the interpolated texture coordinate

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/render/CpuFragments.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine::render {
@@ -67,6 +68,14 @@ std::filesystem::path ShaderLibrary::DefaultDirectory() {
 
 Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name) {
     const std::string n(name);
+    // A mesh shader may bring only its fragment stage: it then runs on the
+    // shared mesh vertex stage.
+    std::error_code error;
+    if (!std::filesystem::exists(directory_ / (n + ".vert"), error) &&
+        std::filesystem::exists(directory_ / (n + ".frag"), error) &&
+        std::filesystem::exists(directory_ / "Mesh.vert", error)) {
+        return Load(name, "Mesh.vert", n + ".frag");
+    }
     return Load(name, n + ".vert", n + ".frag");
 }
 
@@ -93,6 +102,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
          {std::pair{&source.vertex, &vertexPath}, std::pair{&source.fragment, &fragmentPath}}) {
         if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
     }
+    if (const Shader::CpuFragment* twin = BuiltinCpuFragment(name)) shader->SetCpuFragment(*twin);
     shaders_.emplace(std::string(name), shader);
     return R::Ok(std::move(shader));
 }

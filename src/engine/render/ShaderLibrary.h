@@ -24,7 +24,7 @@ public:
     // The folder the game ships its shaders in.
     [[nodiscard]] static std::filesystem::path DefaultDirectory();
 
-    // <name>.vert and <name>.frag.
+    // <name>.vert and <name>.frag; Mesh.vert when there is no <name>.vert.
     [[nodiscard]] Result<std::shared_ptr<Shader>> Load(std::string_view name);
     // Stages from named files, for stages shared between shaders (e.g. Quad.vert).
     [[nodiscard]] Result<std::shared_ptr<Shader>> Load(std::string_view name, std::string_view vertexFile,

@@ -11,7 +11,7 @@ std::string ShaderSource::Complete(ShaderDialect dialect, ShaderStage stage, std
         text += "#version 300 es\n";
         text += stage == ShaderStage::Fragment ? "precision highp float;\nprecision highp int;\n"
                                                : "precision highp float;\n";
-        text += "precision highp sampler2D;\n#define VERDANT_GLSL_ES 1\n";
+        text += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n#define VERDANT_GLSL_ES 1\n";
     }
     text += stage == ShaderStage::Vertex ? "#define VERDANT_VERTEX 1\n" : "#define VERDANT_FRAGMENT 1\n";
     text += "#line 1\n";

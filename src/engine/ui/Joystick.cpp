@@ -82,11 +82,14 @@ void Joystick::OnPointerDown(const PointerEventData& data) {
     if (!area || !area->ScreenToLocal(data.position, local)) local = Vector2(0.0f);
     origin = local;
     if (RectTransform* bg = background.Get()) {
+        // Shown before it moves: a background that wakes up on this first
+        // showing takes its position at wake-up as the laid-out one, and
+        // the layout would put it back.
+        ShowBackground(true);
         Transform* t = bg->GetTransform();
         // UI world space is screen pixels.
         const float z = t->GetPosition().z;
         t->SetPosition({data.position.x, data.position.y, z});
-        ShowBackground(true);
     }
     Follow(data.position);
 }

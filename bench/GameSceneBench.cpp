@@ -1,0 +1,154 @@
+// The shipped game scene, headless: loading it, and one frame of play with
+// the vehicle driving through a finger on the HUD joystick.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "components/PlayerComponent.h"
+#include "engine/Engine.h"
+#include "engine/InputState.h"
+#include "engine/Screen.h"
+#include "engine/SettingsStore.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/AssetFolder.h"
+#include "engine/data/DataLoader.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "framework/Bootstrap.h"
+#include "ui/GameUIScreen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data folder of its own, removed at the end.
+struct ScratchFolder {
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "verdant-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+// The game's engine as the headless program builds it, minus the render
+// module (a simulated frame draws nothing).
+struct HeadlessGame {
+    ScratchFolder folder;
+    std::optional<engine::SettingsStore> store;
+    engine::InputState input;
+    engine::UiSystem ui;
+    engine::AssetDatabase assets;
+    engine::DataLoader loader{assets};
+    engine::Engine engine;
+    engine::PhysicsModule physics{engine};
+    engine::TweenManager tweens{engine};
+    std::string error;
+
+    HeadlessGame() {
+        auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
+        if (!opened) {
+            error = opened.error;
+            return;
+        }
+        store.emplace(std::move(*opened.store));
+        engine.SetSettings(&*store);
+        engine.SetAssets(&assets);
+        ui.SetScreenSize(540, 960);
+        engine::Screen::SetSize(540, 960);
+        engine.AddModule(&ui);
+    }
+    ~HeadlessGame() {
+        engine.Shutdown();
+        engine.RemoveModule(&ui);
+    }
+
+    bool Load() {
+        if (!error.empty()) return false;
+        const engine::AssetFolder content(VERDANT_DEFAULT_ASSET_DIR);
+        if (engine::DataResult loaded = content.LoadContent(loader, engine); !loaded) {
+            error = loaded.Message();
+            return false;
+        }
+        std::vector<engine::SceneSource> scenes;
+        if (engine::DataResult list = content.LoadSceneList(loader, scenes); !list) {
+            error = list.Message();
+            return false;
+        }
+        engine.SetSceneList(std::move(scenes));
+        return engine.LoadSceneNow(0, &error);
+    }
+
+    void Frame() {
+        input.BeginFrame();
+        ui.ProcessInput(input);
+        engine.Frame(1.0f / 60.0f);
+    }
+};
+
+void BM_GameSceneLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessGame game;
+        if (!game.Load()) {
+            state.SkipWithError(game.error.c_str());
+            return;
+        }
+        game.Frame();  // start-up: Bootstrap, the installers, the states
+    }
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    HeadlessGame game;
+    if (!game.Load()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    for (int i = 0; i < 5; ++i) game.Frame();
+    GameUIScreen* hud = engine::FindObjectOfType<GameUIScreen>();
+    engine::Joystick* stick = hud ? hud->Joystick.Get() : nullptr;
+    if (!stick) {
+        state.SkipWithError("the game scene has no HUD joystick");
+        return;
+    }
+    const engine::Vector2 origin = stick->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect().Center();
+    constexpr int kFinger = 1;
+    game.input.TouchDown(kFinger, origin);
+    game.Frame();
+    // The finger circles, so the vehicle turns and drives in a ring.
+    float angle = 0.0f;
+    const auto drive = [&] {
+        angle += 0.01f;
+        game.input.BeginFrame();
+        game.input.TouchMove(kFinger, origin + 60.0f * engine::Vector2(std::cos(angle), std::sin(angle)));
+        game.ui.ProcessInput(game.input);
+        game.engine.Frame(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 60; ++i) drive();  // the tweens and contacts settle
+    PlayerComponent* vehicle = Bootstrap::Instance()->GetGameData()->playerComponent.Get();
+    const engine::Vector3 start = vehicle->GetTransform()->GetPosition();
+
+    const std::uint64_t before = bench::AllocationCount();
+    for (auto _ : state) drive();
+    const std::uint64_t allocations = bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const engine::Vector3 end = vehicle->GetTransform()->GetPosition();
+    state.counters["moved"] = glm::length(end - start);
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "components/MapComponent.h"
+
+VERDANT_DEFINE(MapComponent) {}

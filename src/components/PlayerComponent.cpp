@@ -1,0 +1,18 @@
+#include "components/PlayerComponent.h"
+
+#include "components/CylinderComponent.h"
+#include "components/PlayerModelComponent.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystemComponent.h"
+#include "framework/CollisionListener.h"
+
+// stackComponent is read from data once the stack's class is registered.
+VERDANT_DEFINE(PlayerComponent) {
+    type.Field("physicsBody", &PlayerComponent::physicsBody)
+        .Field("playerModelComponent", &PlayerComponent::playerModelComponent)
+        .Field("cylinderComponent", &PlayerComponent::cylinderComponent)
+        .Field("cylinderListener", &PlayerComponent::cylinderListener)
+        .Field("interactListener", &PlayerComponent::interactListener)
+        .Field("upgradeEffect", &PlayerComponent::upgradeEffect)
+        .Field("colorEffects", &PlayerComponent::colorEffects);
+}

@@ -1,0 +1,3 @@
+#include "components/TutorialArrowComponent.h"
+
+VERDANT_DEFINE(TutorialArrowComponent) {}

@@ -1,0 +1,3 @@
+#include "components/UpgradeComponent.h"
+
+VERDANT_DEFINE(UpgradeComponent) {}

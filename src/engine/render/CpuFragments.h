@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/render/Shader.h"
+
+namespace engine::render {
+
+// The C++ twins of shader files that draw into render targets, so the null
+// device writes what the GPU writes (within one grey level). Each twin
+// follows its GLSL file line for line; change both together.
+//   "IndentStamp": a disc inscribed in the stamp quad, max-combined with
+//   "_SurfaceTex" at "_SourceTexCoords".
+// Null when the shader has no twin.
+[[nodiscard]] const Shader::CpuFragment* BuiltinCpuFragment(std::string_view shaderName);
+
+}  // namespace engine::render

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Transform.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/UIScreen.h"
+
+class ProgressPanelComponent;
+
+// The heads-up display of normal play. The systems that own each element
+// drive it: movement reads the joystick, the stack fills the capacity bar,
+// the money system flies coins under MoneyParent, the stars system drives
+// the progress panel. Its own behaviour is refreshing the money counter.
+class GameUIScreen : public UIScreen {
+    VERDANT_OBJECT(GameUIScreen, UIScreen)
+
+    GameUIScreen() = default;
+    GameUIScreen(const GameUIScreen& other) = default;
+
+    // MoneyText shows the player record's money as a plain decimal number.
+    void UpdateValue();
+
+    engine::Ref<engine::Joystick> Joystick;
+    engine::Ref<engine::Text> MoneyText;
+    engine::Ref<engine::Slider> CapacitySlider;
+    engine::Ref<::ProgressPanelComponent> ProgressPanelComponent;
+    engine::Ref<engine::Transform> MoneyParent;
+};

@@ -1,0 +1,108 @@
+// The --autoplay driver: in process over the shipped game scene (it steers
+// only through a finger on the joystick), and through the binary.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/Autoplay.h"
+#include "components/PlayerComponent.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameScene.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
+#include "ui/GameUIScreen.h"
+
+namespace verdant::test {
+namespace {
+
+// Counts the touches the driver makes; asks for a press once.
+class TapOnceGoal final : public AutoplayGoal {
+public:
+    explicit TapOnceGoal(engine::Button* target) : button(target) {}
+    const char* Name() const override { return "tap a button"; }
+    bool IsActive(const AutoplayView&) override { return !done; }
+    AutoplayAction Step(const AutoplayView&) override {
+        done = true;
+        AutoplayAction action;
+        action.press = button;
+        return action;
+    }
+    engine::Button* button;
+    bool done = false;
+};
+
+TEST(Autoplay, LoopsAreCornersInsideTheGroundThenTheStart) {
+    const auto points = DriveLoopGoal::LoopAround({0, 0, 0}, {20, 20}, {0, 0.5f, -12});
+    ASSERT_EQ(points.size(), 5u);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        EXPECT_EQ(std::abs(points[i].x), 16.0f);
+        EXPECT_EQ(std::abs(points[i].z), 16.0f);
+        EXPECT_EQ(points[i].y, 0.5f);
+    }
+    EXPECT_EQ(points.back(), engine::Vector3(0, 0.5f, -12));
+    const auto tiny = DriveLoopGoal::LoopAround({5, 0, 5}, {2, 2}, {5, 0, 5});
+    EXPECT_EQ(tiny[0], engine::Vector3(6, 0, 4)) << "a small area keeps a loop of at least a unit";
+}
+
+TEST(Autoplay, DrivesTheVehicleRoundTheLevelThroughTheJoystickAlone) {
+    GameScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.Load(error)) << error;
+    Autoplay driver;
+    const engine::Vector3 start{0.0f, 0.0f, -12.0f};
+    float farthest = 0.0f;
+    bool stickSeen = false;
+    for (int i = 0; i < 60 * 40; ++i) {
+        scene.Frames(1, [&] { driver.Feed(scene.Input(), GameScene::kFrameSeconds); });
+        if (PlayerComponent* vehicle = scene.Vehicle()) {
+            const engine::Vector3 p = vehicle->GetTransform()->GetPosition();
+            farthest = std::max(farthest, glm::length(engine::Vector2(p.x - start.x, p.z - start.z)));
+            EXPECT_LT(std::abs(p.x), 20.0f) << "inside the fence";
+            EXPECT_LT(std::abs(p.z), 20.0f);
+        }
+        if (scene.Hud() && glm::length(scene.Hud()->Joystick->PointerDirection()) > 0.9f) stickSeen = true;
+    }
+    EXPECT_TRUE(stickSeen) << "it drives with a finger on the stick";
+    EXPECT_GT(farthest, 25.0f) << "it went round the level";
+    EXPECT_GT(driver.DistanceDriven(), 150.0f);
+}
+
+TEST(Autoplay, ATapGoesThroughThePointerToTheButton) {
+    GameScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.Load(error)) << error;
+    scene.Frames(3);
+    // A button of the test's own on the HUD canvas.
+    engine::GameObject* object = engine::CreateGameObject("Test Button", scene.Hud()->Joystick->GetTransform()->GetParent());
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({200.0f, 200.0f});
+    object->AddComponent<engine::Image>();
+    auto* button = object->AddComponent<engine::Button>();
+    int clicks = 0;
+    button->onClick.Subscribe([&] { ++clicks; });
+    scene.Frames(1);
+    Autoplay driver;
+    driver.AddGoal(std::make_unique<TapOnceGoal>(button));
+    for (int i = 0; i < 3; ++i) scene.Frames(1, [&] { driver.Feed(scene.Input(), GameScene::kFrameSeconds); });
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Autoplay, HeadlessRunOfTheBinaryMovesTheVehicle) {
+    ScratchDir dir;
+    auto run = ChildProcess::Run(VERDANT_BINARY, {"--headless", "--autoplay", "--frames", "1800", "--seed", "3",
+                                                  "--data-dir", (dir / "data").string()});
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::smatch m;
+    const std::regex summary(R"(autoplay: drove ([0-9.]+) m in 1800 frames;.*, ([0-9.]+) m from its start)");
+    const std::string log = run.out + run.err;
+    ASSERT_TRUE(std::regex_search(log, m, summary)) << log;
+    EXPECT_GT(std::stof(m[1]), 100.0f) << "thirty seconds of driving";
+    EXPECT_NE(log.find("autoplay: loop 1 done"), std::string::npos) << "round the level and back";
+}
+
+}  // namespace
+}  // namespace verdant::test

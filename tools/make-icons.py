@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Draws the HUD's icons (star, coin, flag, vehicle badge) as anti-aliased
+PNGs under assets/textures/. White where the sprite colour tints, other
+colours kept. Run again after changing a shape; output is deterministic."""
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+SIZE = 128
+
+
+def png(path, pixels):
+    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                     chunk(b"IEND", b""))
+
+
+def render(shade):
+    """shade(x, y) -> (r, g, b, a) floats 0..1 for a point in -1..1 (y up);
+    4x4 supersampling."""
+    rows = []
+    for j in range(SIZE):
+        row = []
+        for i in range(SIZE):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sj in range(4):
+                for si in range(4):
+                    x = ((i + (si + 0.5) / 4) / SIZE) * 2 - 1
+                    y = 1 - ((j + (sj + 0.5) / 4) / SIZE) * 2
+                    r, g, b, a = shade(x, y)
+                    acc[0] += r * a; acc[1] += g * a; acc[2] += b * a; acc[3] += a
+            a = acc[3] / 16
+            if a > 0:
+                row += [round(255 * acc[0] / acc[3]), round(255 * acc[1] / acc[3]), round(255 * acc[2] / acc[3]),
+                        round(255 * a)]
+            else:
+                row += [255, 255, 255, 0]
+        rows.append(row)
+    return rows
+
+
+def star_sdf(x, y, outer=0.95, inner=0.42):
+    # Inside test of a five-pointed star by polygon winding.
+    pts = []
+    for k in range(10):
+        ang = math.pi / 2 + k * math.pi / 5
+        rad = outer if k % 2 == 0 else inner
+        pts.append((rad * math.cos(ang), rad * math.sin(ang) - 0.05))
+    inside = False
+    n = len(pts)
+    for k in range(n):
+        x1, y1 = pts[k]
+        x2, y2 = pts[(k + 1) % n]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            inside = not inside
+    return inside
+
+
+def star(x, y):
+    if star_sdf(x, y, 0.95, 0.42):
+        inner = star_sdf(x, y, 0.72, 0.32)
+        return (1, 1, 1, 1) if inner else (0.86, 0.86, 0.86, 1)
+    return (0, 0, 0, 0)
+
+
+def coin(x, y):
+    d = math.hypot(x, y)
+    if d > 0.95:
+        return (0, 0, 0, 0)
+    if d > 0.78:
+        return (0.93, 0.62, 0.08, 1)
+    # A raised "$"-free face: an inner ring and a highlight.
+    if 0.52 < d < 0.6:
+        return (0.95, 0.68, 0.12, 1)
+    if math.hypot(x + 0.28, y - 0.3) < 0.16:
+        return (1.0, 0.95, 0.7, 1)
+    return (1.0, 0.80, 0.18, 1)
+
+
+def flag(x, y):
+    # Pole.
+    if -0.62 < x < -0.48 and -0.92 < y < 0.9:
+        return (0.95, 0.95, 0.95, 1)
+    if math.hypot(x + 0.55, y - 0.88) < 0.11:
+        return (1.0, 0.82, 0.2, 1)
+    # Waving cloth.
+    wave = 0.08 * math.sin((x + 0.48) * 4.0)
+    if -0.48 <= x < 0.85 and 0.05 + wave < y < 0.8 + wave:
+        return (0.94, 0.33, 0.23, 1)
+    return (0, 0, 0, 0)
+
+
+def main():
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
+    out.mkdir(parents=True, exist_ok=True)
+    for name, shade in (("star", star), ("coin", coin), ("flag", flag)):
+        png(out / f"{name}.png", render(shade))
+
+
+if __name__ == "__main__":
+    main()
