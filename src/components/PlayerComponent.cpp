@@ -2,14 +2,15 @@
 
 #include "components/CylinderComponent.h"
 #include "components/PlayerModelComponent.h"
+#include "components/StackComponent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "framework/CollisionListener.h"
 
-// stackComponent is read from data once the stack's class is registered.
 VERDANT_DEFINE(PlayerComponent) {
     type.Field("physicsBody", &PlayerComponent::physicsBody)
         .Field("playerModelComponent", &PlayerComponent::playerModelComponent)
+        .Field("stackComponent", &PlayerComponent::stackComponent)
         .Field("cylinderComponent", &PlayerComponent::cylinderComponent)
         .Field("cylinderListener", &PlayerComponent::cylinderListener)
         .Field("interactListener", &PlayerComponent::interactListener)

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
+#include "drawing/GrassController.h"
 #include "engine/Engine.h"
 #include "framework/Bootstrap.h"
 #include "services/Analytics.h"
@@ -30,8 +32,8 @@ void LoadingSystem::OnInit() {
 
     game->playerComponent = engine::FindObjectOfType<PlayerComponent>();
     game->tutorialArrowComponent = engine::FindObjectOfType<TutorialArrowComponent>(true);
-    // The factory and the grass controller are filled here once their
-    // classes join the game.
+    game->factoryComponent = engine::FindObjectOfType<FactoryComponent>();
+    game->grassController = engine::FindObjectOfType<GrassController>();
     game->upgradeComponent = engine::FindObjectOfType<UpgradeComponent>();
     game->mapComponent = engine::FindObjectOfType<MapComponent>();
 }
