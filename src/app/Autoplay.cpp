@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "app/AutoplayGrass.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,7 +109,11 @@ std::string DriveLoopGoal::Summary() const {
 
 // ---- Autoplay ----
 
-Autoplay::Autoplay() { AddGoal(std::make_unique<DriveLoopGoal>()); }
+Autoplay::Autoplay() {
+    AddGoal(std::make_unique<DriveLoopGoal>());
+    AddGoal(std::make_unique<FetchRollsGoal>());
+    AddGoal(std::make_unique<LayGrassGoal>());
+}
 
 Autoplay::~Autoplay() = default;
 

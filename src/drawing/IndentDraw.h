@@ -89,6 +89,10 @@ class IndentDraw : public engine::Component {
     void IndentAt(const engine::RaycastHit& hit);
     void SaveRT();
     void LoadRT();
+    // Back to the initial image (`texture`, else bare soil), keeping the
+    // targets and the current stamp: a new level is painted from its own
+    // saved points only.
+    void ResetMask();
 
     // The material the last stamp drew with (null before the mask exists).
     const engine::render::Material* StampMaterial() const { return stampMaterial.get(); }

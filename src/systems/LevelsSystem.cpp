@@ -7,6 +7,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "drawing/GrassController.h"
+#include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -61,6 +62,8 @@ engine::Coroutine LevelsSystem::CreateLevel() {
     co_await engine::WaitForMilliseconds{100};
     LevelComponent* current = game->levelComponent.Get();
     if (!current) co_return;
+    if (GrassController* controller = game->grassController.Get())
+        if (IndentDraw* surface = controller->GetIndentDraw()) surface->ResetMask();
     LoadLevelProgress(*current);
     engine::Engine::Current().GetScheduler().Start(current, current->DrawProgress([this] { MoveLevel(); }));
 }
