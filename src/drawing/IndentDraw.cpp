@@ -5,6 +5,8 @@
 
 #include "drawing/GrassController.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "framework/DebugOverlay.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/Collider.h"
@@ -92,6 +94,14 @@ void IndentDraw::Awake() {
 }
 
 void IndentDraw::Start() { CreateRT(); }
+
+void IndentDraw::Update() { HandleDevelopmentKeys(DebugOverlay::IsOpen()); }
+
+void IndentDraw::HandleDevelopmentKeys(bool inspectorOpen) {
+    if (!inspectorOpen) return;
+    if (engine::Input::GetKey(engine::Key::Space)) SaveRT();
+    if (engine::Input::GetKey(engine::Key::W)) LoadRT();
+}
 
 void IndentDraw::OnDestroy() { ReleaseDevice(); }
 

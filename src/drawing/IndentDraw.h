@@ -93,12 +93,17 @@ class IndentDraw : public engine::Component {
     // targets and the current stamp: a new level is painted from its own
     // saved points only.
     void ResetMask();
+    // The snapshot keys, held: "space" saves, then "w" loads (both in one
+    // frame: save first). They act only while the debug inspector is open,
+    // since W also steers and would wipe the grass laid since the snapshot.
+    void HandleDevelopmentKeys(bool inspectorOpen);
 
     // The material the last stamp drew with (null before the mask exists).
     const engine::render::Material* StampMaterial() const { return stampMaterial.get(); }
     bool HasMask() const { return targetTexture.IsValid(); }
 
     void Awake() override;
+    void Update() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -14,6 +14,7 @@ bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gam
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
+    if (gameObject) gameObject->GetTransform()->NoteStructureChange();
     if (!gameObject || !gameObject->IsActiveInHierarchy() || !awoken) return;
     Engine& engine = Engine::Current();
     if (value) engine.Enable(*this);

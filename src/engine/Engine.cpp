@@ -350,6 +350,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         std::unique_ptr<Component> doomed = std::move(*it);
         list.erase(it);
+        go->GetTransform()->NoteStructureChange();
     }
 }
 

@@ -27,6 +27,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject = this;
     components.push_back(std::move(component));
+    transform->NoteStructureChange();
     if (activeInHierarchy) {
         if (Engine* engine = Engine::CurrentOrNull()) engine->OnAttached(*raw);
     }
@@ -48,6 +49,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 void GameObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
+    transform->NoteStructureChange();
     RefreshActiveInHierarchy();
 }
 

@@ -26,8 +26,12 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> object, Transform* parent) 
     if (parent && parent->GetGameObject()->GetScene() != this) parent = nullptr;
     go->scene = this;
     go->transform->parent = parent;
-    if (parent) parent->children.push_back(go->transform);
-    else roots.push_back(go->transform);
+    if (parent) {
+        parent->children.push_back(go->transform);
+        parent->QueueIn(WatchChannel::Layout);
+    } else {
+        roots.push_back(go->transform);
+    }
     objects.push_back(std::move(object));
     return go;
 }
@@ -36,6 +40,11 @@ void Scene::Remove(GameObject& object) {
     Transform* t = object.transform;
     auto& siblings = t->parent ? t->parent->children : roots;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+    if (t->parent) {
+        // Watches left on the dying subtree no longer count for its ancestors.
+        if (t->watchedInSubtree > 0) t->parent->AddWatchedToAncestors(-t->watchedInSubtree);
+        t->parent->QueueIn(WatchChannel::Layout);
+    }
     t->parent = nullptr;
     auto it = std::find_if(objects.begin(), objects.end(), [&](auto& p) { return p.get() == &object; });
     if (it != objects.end()) {

@@ -20,44 +20,59 @@ Transform::Transform(const Transform& other)
 
 Transform::~Transform() {
     // Watchers unwatch when their components are disabled; this only keeps
-    // the queue from holding a freed transform if one did not.
-    LeaveQueue();
+    // the queue from holding a freed transform if one did not. A layout
+    // watcher keeps its watches until its next pass and is told instead.
+    for (WatchSlot& slot : watches) {
+        if (slot.count > 0 && slot.queue->channel == WatchChannel::Layout) slot.queue->destroyed.push_back(this);
+    }
+    LeaveQueue(WatchChannel::Pose);
+    LeaveQueue(WatchChannel::Layout);
 }
 
 void Transform::Watch(TransformChangeQueue& queue) {
-    assert((watchCount == 0 || watchQueue == &queue) && "a transform is watched through one queue");
-    watchQueue = &queue;
-    if (watchCount++ == 0) AddWatchedToAncestors(1);
+    WatchSlot& slot = watches[static_cast<int>(queue.channel)];
+    assert((slot.count == 0 || slot.queue == &queue) && "a transform is watched through one queue per channel");
+    slot.queue = &queue;
+    if (slot.count++ == 0) AddWatchedToAncestors(1);
 }
 
 void Transform::Unwatch() {
-    assert(watchCount > 0 && "Unwatch without Watch");
-    if (watchCount <= 0 || --watchCount > 0) return;
+    assert(watches[0].count > 0 && "Unwatch without Watch");
+    if (watches[0].queue) Unwatch(*watches[0].queue);
+}
+
+void Transform::Unwatch(TransformChangeQueue& queue) {
+    const WatchChannel channel = queue.channel;
+    WatchSlot& slot = watches[static_cast<int>(channel)];
+    assert(slot.count > 0 && slot.queue == &queue && "Unwatch without Watch");
+    if (slot.count <= 0 || --slot.count > 0) return;
     AddWatchedToAncestors(-1);
-    LeaveQueue();
-    watchQueue = nullptr;
+    LeaveQueue(channel);
+    slot.queue = nullptr;
 }
 
 void Transform::AddWatchedToAncestors(int delta) {
     for (Transform* t = this; t; t = t->parent) t->watchedInSubtree += delta;
 }
 
-void Transform::QueueSelf() {
-    if (watchCount == 0 || queueIndex >= 0) return;
-    queueIndex = static_cast<int32_t>(watchQueue->items.size());
-    watchQueue->items.push_back(this);
+void Transform::QueueIn(WatchChannel channel) {
+    WatchSlot& slot = watches[static_cast<int>(channel)];
+    if (slot.count == 0 || slot.index >= 0) return;
+    slot.index = static_cast<int32_t>(slot.queue->items.size());
+    slot.queue->items.push_back(this);
 }
 
-void Transform::LeaveQueue() {
-    if (queueIndex < 0 || !watchQueue) return;
+void Transform::LeaveQueue(WatchChannel channel) {
+    WatchSlot& slot = watches[static_cast<int>(channel)];
+    if (slot.index < 0 || !slot.queue) return;
     // The last one takes its place: leaving costs the same however long the
     // queue is (a level torn down right after it moved).
-    auto& items = watchQueue->items;
+    auto& items = slot.queue->items;
     Transform* last = items.back();
-    items[static_cast<size_t>(queueIndex)] = last;
-    last->queueIndex = queueIndex;
+    items[static_cast<size_t>(slot.index)] = last;
+    last->watches[static_cast<int>(channel)].index = slot.index;
     items.pop_back();
-    queueIndex = -1;
+    slot.index = -1;
 }
 
 void Transform::QueueWatchedSubtree() {
@@ -155,6 +170,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     auto& oldList = SiblingList();
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
+    if (parent) parent->QueueIn(WatchChannel::Layout);
+    if (newParent) newParent->QueueIn(WatchChannel::Layout);
     if (!newParent && owner->GetScene() != targetScene) targetScene = owner->GetScene();
     if (newParent && targetScene != owner->GetScene()) owner->GetScene()->MoveObjectTree(*owner, *targetScene);
     const int32_t watched = watchedInSubtree;
@@ -202,6 +219,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    NoteStructureChange();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }

@@ -10,6 +10,14 @@ namespace engine {
 class Scene;
 class TransformChangeQueue;
 
+// Transform watches come in two independent channels, so that a system that
+// mirrors world poses (physics) and one that keeps a layout of a subtree
+// (the UI) can watch the same transform, each through its own queue.
+enum class WatchChannel : uint8_t {
+    Pose,    // world pose, scale or the object's layer may have changed
+    Layout,  // that, or what a layout of the tree sees (see NoteStructureChange)
+};
+
 // Position, rotation and scale of a GameObject and its place in the
 // hierarchy. Every GameObject has exactly one, created with it. Parents own
 // nothing here: the scene owns every object; children are an ordered view.
@@ -92,10 +100,24 @@ class Transform : public Component {
     // position, rotation or scale may have changed (a setter of its own or of
     // an ancestor, a new parent) or its object's layer changed. Watches are
     // counted: each Watch needs one Unwatch, and all of a transform's watches
-    // use the same queue. Changes to unwatched subtrees cost one test.
+    // on one channel (the queue's) use the same queue. Changes to unwatched
+    // subtrees cost one test.
     void Watch(TransformChangeQueue& queue);
+    // Ends a watch made through a Pose-channel queue.
     void Unwatch();
-    bool IsWatched() const { return watchCount > 0; }
+    void Unwatch(TransformChangeQueue& queue);
+    bool IsWatched() const { return watches[0].count > 0 || watches[1].count > 0; }
+
+    // For layout watchers: queues this transform and its parent on the
+    // Layout channel (when watched there) for a change that no pose shows:
+    // the object's activation, its components, its children or their
+    // order. The engine calls it for activation, parenting, sibling order,
+    // creation and destruction; components a layout depends on call it when
+    // they are enabled, disabled or changed.
+    void NoteStructureChange() {
+        QueueIn(WatchChannel::Layout);
+        if (parent) parent->QueueIn(WatchChannel::Layout);
+    }
 
 private:
     friend class GameObject;
@@ -103,13 +125,23 @@ private:
     friend class Engine;
     friend class TransformChangeQueue;
 
+    struct WatchSlot {
+        TransformChangeQueue* queue = nullptr;
+        int32_t count = 0;
+        int32_t index = -1;  // place in queue, -1 when not queued
+    };
+
     std::vector<Transform*>& SiblingList() const;
     void MarkChanged() {
         if (watchedInSubtree > 0) QueueWatchedSubtree();
     }
     void QueueWatchedSubtree();
-    void QueueSelf();
-    void LeaveQueue();
+    void QueueSelf() {
+        QueueIn(WatchChannel::Pose);
+        QueueIn(WatchChannel::Layout);
+    }
+    void QueueIn(WatchChannel channel);
+    void LeaveQueue(WatchChannel channel);
     void AddWatchedToAncestors(int delta);
 
     Vector3 localPosition{0.0f};
@@ -118,11 +150,9 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
 
-    TransformChangeQueue* watchQueue = nullptr;
-    int32_t watchCount = 0;
-    // Watched transforms in this subtree, this one included.
+    WatchSlot watches[2];  // by WatchChannel
+    // Channel watches in this subtree, this one's included.
     int32_t watchedInSubtree = 0;
-    int32_t queueIndex = -1;  // place in watchQueue, -1 when not queued
 };
 
 }  // namespace engine

@@ -7,8 +7,9 @@ namespace engine {
 TransformChangeQueue::~TransformChangeQueue() { Clear(); }
 
 void TransformChangeQueue::Clear() {
-    for (Transform* t : items) t->queueIndex = -1;
+    for (Transform* t : items) t->watches[static_cast<int>(channel)].index = -1;
     items.clear();
+    destroyed.clear();
 }
 
 }  // namespace engine

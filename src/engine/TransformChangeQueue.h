@@ -3,17 +3,21 @@
 #include <span>
 #include <vector>
 
-namespace engine {
+#include "engine/Transform.h"
 
-class Transform;
+namespace engine {
 
 // Transforms watched by one system (physics) whose world pose, scale or
 // object layer may have changed since the system last drained the queue.
 // A transform is in it at most once; Transform::Watch explains what queues
 // it. The queue must outlive the watches made on it.
+//
+// A Layout-channel queue also hears of structure changes
+// (Transform::NoteStructureChange) and remembers which watched transforms
+// were destroyed, so that its owner can forget them without touching them.
 class TransformChangeQueue {
 public:
-    TransformChangeQueue() = default;
+    explicit TransformChangeQueue(WatchChannel of = WatchChannel::Pose) : channel(of) {}
     ~TransformChangeQueue();
     TransformChangeQueue(const TransformChangeQueue&) = delete;
     TransformChangeQueue& operator=(const TransformChangeQueue&) = delete;
@@ -21,13 +25,19 @@ public:
     // In the order they were first queued, except that one leaving (its
     // last watch gone) hands its place to the last one.
     std::span<Transform* const> Pending() const { return items; }
-    bool Empty() const { return items.empty(); }
-    // Forgets the queued transforms; later changes queue them again.
+    // Watched transforms destroyed since the last Clear (Layout channel
+    // only). Addresses only: the objects are gone.
+    std::span<const Transform* const> Destroyed() const { return destroyed; }
+    bool Empty() const { return items.empty() && destroyed.empty(); }
+    // Forgets the queued and destroyed transforms; later changes queue them again.
     void Clear();
+    WatchChannel Channel() const { return channel; }
 
 private:
     friend class Transform;
+    WatchChannel channel;
     std::vector<Transform*> items;
+    std::vector<const Transform*> destroyed;
 };
 
 }  // namespace engine

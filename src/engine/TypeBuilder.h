@@ -4,6 +4,9 @@
 // methods; FieldTraits<V> tells how a field value reads from a data file.
 // Included by TypeRegistry.h; not meant to be included on its own.
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -34,12 +37,47 @@ std::string JsonKind(const nlohmann::json& value);
 [[noreturn]] void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value);
 bool ParseColor(const std::string& text, Color& out);
 
+template <class N>
+const char* FloatMaxText() {
+    return sizeof(N) == sizeof(float) ? "3.4028235e+38" : "1.7976931348623157e+308";
+}
+
+// A JSON number as N: one that N cannot hold is refused, never wrapped
+// or cast out of range.
+template <class N>
+N NumberAs(const nlohmann::json& j, FieldReader& reader) {
+    if constexpr (std::is_floating_point_v<N>) {
+        const double value = j.get<double>();
+        if (std::abs(value) > static_cast<double>(std::numeric_limits<N>::max()))
+            reader.Fail("the number " + j.dump() + " is out of range of a " + std::to_string(sizeof(N) * 8) +
+                        "-bit float (at most " + FloatMaxText<N>() + " either way)");
+        return static_cast<N>(value);
+    } else {
+        constexpr auto kMin = std::numeric_limits<N>::min();
+        constexpr auto kMax = std::numeric_limits<N>::max();
+        bool fits = false;
+        if (j.is_number_unsigned()) {
+            fits = j.get<uint64_t>() <= static_cast<uint64_t>(kMax);
+        } else if (j.is_number_integer()) {
+            const int64_t v = j.get<int64_t>();
+            fits = v >= static_cast<int64_t>(kMin) && (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(kMax));
+        } else {
+            const double v = j.get<double>();
+            fits = v >= static_cast<double>(kMin) && v < static_cast<double>(kMax) + 1.0;
+        }
+        if (!fits) reader.Fail("integer " + j.dump() + " is out of range");
+        if (j.is_number_float()) return static_cast<N>(j.get<double>());
+        if (j.is_number_unsigned()) return static_cast<N>(j.get<uint64_t>());
+        return static_cast<N>(j.get<int64_t>());
+    }
+}
+
 template <class V>
 void ReadFloats(const nlohmann::json& j, FieldReader& reader, float* out, int count, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != count) WrongType(reader, what, j);
     for (int i = 0; i < count; ++i) {
         if (!j[i].is_number()) WrongType(reader, what, j);
-        out[i] = j[i].template get<float>();
+        out[i] = NumberAs<float>(j[i], reader);
     }
 }
 
@@ -62,11 +100,7 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static constexpr const char* kName = "integer";
     static void Load(I& out, const nlohmann::json& j, FieldReader& r) {
         if (!j.is_number_integer()) detail::WrongType(r, kName, j);
-        const auto v = j.get<int64_t>();
-        if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-            (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
-            r.Fail("integer " + std::to_string(v) + " is out of range");
-        out = static_cast<I>(v);
+        out = detail::NumberAs<I>(j, r);
     }
     static nlohmann::json Save(const I& v) { return v; }
 };
@@ -77,7 +111,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr const char* kName = "number";
     static void Load(F& out, const nlohmann::json& j, FieldReader& r) {
         if (!j.is_number()) detail::WrongType(r, kName, j);
-        out = j.get<F>();
+        out = detail::NumberAs<F>(j, r);
     }
     static nlohmann::json Save(const F& v) { return v; }
 };
@@ -108,7 +142,9 @@ struct FieldTraits<glm::vec<N, T, Q>> {
         if (!j.is_array() || static_cast<int>(j.size()) != N) detail::WrongType(r, kName, j);
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) detail::WrongType(r, kName, j);
-            out[i] = j[i].template get<T>();
+            r.PushPath("[" + std::to_string(i) + "]");
+            out[i] = detail::NumberAs<T>(j[i], r);
+            r.PopPath();
         }
     }
     static nlohmann::json Save(const V& v) {

@@ -109,6 +109,30 @@ void Bootstrap::ChangeGameState(GameStateID id) {
                           " to change to; add an object with a GameStateComponent of that id");
         return;
     }
+    if (changingState) {
+        queuedChanges.push_back(id);
+        return;
+    }
+    changingState = true;
+    RunStateChange(id);
+    // Each queued change may queue more; the list is walked by index.
+    for (size_t i = 0; i < queuedChanges.size() && !failed; ++i) {
+        if (i == static_cast<size_t>(kMaxChainedChanges)) {
+            std::string chain = engine::EnumName(id);
+            for (size_t k = 0; k < 8; ++k) chain += " -> " + engine::EnumName(queuedChanges[k]);
+            FailConfiguration("the game state changed " + std::to_string(kMaxChainedChanges) +
+                              " times in a row, each change asked for by the one before (" + chain +
+                              " ...); a system changes the state whenever one is entered");
+            break;
+        }
+        const GameStateID next = queuedChanges[i];
+        RunStateChange(next);
+    }
+    queuedChanges.clear();
+    changingState = false;
+}
+
+void Bootstrap::RunStateChange(GameStateID id) {
     if (currentState) {
         StateExitEvent.Raise(currentState->ID());
         lastState = currentState;
@@ -129,6 +153,11 @@ void Bootstrap::SaveGame() { SaveEvent.Raise(); }
 GameSystem* Bootstrap::FindSystem(const engine::TypeInfo& type) const {
     auto it = systems.find(&type);
     return it == systems.end() ? nullptr : it->second.Get();
+}
+
+void Bootstrap::ReportMissingSystem(const engine::TypeInfo& type) const {
+    const_cast<Bootstrap*>(this)->FailConfiguration("GetSystem: the scene has no active game system of class " + type.Name() +
+                      "; add one under a game state's object");
 }
 
 GameStateID Bootstrap::GetCurrentGamestateID() const { return currentState ? currentState->ID() : GameStateID{}; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,7 +68,13 @@ class Bootstrap : public Singleton<Bootstrap> {
     // any), enters `id`, then raises StateEnterEvent(id). Changing to the
     // current state exits and re-enters it. An id without a state is a
     // configuration error (see FailConfiguration) and changes nothing.
+    // A change asked for while one runs (by a system's OnStateEnter, say)
+    // waits until the running one has finished, then runs; several run in
+    // the order asked. More than kMaxChainedChanges in a row, each asked
+    // for by the one before, is a configuration error (states that keep
+    // changing into each other).
     void ChangeGameState(GameStateID id);
+    static constexpr int kMaxChainedChanges = 64;
     // Raises GameEndEvent, then SaveEvent (so what OnGameEnd changed is
     // saved), then asks the engine to load scene `sceneIndex`; the load
     // replaces this scene, Bootstrap included, at the end of the frame.
@@ -77,12 +82,13 @@ class Bootstrap : public Singleton<Bootstrap> {
     // Raises SaveEvent: the player record is written.
     void SaveGame();
 
-    // The system whose concrete class is exactly T. Asking for a class the
-    // scene has no system of is a programmer error.
+    // The system whose concrete class is exactly T. A class the scene has no
+    // system of is a configuration error in every build (FailConfiguration,
+    // naming the class): the answer is then null, and the caller returns.
     template <class T>
-    T* GetSystem() const {
+    [[nodiscard]] T* GetSystem() const {
         GameSystem* found = FindSystem(T::StaticType());
-        assert(found && "Bootstrap::GetSystem: the scene has no system of this class");
+        if (!found) ReportMissingSystem(T::StaticType());
         return static_cast<T*>(found);
     }
     // Null when the scene has no system of exactly that class.
@@ -107,8 +113,12 @@ class Bootstrap : public Singleton<Bootstrap> {
     const std::string& FailureMessage() const { return failureMessage; }
 
 private:
+    // Stops the game: a lookup that fails is a configuration error even
+    // through a const Bootstrap.
+    void ReportMissingSystem(const engine::TypeInfo& type) const;
     [[nodiscard]] bool CollectSystems();
     [[nodiscard]] bool RunInstallers();
+    void RunStateChange(GameStateID id);
     template <class T>
     engine::Ref<T> FirstInjected() const;
 
@@ -121,4 +131,6 @@ private:
     std::shared_ptr<GameState> lastState;
     std::string failureMessage;
     bool failed = false;
+    bool changingState = false;
+    std::vector<GameStateID> queuedChanges;
 };

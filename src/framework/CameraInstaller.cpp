@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
 #include "engine/Engine.h"
@@ -71,8 +72,25 @@ bool CameraInstaller::Register(engine::Camera* camera) {
     return true;
 }
 
+bool CameraInstaller::HasUsableTarget() const {
+    const float target = TargetRatio();
+    return targetResolution.x > 0.0f && targetResolution.y > 0.0f && std::isfinite(target) && target > 0.0f;
+}
+
+std::string CameraInstaller::TargetProblem() const {
+    return "CameraInstaller on '" + GetGameObject()->GetName() + "' has the target resolution " +
+           fmt::format("{}x{}", targetResolution.x, targetResolution.y) +
+           (clampAspectRatio ? fmt::format(" clamped to [{}, {}]", screenRatioClamp.x, screenRatioClamp.y) : "") +
+           ", which gives no aspect ratio to fit the cameras to; set targetResolution to the width and height the "
+           "cameras were set up for (e.g. [1080, 1920]), or turn scaleFOV off";
+}
+
 void CameraInstaller::Process() {
     if (!scaleFOV) return;
+    if (!HasUsableTarget()) {
+        FailConfiguration(TargetProblem());
+        return;
+    }
     std::vector<engine::Camera*> found;
     if (allCameras) {
         found = engine::FindObjectsOfType<engine::Camera>();
@@ -99,6 +117,10 @@ void CameraInstaller::Process() {
 void CameraInstaller::Resize() {
     if (!scaleFOV) {
         engine::Log::Info("Resize is disabled in Installer's settings");
+        return;
+    }
+    if (!HasUsableTarget()) {
+        engine::Log::Error(TargetProblem() + "; the cameras are left as they are");
         return;
     }
     const int width = engine::Screen::Width();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,9 @@
 //
 // All arithmetic is 32-bit float. An orthographic size goes through the same
 // formula as an angle in degrees, which for small sizes scales it by about
-// target ratio / screen ratio. The scene must set a target resolution
-// whenever scaleFOV is on (a height of 0 gives a non-finite ratio).
+// target ratio / screen ratio. With scaleFOV on, a target resolution that
+// gives no positive ratio (the default 0 x 0) is a configuration error that
+// stops start-up: it would turn every camera's field of view into NaN.
 class CameraInstaller : public Installer {
     VERDANT_OBJECT(CameraInstaller, Installer)
 
@@ -58,6 +60,9 @@ class CameraInstaller : public Installer {
 
 private:
     [[nodiscard]] bool Register(engine::Camera* camera);
+    // Whether the target ratio (after clamping) is a positive number.
+    bool HasUsableTarget() const;
+    std::string TargetProblem() const;
     static float BaseValue(const engine::Camera& camera);
 
     std::vector<std::pair<engine::Ref<engine::Camera>, float>> fovDictionary;

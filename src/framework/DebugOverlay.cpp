@@ -32,7 +32,15 @@ private:
 
 }  // namespace
 
-DebugOverlay::DebugOverlay(engine::render::Window& window, engine::Engine& engine) : window(window), engine(engine) {}
+namespace {
+const DebugOverlay* liveOverlay = nullptr;
+}  // namespace
+
+DebugOverlay::DebugOverlay(engine::render::Window& window, engine::Engine& engine) : window(window), engine(engine) {
+    liveOverlay = this;
+}
+
+bool DebugOverlay::IsOpen() { return liveOverlay != nullptr && liveOverlay->visible; }
 
 Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Window& window, engine::Engine& engine) {
     if (window.Api() != engine::render::GlApi::Desktop33Core)
@@ -58,6 +66,7 @@ Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Windo
 }
 
 DebugOverlay::~DebugOverlay() {
+    if (liveOverlay == this) liveOverlay = nullptr;
     if (!context) return;
     ScopedContext scope(context);
     if (glBackend) ImGui_ImplOpenGL3_Shutdown();

@@ -36,6 +36,9 @@ public:
 
     bool IsVisible() const { return visible; }
     void SetVisible(bool value) { visible = value; }
+    // Whether the live inspector is shown: the scene's development keys
+    // (they would clash with play keys) act only then.
+    static bool IsOpen();
 
     // Hands a window event to ImGui while shown (pointer and wheel, for
     // scrolling and folding the tree). Returns true for a pointer event that

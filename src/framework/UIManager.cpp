@@ -83,6 +83,12 @@ UIScreen* UIManager::FindUIScreen(const engine::TypeInfo& type) {
     return nullptr;
 }
 
+void UIManager::ReportMissingScreen(const engine::TypeInfo& type) {
+    FailStartUp(Bootstrap::Instance(), "GetUIScreen: no UI screen of class " + type.Name() +
+                                           " is registered; add an active " + type.Name() +
+                                           " to the scene (the UI manager registers one screen per class)");
+}
+
 void UIManager::OpenScreen(const engine::TypeInfo& type) {
     if (UIScreen* screen = FindUIScreen(type)) screen->Open();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -43,12 +42,13 @@ class UIManager : public engine::Component {
         CloseScreen(T::StaticType());
     }
 
-    // The registered screen of class T. Asking for a class that has no
-    // registered screen is a programmer error.
+    // The registered screen of class T. A class without a registered screen
+    // is a configuration error in every build (start-up stops with a message
+    // naming the class): the answer is then null, and the caller returns.
     template <class T>
-    static T* GetUIScreen() {
+    [[nodiscard]] static T* GetUIScreen() {
         UIScreen* found = FindUIScreen(T::StaticType());
-        assert(found && "UIManager::GetUIScreen: no screen of this class is registered");
+        if (!found) ReportMissingScreen(T::StaticType());
         return static_cast<T*>(found);
     }
     // Null when no screen of exactly that class is registered.
@@ -67,6 +67,7 @@ class UIManager : public engine::Component {
     }
 
 private:
+    static void ReportMissingScreen(const engine::TypeInfo& type);
     static void Clear();
 
     static inline std::vector<engine::Ref<UIScreen>> uiScreens;

@@ -34,10 +34,15 @@ const std::string& Item::Id() const {
     return id;
 }
 
-void Item::Add(float amount) {
-    count += amount;
+float Item::Bounded(float value, float floor, float ceiling) const {
     if (const ItemConfig* bound = config.Get(); bound && bound->HasMaxValue())
-        count = std::clamp(count, 0.0f, std::max(0.0f, bound->MaxValue()));
+        return std::clamp(value, 0.0f, std::max(0.0f, bound->MaxValue()));
+    return std::clamp(value, floor, ceiling);
+}
+
+void Item::Add(float amount) {
+    // Unbounded types are not clamped at all.
+    count = Bounded(count + amount, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
     OnValueChanged.Raise(count);
 }
 
@@ -49,7 +54,8 @@ void Item::Subtract(float amount) {
             Id());
         return;
     }
-    count = std::clamp(count - amount, 0.0f, std::numeric_limits<float>::max());
+    // A negative amount adds: a bounded type still stops at its maximum.
+    count = Bounded(count - amount, 0.0f, std::numeric_limits<float>::max());
     OnValueChanged.Raise(count);
 }
 

@@ -49,6 +49,8 @@ private:
     friend struct SaveCodec<ItemsInventory>;
 
     bool SameType(const Item& other) const;
+    // `value` within [0, MaxValue] for a bounded type, else within [floor, ceiling].
+    float Bounded(float value, float floor, float ceiling) const;
 
     engine::Ref<ItemConfig> config;
     mutable std::string id;

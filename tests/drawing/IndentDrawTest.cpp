@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "DrawingFixture.h"
+#include "engine/InputState.h"
 #include "engine/LogCapture.h"
+#include "framework/DebugOverlay.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyId.h"
 
@@ -179,6 +181,46 @@ TEST_F(IndentDrawTest, SnapshotSaveAndLoadRestoreTheMask) {
     const engine::render::Image mask = scene.Mask();
     EXPECT_EQ(mask.Texel(300, 300)[0], 0) << "what came after the snapshot is gone";
     EXPECT_EQ(mask.Texel(100, 100)[0], 255);
+}
+
+TEST_F(IndentDrawTest, SnapshotKeysActOnlyWhileTheInspectorIsOpen) {
+    IndentDraw& s = *scene.surface;
+    s.stWidth = 16;
+    s.CreateStumpTex();
+    engine::InputState& input = engine::InputState::Current();
+    ASSERT_FALSE(DebugOverlay::IsOpen()) << "no inspector in a headless test";
+
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    input.PressKey(engine::Key::Space);
+    scene.Step();  // the inspector is closed: space does not save
+    input.ReleaseKey(engine::Key::Space);
+    s.DrawAt(300.0f, 300.0f, 0.0f);
+    input.PressKey(engine::Key::W);
+    scene.Step();  // W steers the vehicle; it must not load the snapshot
+    EXPECT_EQ(scene.Mask().Texel(300, 300)[0], 255) << "holding W kept the grass laid";
+    EXPECT_EQ(scene.Mask().Texel(100, 100)[0], 255);
+
+    s.HandleDevelopmentKeys(true);  // open, W held: the empty snapshot of start-up comes back
+    EXPECT_EQ(CountMarked(scene.Mask()), 0);
+    input.ReleaseKey(engine::Key::W);
+
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    input.PressKey(engine::Key::Space);
+    s.HandleDevelopmentKeys(true);
+    input.ReleaseKey(engine::Key::Space);
+    s.DrawAt(300.0f, 300.0f, 0.0f);
+    input.PressKey(engine::Key::W);
+    s.HandleDevelopmentKeys(true);
+    input.ReleaseKey(engine::Key::W);
+    EXPECT_EQ(scene.Mask().Texel(300, 300)[0], 0) << "W loaded the snapshot space saved";
+    EXPECT_EQ(scene.Mask().Texel(100, 100)[0], 255);
+
+    s.DrawAt(300.0f, 300.0f, 0.0f);
+    input.PressKey(engine::Key::Space);
+    input.PressKey(engine::Key::W);
+    s.HandleDevelopmentKeys(true);
+    input.ReleaseAll();
+    EXPECT_EQ(scene.Mask().Texel(300, 300)[0], 255) << "both held: saved first, so the load changes nothing";
 }
 
 TEST_F(IndentDrawTest, AZeroWidthStampMarksNothing) {

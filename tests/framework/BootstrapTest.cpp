@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/FrameworkTestScene.h"
 #include "engine/LogCapture.h"
+#include "framework/UIManager.h"
+#include "framework/UIScreen.h"
 
 using namespace verdant::test;
 using engine::EnumName;
@@ -25,6 +28,27 @@ class RestartLevelBumpSystem : public GameSystem {
     }
 };
 VERDANT_DEFINE(RestartLevelBumpSystem) {}
+
+// A screen class no scene registers.
+class UnregisteredScreen : public UIScreen {
+    VERDANT_OBJECT(UnregisteredScreen, UIScreen)
+};
+VERDANT_DEFINE(UnregisteredScreen) {}
+
+// Looks up a system and a screen of classes the scene lacks at its first
+// entry, and notes what it got back.
+class MissingLookupSystem : public GameSystem {
+    VERDANT_OBJECT(MissingLookupSystem, GameSystem)
+    void OnInit() override {
+        if (lookSystem) Note(*this, Bootstrap::Instance()->GetSystem<RecorderSystem<9>>() ? "got a system" : "got none");
+        if (lookScreen) Note(*this, UIManager::GetUIScreen<UnregisteredScreen>() ? "got a screen" : "got none");
+    }
+
+public:
+    bool lookSystem = false;
+    bool lookScreen = false;
+};
+VERDANT_DEFINE(MissingLookupSystem) {}
 
 }  // namespace verdant::test
 
@@ -88,6 +112,46 @@ TEST_F(BootstrapTest, ChangingToTheCurrentStateExitsAndEntersAgainWithoutInit) {
     // event after its enter callbacks.
     EXPECT_EQ(Journal(), (Journal_t{"exit Game", "play.OnStateExit", "play.OnStateEnter", "enter Game"}));
     EXPECT_EQ(bootstrap->LastState(), bootstrap->CurrentState());
+}
+
+TEST_F(BootstrapTest, ChangesAskedForDuringAChangeRunInTheOrderAskedBeforeTheNextLaunchState) {
+    AddBootstrap({GameStateID::Loading, GameStateID::Game});
+    AddSystem<StateChangingSystem>(AddState(GameStateID::Loading, "LoadingState"), "load")->changeTo = {
+        GameStateID::Menu, GameStateID::Pause};
+    AddSystem<RecorderSystem<1>>(AddState(GameStateID::Menu, "MenuState"), "menu");
+    AddSystem<RecorderSystem<2>>(AddState(GameStateID::Pause, "PauseState"), "pause");
+    AddSystem<RecorderSystem<3>>(AddState(GameStateID::Game, "GameState"), "play");
+    WatchStateEvents();
+    Step();
+
+    Journal_t events;
+    for (const std::string& line : Journal())
+        if (line.rfind("enter ", 0) == 0 || line.rfind("exit ", 0) == 0) events.push_back(line);
+    EXPECT_EQ(events, (Journal_t{"enter Loading", "exit Loading", "enter Menu", "exit Menu", "enter Pause",
+                                 "exit Pause", "enter Game"}));
+    EXPECT_EQ(bootstrap->GetCurrentGamestateID(), GameStateID::Game);
+    EXPECT_EQ(bootstrap->GetLastGamestateID(), GameStateID::Pause);
+
+    // Later, outside any change, a change runs at once.
+    Journal().clear();
+    bootstrap->ChangeGameState(GameStateID::Menu);
+    EXPECT_EQ(Journal(), (Journal_t{"exit Game", "play.OnStateExit", "menu.OnStateEnter", "enter Menu"}));
+}
+
+TEST_F(BootstrapTest, StatesThatKeepChangingStopTheGameWithAConfigurationError) {
+    engine::LogCapture log;
+    AddBootstrap({GameStateID::Loading});
+    auto* changer = AddSystem<StateChangingSystem>(AddState(GameStateID::Loading, "LoadingState"), "load");
+    changer->changeTo = {GameStateID::Loading};
+    changer->once = false;
+    Step();
+
+    ASSERT_TRUE(bootstrap->HasFailed());
+    EXPECT_NE(bootstrap->FailureMessage().find("changed 64 times in a row"), std::string::npos)
+        << bootstrap->FailureMessage();
+    EXPECT_NE(bootstrap->FailureMessage().find("Loading -> Loading"), std::string::npos);
+    EXPECT_EQ(engine.ExitCode(), 1);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "load.OnStateEnter"), 65);
 }
 
 TEST_F(BootstrapTest, FramePassesReachOnlyTheCurrentStateFromTheFrameAfterStartUp) {
@@ -161,6 +225,23 @@ TEST_F(BootstrapTest, RecordsAndSystemsAreFoundByExactClass) {
     EXPECT_EQ(Bootstrap::Instance(), bootstrap);
 }
 
+TEST_F(BootstrapTest, AMissingClassAnswersNullAndTheLaunchGoesNoFurther) {
+    AddBootstrap({GameStateID::Loading, GameStateID::Game});
+    auto* lookup = AddSystem<MissingLookupSystem>(AddState(GameStateID::Loading, "LoadingState"), "lookup");
+    lookup->lookSystem = true;
+    lookup->lookScreen = true;
+    AddSystem<RecorderSystem<1>>(AddState(GameStateID::Game, "GameState"), "play");
+    Step(2);
+
+    ASSERT_TRUE(bootstrap->HasFailed());
+    const Journal_t& journal = Journal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "lookup.got none"), 2);
+    EXPECT_EQ(std::find(journal.begin(), journal.end(), "play.OnStateEnter"), journal.end())
+        << "the second launch state is not entered";
+    // The first message is kept: the system's class.
+    EXPECT_NE(bootstrap->FailureMessage().find("RecorderSystem<9>"), std::string::npos);
+}
+
 // ---- configuration errors stop start-up ----
 
 struct FailureCase {
@@ -219,6 +300,21 @@ INSTANTIATE_TEST_SUITE_P(
                         declaration->additionalStatesInTheEnd = {GameStateID::Pause};
                     },
                     {"state Pause", "'GameState'"}},
+        FailureCase{"MissingSystemClass",
+                    [](FrameworkFixture& f) {
+                        f.AddBootstrap({GameStateID::Game});
+                        f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")
+                            ->lookSystem = true;
+                    },
+                    {"GetSystem", "class RecorderSystem<9>"}},
+        FailureCase{"MissingScreenClass",
+                    [](FrameworkFixture& f) {
+                        f.AddBootstrap({GameStateID::Game});
+                        engine::CreateGameObject("UIManager")->AddComponent<UIManager>();
+                        f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")
+                            ->lookScreen = true;
+                    },
+                    {"GetUIScreen", "class UnregisteredScreen"}},
         FailureCase{"MissingPlayerRecord",
                     [](FrameworkFixture& f) {
                         f.AddBootstrap({GameStateID::Game}, /*withPlayer=*/false);

@@ -200,4 +200,47 @@ TEST_F(CameraInstallerTest, CameraListedTwiceStopsStartUp) {
     EXPECT_TRUE(Journal().empty()) << "the game did not start";
 }
 
+struct NoRatioCase {
+    const char* name;
+    engine::Vector2 target;
+    bool clamp;
+    engine::Vector2 clampRange;
+};
+
+struct CameraInstallerNoRatio : CameraInstallerTest, testing::WithParamInterface<NoRatioCase> {};
+
+TEST_P(CameraInstallerNoRatio, StopsStartUpWithAMessage) {
+    const NoRatioCase& c = GetParam();
+    engine::LogCapture log;
+    AddBootstrap({GameStateID::Game});
+    AddSystem<RecorderSystem<1>>(AddState(GameStateID::Game, "GameState"), "play");
+    Camera* camera = AddCamera("Main", 60.0f);
+    CameraInstaller* installer = AddInstaller();
+    installer->cameras = {camera};
+    installer->targetResolution = c.target;
+    installer->clampAspectRatio = c.clamp;
+    installer->screenRatioClamp = c.clampRange;
+    Step(2);
+
+    ASSERT_TRUE(bootstrap->HasFailed());
+    EXPECT_NE(bootstrap->FailureMessage().find("CameraInstaller on 'CameraInstaller' has the target resolution"),
+              std::string::npos)
+        << bootstrap->FailureMessage();
+    EXPECT_NE(bootstrap->FailureMessage().find("set targetResolution"), std::string::npos);
+    EXPECT_EQ(engine.ExitCode(), 1);
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60.0f) << "no NaN field of view";
+    EXPECT_TRUE(Journal().empty()) << "the game did not start";
+    // A later Resize leaves the cameras alone too.
+    installer->Resize();
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CameraInstallerNoRatio,
+                         testing::Values(NoRatioCase{"Default0x0", {0.0f, 0.0f}, false, {0.0f, 1.0f}},
+                                         NoRatioCase{"NoHeight", {1080.0f, 0.0f}, false, {0.0f, 1.0f}},
+                                         NoRatioCase{"NoWidth", {0.0f, 1920.0f}, false, {0.0f, 1.0f}},
+                                         NoRatioCase{"Negative", {-1080.0f, 1920.0f}, false, {0.0f, 1.0f}},
+                                         NoRatioCase{"ClampedToZero", {1080.0f, 1920.0f}, true, {0.0f, 0.0f}}),
+                         [](const testing::TestParamInfo<NoRatioCase>& p) { return std::string(p.param.name); });
+
 }  // namespace

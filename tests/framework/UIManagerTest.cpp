@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +178,38 @@ TEST_F(UIManagerTest, StateChangesCloseEveryScreenThenOpenTheEnteredStatesScreen
         again.emplace_back(line);
     EXPECT_EQ(Journal(), again);
     EXPECT_TRUE(both->IsOpen());
+}
+
+TEST_F(UIManagerTest, AChangeAskedForWhileEnteringAStateRunsWhenThatEntryHasFinished) {
+    JournalScreen<1>* loadingScreen = nullptr;
+    JournalScreen<2>* gameScreen = nullptr;
+    LoadScene([&] {
+        AddBootstrap({GameStateID::Loading});
+        AddSystem<StateChangingSystem>(AddState(GameStateID::Loading, "LoadingState"), "load")->changeTo = {
+            GameStateID::Game};
+        AddSystem<RecorderSystem<2>>(AddState(GameStateID::Game, "GameState"), "play");
+        AddManager();
+        loadingScreen = AddScreen<JournalScreen<1>>("LoadingScreen", {GameStateID::Loading});
+        gameScreen = AddScreen<JournalScreen<2>>("GameScreen", {GameStateID::Game});
+    });
+    bootstrap->StateEnterEvent.Subscribe([](GameStateID id) { Journal().push_back("enter " + engine::EnumName(id)); });
+    bootstrap->StateExitEvent.Subscribe([](GameStateID id) { Journal().push_back("exit " + engine::EnumName(id)); });
+    Step();
+
+    const Journal_t& journal = Journal();
+    const auto from = std::find(journal.begin(), journal.end(), "load.OnStateEnter");
+    ASSERT_NE(from, journal.end());
+    // The entry into Loading finishes (its screen opens) before Loading is
+    // left: its exit is raised and its screens close before Game's open.
+    EXPECT_EQ(Journal_t(from, journal.end()),
+              (Journal_t{"load.OnStateEnter", "enter Loading", "LoadingScreen.Open", "exit Loading",
+                         "LoadingScreen.Close", "GameScreen.Close", "load.OnStateExit", "play.OnInit",
+                         "play.OnStateEnter", "enter Game", "GameScreen.Open"}));
+    EXPECT_FALSE(loadingScreen->IsOpen());
+    EXPECT_TRUE(gameScreen->IsOpen());
+    EXPECT_EQ(bootstrap->GetCurrentGamestateID(), GameStateID::Game);
+    EXPECT_EQ(bootstrap->LastState(), bootstrap->fsm->GetState(GameStateID::Loading).get());
+    EXPECT_FALSE(bootstrap->HasFailed());
 }
 
 TEST_F(UIManagerTest, ScreensOpenAndCloseByExactClass) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/LogCapture.h"
@@ -54,6 +55,37 @@ TEST_F(ItemFixture, SubtractNeedsEnoughAndOtherwiseLogsAndKeepsTheAmount) {
     stone.Subtract(3.0f);
     EXPECT_EQ(stone.Count(), 0.0f);
     EXPECT_EQ(changes, std::vector<float>{0.0f});
+}
+
+TEST_F(ItemFixture, BoundedAmountsStayWithinZeroAndTheMaximumEitherWay) {
+    struct Case {
+        const char* name;
+        bool bounded;
+        float start;
+        bool subtract;
+        float amount;
+        float expected;
+    };
+    const Case cases[] = {
+        {"negative subtract stops at the maximum", true, 9.0f, true, -5.0f, 10.0f},
+        {"negative subtract below the maximum", true, 3.0f, true, -5.0f, 8.0f},
+        {"subtract everything", true, 9.0f, true, 9.0f, 0.0f},
+        {"an amount above the maximum comes back down", true, 12.0f, true, 1.0f, 10.0f},
+        {"add stops at the maximum", true, 9.0f, false, 5.0f, 10.0f},
+        {"negative add stops at zero", true, 9.0f, false, -50.0f, 0.0f},
+        {"unbounded: negative subtract has no ceiling", false, 9.0f, true, -5.0f, 14.0f},
+        {"unbounded: subtract stays finite", false, 3e38f, true, -3e38f, std::numeric_limits<float>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Item item(c.bounded ? &bounded : &unbounded, c.start);
+        std::vector<float> seen;
+        item.OnValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+        if (c.subtract) item.Subtract(c.amount);
+        else item.Add(c.amount);
+        EXPECT_EQ(item.Count(), c.expected);
+        EXPECT_EQ(seen, std::vector<float>{c.expected});
+    }
 }
 
 TEST_F(ItemFixture, ItemsOfDifferentTypesDoNotMix) {

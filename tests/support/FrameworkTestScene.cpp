@@ -33,6 +33,14 @@ engine::GameObject* FrameworkFixture::AddState(GameStateID id, const std::string
     return object;
 }
 
+void StateChangingSystem::OnStateEnter() {
+    Note(*this, "OnStateEnter");
+    if (once && entered) return;
+    entered = true;
+    for (GameStateID id : changeTo) Bootstrap::Instance()->ChangeGameState(id);
+}
+
 VERDANT_DEFINE(TestPlayerDataInstaller) {}
+VERDANT_DEFINE(StateChangingSystem) {}
 
 }  // namespace verdant::test

@@ -55,6 +55,21 @@ private:
 template <int N>
 void RecorderSystem<N>::Describe(engine::TypeBuilder<RecorderSystem<N>>&) {}
 
+// Asks Bootstrap for a change to each of `changeTo` from its OnStateEnter
+// (only at the first entry when `once`), noting "OnStateEnter" first.
+class StateChangingSystem : public GameSystem {
+    VERDANT_OBJECT(StateChangingSystem, GameSystem)
+
+    void OnStateEnter() override;
+    void OnStateExit() override { Note(*this, "OnStateExit"); }
+
+    std::vector<GameStateID> changeTo;
+    bool once = true;
+
+private:
+    bool entered = false;
+};
+
 // Appends a fresh player record owned by the installer (Order 2).
 class TestPlayerDataInstaller : public Installer {
     VERDANT_OBJECT(TestPlayerDataInstaller, Installer)

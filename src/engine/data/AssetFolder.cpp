@@ -103,6 +103,8 @@ DataResult AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSourc
         }
     } catch (const DataException& e) {
         return DataResult{e.Error()};
+    } catch (const nlohmann::json::exception& e) {
+        return Failure(listFile, "", JsonProblem(e));
     }
     out = std::move(sources);
     return {};

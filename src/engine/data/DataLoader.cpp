@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/data/DataReader.h"
 #include "engine/data/DefinitionParser.h"
 #include "engine/data/FieldLoading.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/ReferenceTable.h"
 
 namespace engine {
@@ -48,6 +50,8 @@ DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::s
         }
     } catch (const DataException& e) {
         return DataResult{e.Error()};
+    } catch (const nlohmann::json::exception& e) {
+        return DataResult{DataError{file, "", JsonProblem(e)}};
     }
     return {};
 }
@@ -58,8 +62,11 @@ DataResult DataLoader::BuildContent(Engine& engine) {
     ReferenceTable references(global);
     std::vector<std::unique_ptr<Asset>> made;
     std::vector<Ref<GameObject>> roots;
+    std::optional<DataError> error;
+    const std::string* current = nullptr;  // the file being built, for an error without a place
     try {
         for (const FileDefinition& file : assetFiles) {
+            current = &file.file;
             for (const AssetDefinition& def : file.assets) {
                 if (assets.Find(def.id))
                     throw DataException(
@@ -78,6 +85,7 @@ DataResult DataLoader::BuildContent(Engine& engine) {
         }
         ObjectBuilder builder(templates, global, references);
         for (const FileDefinition& file : templateFiles) {
+            current = &file.file;
             for (const ObjectDefinition& def : file.objects) {
                 GameObject* root = builder.BuildTemplate(def.id, engine.TemplateScene());
                 roots.emplace_back(root);
@@ -86,9 +94,14 @@ DataResult DataLoader::BuildContent(Engine& engine) {
         }
         references.ResolveAll();
     } catch (const DataException& e) {
+        error = e.Error();
+    } catch (const nlohmann::json::exception& e) {
+        error = DataError{current ? *current : std::string(), "", JsonProblem(e)};
+    }
+    if (error) {
         for (auto& r : roots)
             if (GameObject* root = r.Get()) engine.DestroyImmediate(root);
-        return DataResult{e.Error()};
+        return DataResult{std::move(error)};
     }
     for (auto& asset : made) {
         [[maybe_unused]] const bool added = assets.Add(std::move(asset));
@@ -106,6 +119,8 @@ DataResult DataLoader::BuildScene(const std::string& file, std::string_view text
         references.ResolveAll();
     } catch (const DataException& e) {
         return DataResult{e.Error()};
+    } catch (const nlohmann::json::exception& e) {
+        return DataResult{DataError{file, "", JsonProblem(e)}};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/data/DataReader.h"
+#include "engine/data/JsonFile.h"
 
 namespace engine {
 
@@ -29,7 +30,13 @@ void LoadEach(const TypeInfo& info, const std::function<void*(const FieldInfo&)>
         if (!field->load)
             reader.Fail("field \"" + field->name + "\" of class " + field->owner->Name() +
                         " cannot be set from a data file");
-        field->load(selfFor(*field), it.value(), reader);
+        try {
+            field->load(selfFor(*field), it.value(), reader);
+        } catch (const nlohmann::json::exception& e) {
+            // A field reader that asked the JSON library for what the value
+            // is not: its message, at this field.
+            reader.Fail(JsonProblem(e));
+        }
     }
 }
 

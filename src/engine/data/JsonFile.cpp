@@ -43,7 +43,20 @@ std::string ParseProblem(const std::string& what) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
+// A number the library read but cannot hold ("number overflow parsing
+// '1e400'"): named by its text, since the library gives no position.
+std::string RangeProblem(const std::string& what) {
+    const size_t open = what.find('\'');
+    const size_t close = what.rfind('\'');
+    if (what.find("number overflow") == std::string::npos || open == std::string::npos || close <= open)
+        return "malformed JSON: " + ParseProblem(what);
+    return "the number " + what.substr(open + 1, close - open - 1) +
+           " is out of range (a number must lie within +-1.7976931348623157e308)";
+}
+
 }  // namespace
+
+std::string JsonProblem(const nlohmann::json::exception& e) { return ParseProblem(e.what()); }
 
 nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
     using Event = nlohmann::json::parse_event_t;
@@ -85,6 +98,10 @@ nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
         }
         throw DataException(DataError{file, "line " + std::to_string(line) + ", column " + std::to_string(column),
                                       "malformed JSON: " + ParseProblem(e.what())});
+    } catch (const nlohmann::json::exception& e) {
+        // Thrown while a value is read (a number beyond the double range):
+        // the parser's path is where it stopped.
+        throw DataException(DataError{file, PathOf(levels), RangeProblem(e.what())});
     }
 }
 

@@ -12,4 +12,8 @@ namespace engine {
 // keep one of them).
 nlohmann::json ParseDataJson(const std::string& file, std::string_view text);
 
+// The JSON library's message of `e` without its "[json.exception...]"
+// prefix, for a load error.
+std::string JsonProblem(const nlohmann::json::exception& e);
+
 }  // namespace engine

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 
+#include <stb/stb_rect_pack.h>  // the packer libstb builds stb_truetype with
 #include <stb/stb_truetype.h>
 
 namespace engine::render {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
+constexpr int kPadding = 2;
+// Codepoints below this are found by index, not by search (Latin, Cyrillic).
+constexpr char32_t kDirectCodepoints = 0x460;
+constexpr std::size_t kKernCacheSize = 4096;
 constexpr int kDiscRadius = 64;
 constexpr int kStripHeight = 2 * kDiscRadius + 8;
 
@@ -54,6 +59,53 @@ char32_t NextCodepoint(std::string_view s, std::size_t& i) {
     return c;
 }
 
+// One read of the whole file: the font is most of what start-up reads.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// Packs the glyph boxes into a 1024-wide strip without rendering them and
+// returns the height they take (0 when they do not fit 4096 rows).
+int PackedHeight(const stbtt_fontinfo& info, std::vector<stbtt_pack_range>& ranges, std::vector<stbrp_rect>& rects) {
+    constexpr int kMaxHeight = 4096;
+    stbtt_pack_context pack;
+    if (stbtt_PackBegin(&pack, nullptr, kAtlasWidth, kMaxHeight, 0, kPadding, nullptr) == 0) return 0;
+    const int n = stbtt_PackFontRangesGatherRects(&pack, &info, ranges.data(), static_cast<int>(ranges.size()),
+                                                  rects.data());
+    stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+    stbtt_PackEnd(&pack);
+    int height = 0;
+    for (int i = 0; i < n; ++i) {
+        if (rects[static_cast<std::size_t>(i)].was_packed == 0) return 0;
+        height = std::max(height, rects[static_cast<std::size_t>(i)].y + rects[static_cast<std::size_t>(i)].h);
+    }
+    return height + kPadding;
+}
+
+bool PackInto(const stbtt_fontinfo& info, std::vector<stbtt_pack_range>& ranges, std::vector<stbrp_rect>& rects,
+              unsigned char* pixels, int height) {
+    stbtt_pack_context pack;
+    if (stbtt_PackBegin(&pack, pixels, kAtlasWidth, height, 0, kPadding, nullptr) == 0) return false;
+    const int count = static_cast<int>(ranges.size());
+    const int n = stbtt_PackFontRangesGatherRects(&pack, &info, ranges.data(), count, rects.data());
+    stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+    bool ok = true;
+    for (int i = 0; i < n; ++i) ok = ok && rects[static_cast<std::size_t>(i)].was_packed != 0;
+    ok = ok && stbtt_PackFontRangesRenderIntoRects(&pack, &info, ranges.data(), count, rects.data()) != 0;
+    stbtt_PackEnd(&pack);
+    return ok;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> Font::FindDefault() {
@@ -89,9 +141,7 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
         return R::Fail("font bake size " + std::to_string(settings.bakeSize) + " is outside 4..256 pixels");
     }
     std::unique_ptr<Font> font(new Font());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return R::Fail("cannot read font file " + path.string());
-    font->fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ReadWholeFile(path, font->fontData_)) return R::Fail("cannot read font file " + path.string());
     font->fontInfo_ = std::make_unique<stbtt_fontinfo>();
     const unsigned char* data = font->fontData_.data();
     const int offset = font->fontData_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
@@ -107,33 +157,32 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
     font->descent_ = static_cast<float>(descent) * font->kernScale_;
     font->lineGap_ = static_cast<float>(gap) * font->kernScale_;
 
-    // Pack into the smallest height that fits; the shapes go in a strip above.
+    // The packer places glyphs the same way whatever the height, as long as
+    // they fit, so one pass without pixels finds the height and the second
+    // renders into an atlas of exactly that height.
     int total = 0;
     for (const Range& r : kRanges) total += r.count;
     std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(total));
     std::vector<stbtt_pack_range> ranges;
-    std::vector<unsigned char> coverage;
-    int glyphHeight = 0;
-    for (int height = 128; height <= 4096 && glyphHeight == 0; height *= 2) {
-        coverage.assign(static_cast<std::size_t>(kAtlasWidth * height), 0);
-        stbtt_pack_context pack;
-        if (stbtt_PackBegin(&pack, coverage.data(), kAtlasWidth, height, 0, 2, nullptr) == 0) break;
-        ranges.clear();
-        int at = 0;
-        for (const Range& r : kRanges) {
-            stbtt_pack_range range{};
-            range.font_size = settings.bakeSize;
-            range.first_unicode_codepoint_in_range = r.first;
-            range.num_chars = r.count;
-            range.chardata_for_range = packed.data() + at;
-            ranges.push_back(range);
-            at += r.count;
-        }
-        const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges.data(), static_cast<int>(ranges.size()));
-        stbtt_PackEnd(&pack);
-        if (ok != 0) glyphHeight = height;
+    ranges.reserve(std::size(kRanges));
+    int at = 0;
+    for (const Range& r : kRanges) {
+        stbtt_pack_range range{};
+        range.font_size = settings.bakeSize;
+        range.first_unicode_codepoint_in_range = r.first;
+        range.num_chars = r.count;
+        range.chardata_for_range = packed.data() + at;
+        ranges.push_back(range);
+        at += r.count;
     }
-    if (glyphHeight == 0) return R::Fail("the glyphs of " + path.string() + " do not fit a 1024 x 4096 atlas");
+    std::vector<stbrp_rect> rects(static_cast<std::size_t>(total));
+    const int glyphHeight = PackedHeight(*font->fontInfo_, ranges, rects);
+    if (glyphHeight <= 0) return R::Fail("the glyphs of " + path.string() + " do not fit a 1024 x 4096 atlas");
+    std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasWidth * glyphHeight), 0);
+    if (!PackInto(*font->fontInfo_, ranges, rects, coverage.data(), glyphHeight)) {
+        return R::Fail("the glyphs of " + path.string() + " do not fit their measured atlas");
+    }
+    rects = {};
 
     const int height = glyphHeight + kStripHeight;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kAtlasWidth * height * 4), 0);
@@ -166,7 +215,7 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
     font->shapes_.white = {3.0f / W, static_cast<float>(stripY + 3) / H, 2.0f / W, 2.0f / H};
     font->shapes_.disc = {static_cast<float>(discX) / W, static_cast<float>(stripY) / H, discSize / W, discSize / H};
 
-    int at = 0;
+    at = 0;
     for (const Range& r : kRanges) {
         for (int k = 0; k < r.count; ++k, ++at) {
             const stbtt_packedchar& c = packed[static_cast<std::size_t>(at)];
@@ -175,11 +224,20 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
             if (index == 0 && cp != U'?') continue;  // the font lacks it
             font->glyphs_.push_back({cp,
                                      {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                                      static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index}});
+                                      static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index,
+                                      0}});
         }
     }
     std::sort(font->glyphs_.begin(), font->glyphs_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    font->direct_.assign(kDirectCodepoints, 0);
+    for (std::size_t i = 0; i < font->glyphs_.size(); ++i) {
+        auto& [cp, glyph] = font->glyphs_[i];
+        glyph.slot = static_cast<int>(i);
+        if (cp < kDirectCodepoints) font->direct_[cp] = static_cast<std::uint16_t>(i + 1);
+    }
+    font->fallback_ = font->FindExact(U'?');
+    font->kernCache_.assign(kKernCacheSize, {});
 
     font->shapes_.texture =
         device.CreateTexture({kAtlasWidth, height, PixelFormat::RGBA8, FilterMode::Bilinear, WrapMode::Clamp}, rgba);
@@ -188,17 +246,42 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
     return R::Ok(std::move(font));
 }
 
-const Font::Glyph* Font::Find(char32_t codepoint) const {
+const Font::Glyph* Font::FindExact(char32_t codepoint) const {
+    if (codepoint < direct_.size()) {
+        const std::uint16_t slot = direct_[codepoint];
+        return slot == 0 ? nullptr : &glyphs_[slot - 1u].second;
+    }
     auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
                                [](const auto& g, char32_t c) { return g.first < c; });
     if (it != glyphs_.end() && it->first == codepoint) return &it->second;
-    if (codepoint == U'?') return nullptr;
-    return Find(U'?');
+    return nullptr;
+}
+
+const Font::Glyph* Font::Find(char32_t codepoint) const {
+    const Glyph* g = FindExact(codepoint);
+    return g != nullptr ? g : fallback_;
 }
 
 float Font::Kern(const Glyph* previous, const Glyph* next) const {
     if (previous == nullptr || next == nullptr) return 0.0f;
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(fontInfo_.get(), previous->index, next->index)) * kernScale_;
+    const std::uint32_t key =
+        ((static_cast<std::uint32_t>(previous->slot) << 16) | static_cast<std::uint32_t>(next->slot)) + 1u;
+    const std::size_t mask = kernCache_.size() - 1;
+    std::size_t i = (key * 2654435761u) & mask;
+    for (;; i = (i + 1) & mask) {
+        const KernEntry& e = kernCache_[i];
+        if (e.key == key) return e.value;
+        if (e.key == 0) break;
+    }
+    const float value =
+        static_cast<float>(stbtt_GetGlyphKernAdvance(fontInfo_.get(), previous->index, next->index)) * kernScale_;
+    // Past three quarters full the probes get long; later pairs are asked
+    // of the font each time (only texts that change lay out again).
+    if (kernCached_ < kernCache_.size() / 4 * 3) {
+        kernCache_[i] = {key, value};
+        ++kernCached_;
+    }
+    return value;
 }
 
 float Font::SizeForEm(float emPixels) const {
@@ -320,6 +403,25 @@ int Font::Layout(std::string_view utf8, const RectF& rect, const TextStyle& styl
         begin = next(end);
     }
     return quads;
+}
+
+float Font::LayOutLine(std::string_view utf8, float size, std::vector<LineGlyph>& out) const {
+    const float scale = size / bakeSize_;
+    const float W = static_cast<float>(atlasSize_.x), H = static_cast<float>(atlasSize_.y);
+    float pen = 0.0f;
+    const Glyph* previous = nullptr;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Glyph* g = Find(NextCodepoint(utf8, i));
+        if (g == nullptr) continue;
+        pen += Kern(previous, g) * scale;
+        previous = g;
+        if (g->x1 > g->x0 && g->y1 > g->y0) {
+            out.push_back({pen + g->xoff * scale, -g->yoff2 * scale, pen + g->xoff2 * scale, -g->yoff * scale,
+                           g->x0 / W, g->y1 / H, g->x1 / W, g->y0 / H});
+        }
+        pen += g->advance * scale;
+    }
+    return pen;
 }
 
 }  // namespace engine::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,17 +74,37 @@ public:
     // origin bottom-left). Returns the number of quads appended.
     int Layout(std::string_view utf8, const RectF& rect, const TextStyle& style, std::vector<QuadVertex>& out) const;
 
+    // One visible glyph of a line laid out by LayOutLine: its box in pixels
+    // relative to the pen start on the baseline (y up) and its atlas
+    // coordinates (v0 at the box's bottom edge).
+    struct LineGlyph {
+        float x0, y0, x1, y1;
+        float u0, v0, u1, v1;
+    };
+    // Lays out one line of text (no '\n' in it) at this size exactly as
+    // Layout places it: appends its visible glyphs and returns its advance
+    // width. Callers keep the result while the text and size stay the same.
+    float LayOutLine(std::string_view utf8, float size, std::vector<LineGlyph>& out) const;
+
 private:
     struct Glyph {
         float x0, y0, x1, y1;                     // atlas pixels, y down from the top row
         float xoff, yoff, xoff2, yoff2, advance;  // at bake size, y down
         int index;                                // the font's glyph index, for kerning
+        int slot;                                 // place in glyphs_
+    };
+    struct KernEntry {
+        std::uint32_t key = 0;  // 0: empty; else (previous slot << 16 | next slot) + 1
+        float value = 0.0f;
     };
     Font() = default;
+    // The glyph of a codepoint, else '?' (null only when the font lacks that too).
     [[nodiscard]] const Glyph* Find(char32_t codepoint) const;
+    [[nodiscard]] const Glyph* FindExact(char32_t codepoint) const;
     // The end of the line that starts at `begin` and its width at this size.
     [[nodiscard]] std::size_t LineEnd(std::string_view text, std::size_t begin, float scale, float maxWidth,
                                       float& width) const;
+    // Kerning at bake size. Pairs are looked up in the font once and kept.
     [[nodiscard]] float Kern(const Glyph* previous, const Glyph* next) const;
 
     GraphicsDevice* device_ = nullptr;
@@ -94,6 +115,11 @@ private:
     float kernScale_ = 0.0f;
     float emScale_ = 0.0f;                            // font units to pixels for a one-pixel em
     std::vector<std::pair<char32_t, Glyph>> glyphs_;  // sorted by codepoint
+    // Glyph slot + 1 by codepoint for the low planes the font covers (0: none).
+    std::vector<std::uint16_t> direct_;
+    const Glyph* fallback_ = nullptr;  // '?'
+    mutable std::vector<KernEntry> kernCache_;  // open addressing, a power of two long
+    mutable std::size_t kernCached_ = 0;
     glm::ivec2 atlasSize_{0};
     ShapeAtlas shapes_;
 };

@@ -110,13 +110,25 @@ void UiBatcher::AppendText(const UiDrawItem& item, const render::Font& font) {
         const Vector2 centre(item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f);
         origin = centre + Rotate(origin - centre, std::cos(-item.rotation), std::sin(-item.rotation));
     }
-    render::TextStyle style;
-    style.size = size;
-    style.color = item.color;
-    // Top alignment puts the first baseline one ascent below the rect's top.
-    const render::RectF box{origin.x, origin.y - descent, item.rect.width + size, ascent + descent};
     const size_t start = run.size();
-    font.Layout(item.text, box, style, run);
+    if (item.shaped) {
+        // Laid out once by the Text; only placed here.
+        for (const UiGlyph& g : item.glyphs) {
+            const float x0 = origin.x + g.x0, x1 = origin.x + g.x1;
+            const float y0 = origin.y + g.y0, y1 = origin.y + g.y1;
+            run.push_back({{x0, y0, 0.0f}, {g.u0, g.v0}, item.color});
+            run.push_back({{x1, y0, 0.0f}, {g.u1, g.v0}, item.color});
+            run.push_back({{x1, y1, 0.0f}, {g.u1, g.v1}, item.color});
+            run.push_back({{x0, y1, 0.0f}, {g.u0, g.v1}, item.color});
+        }
+    } else {
+        render::TextStyle style;
+        style.size = size;
+        style.color = item.color;
+        // Top alignment puts the first baseline one ascent below the rect's top.
+        const render::RectF box{origin.x, origin.y - descent, item.rect.width + size, ascent + descent};
+        font.Layout(item.text, box, style, run);
+    }
     if (item.fontStyle == FontStyle::Bold) {
         const float offset = UiFontMetrics::BoldOffset(item.fontSize);
         const size_t end = run.size();

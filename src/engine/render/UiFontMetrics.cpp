@@ -19,6 +19,15 @@ float UiFontMetrics::MeasureWidth(std::string_view utf8, FontStyle style, float 
     return style == FontStyle::Bold ? width + BoldOffset(pixelSize) : width;
 }
 
+float UiFontMetrics::LayOutLine(std::string_view utf8, FontStyle style, float pixelSize,
+                                std::vector<UiGlyph>& glyphs) const {
+    if (utf8.empty()) return 0.0f;
+    scratch.clear();
+    const float width = font->LayOutLine(utf8, font->SizeForEm(pixelSize), scratch);
+    for (const render::Font::LineGlyph& g : scratch) glyphs.push_back({g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1});
+    return style == FontStyle::Bold ? width + BoldOffset(pixelSize) : width;
+}
+
 float UiFontMetrics::BoldOffset(float pixelSize) { return std::max(1.0f, pixelSize * 0.04f); }
 
 }  // namespace engine

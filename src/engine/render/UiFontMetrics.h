@@ -16,12 +16,16 @@ public:
 
     FontLineMetrics LineMetrics(FontStyle style, float pixelSize) const override;
     float MeasureWidth(std::string_view utf8, FontStyle style, float pixelSize) const override;
+    bool HasGlyphs() const override { return true; }
+    float LayOutLine(std::string_view utf8, FontStyle style, float pixelSize,
+                     std::vector<UiGlyph>& glyphs) const override;
 
     // Horizontal shift of the second stroke of bold text, in pixels.
     static float BoldOffset(float pixelSize);
 
 private:
     const render::Font* font;
+    mutable std::vector<render::Font::LineGlyph> scratch;
 };
 
 }  // namespace engine

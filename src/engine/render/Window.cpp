@@ -79,12 +79,26 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
-    if (w->window_ == nullptr) {
+    // Multisampled first; where the display has no such surface, without.
+    for (const int samples : {settings.samples > 1 ? settings.samples : 0, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      settings.width, settings.height, flags);
+        if (w->window_ != nullptr) w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_ != nullptr) {
+            w->samples_ = samples;
+            break;
+        }
+        if (w->window_ != nullptr) SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        if (samples == 0) break;
+        spdlog::info("no {}-sample GL surface ({}); opening the window without multisampling", samples,
+                     SDL_GetError());
+    }
+    if (w->window_ == nullptr && w->context_ == nullptr) {
         return R::Fail(std::string("cannot open a window with an OpenGL context: ") + SDL_GetError());
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_ == nullptr) {
         return R::Fail(std::string("cannot create an ") +
                        (settings.api == GlApi::Es30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
@@ -102,8 +116,13 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     }
     const Uint32 windowFlags = SDL_GetWindowFlags(w->window_);
     w->focused_ = settings.offscreen || (windowFlags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    spdlog::info("GL: {} | {} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    if (w->samples_ > 1) {
+        int got = 0;
+        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0) w->samples_ = got > 1 ? got : 0;
+        if (w->samples_ > 1 && settings.api == GlApi::Desktop33Core) glEnable(GL_MULTISAMPLE);
+    }
+    spdlog::info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), w->samples_);
     return R::Ok(std::move(w));
 }
 

@@ -24,6 +24,9 @@ struct WindowSettings {
     // another) with a hidden window, vsync off. For tests and screenshots.
     bool offscreen = false;
     GlApi api = GlApi::Desktop33Core;
+    // Samples per pixel of the window's surface (0 or 1: no multisampling).
+    // Where the display offers no such surface the window opens without.
+    int samples = 4;
 };
 
 // The window and its GL context (current on the calling thread while the
@@ -40,6 +43,8 @@ public:
     [[nodiscard]] GlApi Api() const { return api_; }
     [[nodiscard]] bool IsOffscreen() const { return offscreen_; }
     [[nodiscard]] bool VsyncEnabled() const { return vsync_; }
+    // Samples per pixel the surface got (0: none).
+    [[nodiscard]] int Samples() const { return samples_; }
     [[nodiscard]] bool HasFocus() const { return focused_; }
     [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
     void CancelCloseRequest() { closeRequested_ = false; }
@@ -69,6 +74,7 @@ private:
     GlApi api_ = GlApi::Desktop33Core;
     bool offscreen_ = false;
     bool vsync_ = false;
+    int samples_ = 0;
     bool focused_ = true;
     bool focusLost_ = false;
     bool resized_ = false;

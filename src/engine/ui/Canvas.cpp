@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/UiLayout.h"
+
 namespace engine {
 
 namespace {
@@ -30,6 +32,24 @@ Canvas::Canvas(const Canvas& other)
 
 Canvas::~Canvas() { Unregister(); }
 
+void Canvas::SetReferenceResolution(Vector2 value) {
+    if (value == referenceResolution) return;
+    referenceResolution = value;
+    UiLayout::NoteChange();
+}
+
+void Canvas::SetMatchWidthOrHeight(float value) {
+    if (value == matchWidthOrHeight) return;
+    matchWidthOrHeight = value;
+    UiLayout::NoteChange();
+}
+
+void Canvas::SetSortingOrder(int value) {
+    if (value == sortingOrder) return;
+    sortingOrder = value;
+    UiLayout::NoteChange();
+}
+
 float Canvas::ComputeScaleFactor(Vector2 screen, Vector2 reference, float match) {
     if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
     const float refW = reference.x > 0.0f ? reference.x : screen.x;
@@ -45,6 +65,7 @@ void Canvas::OnEnable() {
     registered = true;
     enableSequence = nextSequence++;
     Registry().push_back(this);
+    UiLayout::NoteChange();
 }
 
 void Canvas::OnDisable() { Unregister(); }
@@ -54,6 +75,7 @@ void Canvas::Unregister() {
     registered = false;
     auto& list = Registry();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    UiLayout::NoteChange();
 }
 
 std::span<Canvas* const> Canvas::EnabledCanvases() { return Registry(); }

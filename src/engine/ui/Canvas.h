@@ -38,12 +38,13 @@ class Canvas : public Component {
     Canvas(const Canvas& other);
     ~Canvas() override;
 
+    // The setters tell the layout (UiLayout) when a value changes.
     Vector2 GetReferenceResolution() const { return referenceResolution; }
-    void SetReferenceResolution(Vector2 value) { referenceResolution = value; }
+    void SetReferenceResolution(Vector2 value);
     float GetMatchWidthOrHeight() const { return matchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float value) { matchWidthOrHeight = value; }
+    void SetMatchWidthOrHeight(float value);
     int GetSortingOrder() const { return sortingOrder; }
-    void SetSortingOrder(int value) { sortingOrder = value; }
+    void SetSortingOrder(int value);
 
     // From the last layout pass.
     float ScaleFactor() const { return scaleFactor; }

@@ -18,6 +18,12 @@ void RectTransform::Awake() {
     synced = true;
 }
 
+void RectTransform::Set(Vector2& field, Vector2 value) {
+    if (field == value) return;
+    field = value;
+    if (Transform* t = GetTransform()) t->NoteStructureChange();
+}
+
 Vector2 RectTransform::GetAnchoredPosition() const {
     const Transform* t = GetTransform();
     if (!t || !synced) return anchoredPosition;
@@ -33,7 +39,8 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
     const Vector3 local = t->GetLocalPosition();
     syncedLocal = value + appliedOffset;
     synced = true;
-    t->SetLocalPosition({syncedLocal.x, syncedLocal.y, local.z});
+    // The same place again is no move: the layout need not run for it.
+    if (Vector2(local) != syncedLocal) t->SetLocalPosition({syncedLocal.x, syncedLocal.y, local.z});
 }
 
 UiRect RectTransform::ComputeRect(const UiRect& parentRect, Vector2 aMin, Vector2 aMax, Vector2 pv, Vector2 delta,

@@ -39,18 +39,19 @@ class RectTransform : public Component {
     RectTransform() = default;
     RectTransform(const RectTransform& other) = default;
 
+    // The setters tell the layout (UiLayout) when a value changes.
     Vector2 GetAnchorMin() const { return anchorMin; }
-    void SetAnchorMin(Vector2 value) { anchorMin = value; }
+    void SetAnchorMin(Vector2 value) { Set(anchorMin, value); }
     Vector2 GetAnchorMax() const { return anchorMax; }
-    void SetAnchorMax(Vector2 value) { anchorMax = value; }
+    void SetAnchorMax(Vector2 value) { Set(anchorMax, value); }
     void SetAnchors(Vector2 min, Vector2 max) {
-        anchorMin = min;
-        anchorMax = max;
+        Set(anchorMin, min);
+        Set(anchorMax, max);
     }
     Vector2 GetPivot() const { return pivot; }
-    void SetPivot(Vector2 value) { pivot = value; }
+    void SetPivot(Vector2 value) { Set(pivot, value); }
     Vector2 GetSizeDelta() const { return sizeDelta; }
-    void SetSizeDelta(Vector2 value) { sizeDelta = value; }
+    void SetSizeDelta(Vector2 value) { Set(sizeDelta, value); }
 
     Vector2 GetAnchoredPosition() const;
     void SetAnchoredPosition(Vector2 value);
@@ -83,6 +84,7 @@ private:
     // element's local rect and brings Transform and anchored position in line.
     UiRect Apply(const UiRect& parentRect);
     void StoreLayout(const UiRect& localRect, const Affine2& screen);
+    void Set(Vector2& field, Vector2 value);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -19,6 +19,32 @@ VERDANT_DEFINE(Text) {
         .Field("lineSpacing", &Text::lineSpacing);
 }
 
+const Text::Shaped& Text::Shape(const IFontMetrics& fonts, float pixelSize) const {
+    Shaped& s = shaped;
+    if (s.fonts == &fonts && s.pixelSize == pixelSize && s.style == fontStyle && s.text == text) return s;
+    s.text = text;
+    s.pixelSize = pixelSize;
+    s.style = fontStyle;
+    s.fonts = &fonts;
+    s.glyphs = fonts.HasGlyphs();
+    s.lines.clear();
+    s.glyphBoxes.clear();
+    const std::string_view all(s.text);
+    for (size_t start = 0; start <= all.size();) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        Line line;
+        line.begin = static_cast<uint32_t>(start);
+        line.length = static_cast<uint32_t>(end - start);
+        line.firstGlyph = static_cast<uint32_t>(s.glyphBoxes.size());
+        if (line.length > 0) line.width = fonts.LayOutLine(all.substr(start, end - start), fontStyle, pixelSize, s.glyphBoxes);
+        line.glyphCount = static_cast<uint32_t>(s.glyphBoxes.size()) - line.firstGlyph;
+        s.lines.push_back(line);
+        start = end + 1;
+    }
+    return s;
+}
+
 void Text::AppendDrawItems(const UiGraphicContext& context, UiDrawList& out) const {
     assert(context.fonts && "text layout needs font metrics");
     if (text.empty()) return;
@@ -38,9 +64,8 @@ void Text::AppendDrawItems(const UiGraphicContext& context, UiDrawList& out) con
     const float descent = m.descent / sy;
     const float lineHeight = m.LineHeight() / sy * lineSpacing;
 
-    int lines = 1;
-    for (const char ch : text)
-        if (ch == '\n') ++lines;
+    const Shaped& shape = Shape(*context.fonts, pixelSize);
+    const int lines = static_cast<int>(shape.lines.size());
     const float blockHeight = ascent + descent + static_cast<float>(lines - 1) * lineHeight;
 
     const UiRect& r = context.localRect;
@@ -54,23 +79,20 @@ void Text::AppendDrawItems(const UiGraphicContext& context, UiDrawList& out) con
     item.kind = UiDrawKind::Text;
     item.fontStyle = fontStyle;
     item.fontSize = pixelSize;
-    const std::string_view all(text);
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find('\n', start);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view line = all.substr(start, end - start);
-        const float width = context.fonts->MeasureWidth(line, fontStyle, pixelSize) / sx;
+    item.shaped = shape.glyphs;
+    const std::string_view all(shape.text);
+    for (const Line& line : shape.lines) {
+        const float width = line.width / sx;
         float x = r.x;
         if (column == 1) x = r.x + (r.width - width) * 0.5f;
         if (column == 2) x = r.x + r.width - width;
-        if (!line.empty() && PlaceBox(context, {x, baseline - descent, width, ascent + descent}, item)) {
-            item.text = line;
+        if (line.length > 0 && PlaceBox(context, {x, baseline - descent, width, ascent + descent}, item)) {
+            item.text = all.substr(line.begin, line.length);
+            item.glyphs = std::span<const UiGlyph>(shape.glyphBoxes).subspan(line.firstGlyph, line.glyphCount);
             item.textOrigin = context.toScreen.Apply({x, baseline});
             out.Add(item);
         }
         baseline -= lineHeight;
-        start = end + 1;
     }
 }
 

@@ -8,7 +8,7 @@
 // Space: screen pixels of the drawable surface, origin at the bottom-left,
 // y up. Pointers inside items (texture, material, source, text) point into
 // live scene objects and assets; they are valid until the scene changes,
-// so consume the list in the same frame.
+// so consume the list in the same frame (glyphs point into the Text).
 //
 // Consecutive items with the same texture, material and clip can share one
 // draw call: shapes, rotation and colour are per-vertex values.
@@ -60,6 +60,11 @@ struct UiDrawItem {
     UiRect clip;
     // Text items: one line of UTF-8 (no line breaks).
     std::string_view text;
+    // Text items: when `shaped`, the line's glyphs relative to textOrigin,
+    // unturned, at fontSize (the regular stroke), as laid out by the UI's
+    // font metrics; otherwise the renderer lays the text out itself.
+    std::span<const UiGlyph> glyphs;
+    bool shaped = false;
     // Text items: pixel size of the font.
     float fontSize = 0.0f;
     // Text items: where the first glyph's pen position sits on the baseline.

@@ -18,7 +18,7 @@ Selectable* UiEventSystem::HolderOf(int pointerId) const {
 
 void UiEventSystem::Refresh(UiLayout& layout, Vector2 screenSize) {
     if (!layoutStale) return;
-    layout.Run(screenSize);
+    layout.Update(screenSize);
     layoutStale = false;
 }
 

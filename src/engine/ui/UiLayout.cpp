@@ -1,5 +1,8 @@
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -28,12 +31,70 @@ UiRect ScreenBox(const Affine2& m, const UiRect& r) {
 
 }  // namespace
 
+namespace {
+// Process-wide, like the canvas registry: bumped by any UI component change.
+uint64_t changeRevision = 1;
+}  // namespace
+
+void UiLayout::NoteChange() { ++changeRevision; }
+
 UiLayout::UiLayout() {
     nodes.reserve(512);
     canvases.reserve(16);
+    watched.reserve(512);
+    scratch.reserve(512);
+}
+
+UiLayout::~UiLayout() {
+    // The queue dies with this: no transform may keep a watch on it.
+    for (const Transform* gone : changes.Destroyed()) {
+        auto it = std::lower_bound(watched.begin(), watched.end(), gone, std::less<const Transform*>());
+        if (it != watched.end() && *it == gone) watched.erase(it);
+    }
+    for (Transform* t : watched) t->Unwatch(changes);
+}
+
+bool UiLayout::IsDirty(Vector2 screenSize) const {
+    return !valid || screenSize != laidOutFor || seenRevision != changeRevision || !changes.Empty();
+}
+
+bool UiLayout::Update(Vector2 screenSize) {
+    if (!IsDirty(screenSize)) return false;
+    Run(screenSize);
+    return true;
+}
+
+void UiLayout::SyncWatches() {
+    for (const Transform* gone : changes.Destroyed()) {
+        auto it = std::lower_bound(watched.begin(), watched.end(), gone, std::less<const Transform*>());
+        if (it != watched.end() && *it == gone) watched.erase(it);
+    }
+    scratch.clear();
+    for (const UiNode& node : nodes) scratch.push_back(node.transform);
+    std::sort(scratch.begin(), scratch.end(), std::less<Transform*>());
+    // Both sorted: one walk finds who left and who came.
+    const std::less<Transform*> before;
+    size_t i = 0, j = 0;
+    while (i < watched.size() || j < scratch.size()) {
+        if (j == scratch.size() || (i < watched.size() && before(watched[i], scratch[j]))) {
+            watched[i++]->Unwatch(changes);
+        } else if (i == watched.size() || before(scratch[j], watched[i])) {
+            scratch[j++]->Watch(changes);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    watched.swap(scratch);
+    // What the pass wrote itself (canvas poses, synced positions) is no change.
+    changes.Clear();
 }
 
 void UiLayout::Run(Vector2 screenSize) {
+    ++passes;
+    valid = true;
+    laidOutFor = screenSize;
+    seenRevision = changeRevision;
     nodes.clear();
     canvases.clear();
     for (Canvas* canvas : Canvas::EnabledCanvases())
@@ -51,8 +112,10 @@ void UiLayout::Run(Vector2 screenSize) {
         }
         canvases[j] = c;
     }
-    if (!(screenSize.x > 0.0f) || !(screenSize.y > 0.0f)) return;
-    for (Canvas* canvas : canvases) LayOutCanvas(*canvas, screenSize);
+    if (screenSize.x > 0.0f && screenSize.y > 0.0f) {
+        for (Canvas* canvas : canvases) LayOutCanvas(*canvas, screenSize);
+    }
+    SyncWatches();
 }
 
 void UiLayout::Classify(GameObject& object, UiNode& node, bool& hasMask) {
@@ -85,7 +148,7 @@ void UiLayout::LayOutCanvas(Canvas& canvas, Vector2 screenSize) {
     const Vector2 centre = screenSize * 0.5f;
     const Vector3 position = t->GetPosition();
     if (Vector2(position) != centre) t->SetPosition({centre.x, centre.y, position.z});
-    t->SetRotation(IdentityRotation());
+    if (t->GetRotation() != IdentityRotation()) t->SetRotation(IdentityRotation());
     Vector3 parentScale(1.0f);
     if (Transform* p = t->GetParent()) parentScale = p->GetLossyScale();
     const Vector3 wanted(parentScale.x != 0.0f ? scale / parentScale.x : scale,

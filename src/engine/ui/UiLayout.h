@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Transform.h"
+#include "engine/TransformChangeQueue.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGeometry.h"
@@ -33,12 +34,33 @@ struct UiNode {
 // out every active element under them (see Canvas.h and RectTransform.h for
 // the rules). The nodes come out in draw order, back to front. Storage is
 // kept between passes, so a steady UI lays out without allocating.
+//
+// The pass runs again only when something it depends on changed: it
+// watches the transforms it laid out (Layout channel: poses, parenting,
+// sibling order, activation, creation and destruction under them) and the
+// UI components note their own changes (NoteChange). A steady UI costs one
+// test per frame.
 class UiLayout {
 public:
     UiLayout();
+    ~UiLayout();
+    UiLayout(const UiLayout&) = delete;
+    UiLayout& operator=(const UiLayout&) = delete;
 
-    // Lays everything out for a screen of this many pixels.
+    // Lays everything out for a screen of this many pixels, now.
     void Run(Vector2 screenSize);
+    // Lays out when anything changed since the last pass (or the screen
+    // size differs); returns whether it did.
+    bool Update(Vector2 screenSize);
+    // Whether the next Update lays out.
+    bool IsDirty(Vector2 screenSize) const;
+    // Passes run so far.
+    uint64_t PassCount() const { return passes; }
+
+    // Called by the UI components when a change of theirs that no transform
+    // shows alters the layout (enabled or disabled, rect values, canvas
+    // settings). Every layout runs again at its next Update.
+    static void NoteChange();
 
     // Appends every enabled graphic's items in draw order.
     void BuildDrawList(UiDrawList& out, const IFontMetrics& fonts) const;
@@ -58,9 +80,19 @@ private:
     void LayOutCanvas(Canvas& canvas, Vector2 screenSize);
     void Visit(Transform& transform, int parentIndex);
     static void Classify(GameObject& object, UiNode& node, bool& hasMask);
+    // Watches the transforms of this pass's nodes and only those.
+    void SyncWatches();
 
     std::vector<UiNode> nodes;
     std::vector<Canvas*> canvases;
+
+    TransformChangeQueue changes{WatchChannel::Layout};
+    std::vector<Transform*> watched;  // sorted by address
+    std::vector<Transform*> scratch;
+    uint64_t passes = 0;
+    uint64_t seenRevision = 0;
+    Vector2 laidOutFor{-1.0f};
+    bool valid = false;
 };
 
 }  // namespace engine

@@ -13,19 +13,19 @@ void UiSystem::SetScreenSize(int width, int height) {
 void UiSystem::ProcessInput(const InputState& input) { events.Process(input, layout, screenSize); }
 
 void UiSystem::Refresh() {
-    layout.Run(screenSize);
+    layout.Update(screenSize);
     drawList.Clear();
     layout.BuildDrawList(drawList, FontMetrics());
 }
 
 Graphic* UiSystem::GraphicAt(Vector2 screen) {
-    layout.Run(screenSize);
+    layout.Update(screenSize);
     const int hit = layout.Raycast(screen);
     return hit < 0 ? nullptr : layout.Nodes()[static_cast<size_t>(hit)].graphic;
 }
 
 Selectable* UiSystem::HandlerAt(Vector2 screen) {
-    layout.Run(screenSize);
+    layout.Update(screenSize);
     return layout.HandlerAt(screen);
 }
 

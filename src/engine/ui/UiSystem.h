@@ -6,8 +6,9 @@
 //   input.BeginFrame(); ...feed...; ui.ProcessInput(input); engine.Frame(dt);
 // Pointer presses reach controls before the frame runs, so a press and the
 // joystick are seen by that frame's fixed steps. After the late frame pass
-// (tweens and late updates done) it lays out every canvas and rebuilds the
-// draw list, which the renderer draws in its Render hook.
+// (tweens and late updates done) it lays out the canvases again if anything
+// in them changed (UiLayout) and rebuilds the draw list, which the renderer
+// draws in its Render hook.
 
 #include "engine/Engine.h"
 #include "engine/InputState.h"
@@ -36,12 +37,13 @@ public:
     const IFontMetrics& FontMetrics() const { return fonts ? *fonts : fallbackFonts; }
 
     void ProcessInput(const InputState& input);
-    // Lays out and rebuilds the draw list now (LateFrame does this).
+    // Lays out (when anything changed) and rebuilds the draw list now
+    // (LateFrame does this).
     void Refresh();
     const UiDrawList& DrawList() const { return drawList; }
     const UiLayout& Layout() const { return layout; }
 
-    // Hit tests against a fresh layout.
+    // Hit tests against an up-to-date layout.
     Graphic* GraphicAt(Vector2 screen);
     Selectable* HandlerAt(Vector2 screen);
     Selectable* HolderOf(int pointerId) const { return events.HolderOf(pointerId); }

@@ -112,6 +112,8 @@ TEST_F(AssetFolderTest, SceneListErrorsNameTheEntry) {
         {R"({"scenes": ["../outside.json"]})", "scenes[0]", "\"../outside.json\" is not a path inside the asset folder"},
         {R"({"scenes": ["/etc/passwd"]})", "scenes[0]", "\"/etc/passwd\" is not a path inside the asset folder"},
         {R"({"scenes": ["scenes/a.json"], "extra": 1})", "", "the scene list must be an object with one key, \"scenes\""},
+        {R"({"scenes": ["scenes/a.json", 1e400]})", "scenes[1]",
+         "the number 1e400 is out of range (a number must lie within +-1.7976931348623157e308)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
