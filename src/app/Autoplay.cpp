@@ -1,7 +1,5 @@
 #include "app/Autoplay.h"
 
-#include "app/AutoplayGrass.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -109,11 +107,7 @@ std::string DriveLoopGoal::Summary() const {
 
 // ---- Autoplay ----
 
-Autoplay::Autoplay() {
-    AddGoal(std::make_unique<DriveLoopGoal>());
-    AddGoal(std::make_unique<FetchRollsGoal>());
-    AddGoal(std::make_unique<LayGrassGoal>());
-}
+Autoplay::Autoplay() { AddGoal(std::make_unique<DriveLoopGoal>()); }
 
 Autoplay::~Autoplay() = default;
 

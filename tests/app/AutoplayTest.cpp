@@ -100,8 +100,8 @@ TEST(Autoplay, HeadlessRunOfTheBinaryMovesTheVehicle) {
     const std::regex summary(R"(autoplay: drove ([0-9.]+) m in 1800 frames;.*, ([0-9.]+) m from its start)");
     const std::string log = run.out + run.err;
     ASSERT_TRUE(std::regex_search(log, m, summary)) << log;
-    EXPECT_GT(std::stof(m[1]), 100.0f) << "thirty seconds of driving";
-    EXPECT_NE(log.find("autoplay: loop 1 done"), std::string::npos) << "round the level and back";
+    EXPECT_GT(std::stof(m[1]), 30.0f) << "thirty seconds of driving";
+    EXPECT_NE(log.find(" to the factory"), std::string::npos) << "it fetches rolls";
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "GameScene.h"
+#include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
+#include "drawing/GrassController.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameSystem.h"
 #include "services/Analytics.h"
@@ -148,7 +150,10 @@ TEST_F(LoadingSystemTest, GameDataReferencesTheScenesObjects) {
     EXPECT_NE(game->upgradeComponent.Get(), nullptr);
     EXPECT_EQ(game->mapComponent.Get(), engine::FindObjectOfType<MapComponent>());
     EXPECT_NE(game->mapComponent.Get(), nullptr);
-    EXPECT_EQ(game->levelComponent.Get(), nullptr) << "the levels system sets that one";
+    EXPECT_EQ(game->factoryComponent.Get(), engine::FindObjectOfType<FactoryComponent>());
+    EXPECT_NE(game->factoryComponent.Get(), nullptr);
+    EXPECT_EQ(game->grassController.Get(), engine::FindObjectOfType<GrassController>());
+    EXPECT_NE(game->grassController.Get(), nullptr);
 }
 
 TEST_F(LoadingSystemTest, ASceneWithoutAMapZoneLeavesOnlyThatReferenceEmpty) {
