@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "AllocationCounter.h"
@@ -42,7 +43,7 @@ void FrameLoop(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["visited"] = static_cast<double>(engine.PassSize(FramePass::Update));
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * std::max(count, 1));
 }
 
 void BM_FrameLoop(benchmark::State& state) { FrameLoop<BenchMover>(state); }
@@ -50,5 +51,6 @@ void BM_FrameLoopIdle(benchmark::State& state) { FrameLoop<BenchIdle>(state); }
 
 }  // namespace
 
-BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000);
+// /0 is what a frame costs with nothing in it: the loop's own floor.
+BENCHMARK(BM_FrameLoop)->Arg(0)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FrameLoopIdle)->Arg(1000)->Arg(10000);

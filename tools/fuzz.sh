@@ -2,8 +2,9 @@
 # Builds the fuzz targets under fuzz/ (clang, libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a bounded time.
 # Usage: tools/fuzz.sh [SECONDS per target, default 60] [BUILD_DIR, default build-fuzz]
-# The corpus grows in BUILD_DIR/corpus/<target>, seeded from fuzz/seeds/<target>;
-# an input that crashes, hangs or leaks is written to BUILD_DIR/<target>-*.
+# The corpus grows in BUILD_DIR/corpus/<target>, seeded from fuzz/seeds/<target>
+# (DataLoadFuzz: from the data files under assets/); an input that crashes,
+# hangs or leaks is written to BUILD_DIR/<target>-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -27,6 +28,16 @@ for src in "$here"/fuzz/*.cpp; do
   if [ -f "$here/fuzz/$name.dict" ]; then args+=(-dict="$here/fuzz/$name.dict"); fi
   dirs=("$corpus")
   if [ -d "$here/fuzz/seeds/$name" ]; then dirs+=("$here/fuzz/seeds/$name"); fi
+  if [ "$name" = DataLoadFuzz ]; then
+    # The game's own data files, as they are now.
+    seeds="$dir/seeds/$name"
+    rm -rf "$seeds"
+    mkdir -p "$seeds"
+    (cd "$here/assets" && find . -name '*.json' -type f) | while read -r file; do
+      cp "$here/assets/$file" "$seeds/$(echo "${file#./}" | tr / _)"
+    done
+    dirs+=("$seeds")
+  fi
   echo "== $name: ${seconds} s"
   if ! ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$dir/$name" "${args[@]}" "${dirs[@]}"; then
     echo "== $name FAILED" >&2

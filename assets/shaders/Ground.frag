@@ -48,8 +48,19 @@ float SunVisible(vec4 shadowPosition, float facing) {
   return mix(1.0, sum / 9.0, u_ShadowParams.x);
 }
 
+// The mask a little blurred: edges a texel wide would stair-step.
+float Mask(vec2 uv) {
+  vec2 texel = 1.0 / vec2(textureSize(_Indentmap, 0));
+  float m = texture(_Indentmap, uv).r * 0.4;
+  m += texture(_Indentmap, uv + vec2(texel.x, texel.y) * 0.9).r * 0.15;
+  m += texture(_Indentmap, uv + vec2(-texel.x, texel.y) * 0.9).r * 0.15;
+  m += texture(_Indentmap, uv + vec2(texel.x, -texel.y) * 0.9).r * 0.15;
+  m += texture(_Indentmap, uv + vec2(-texel.x, -texel.y) * 0.9).r * 0.15;
+  return m;
+}
+
 void main() {
-  float mask = texture(_Indentmap, v_TexCoord).r;
+  float mask = Mask(v_TexCoord);
   float edge = max(_EdgeSoftness, 0.001);
   float grass = smoothstep(0.5 - edge, 0.5 + edge, mask);
 
@@ -57,10 +68,11 @@ void main() {
   float grain = Noise(xz * 2.5) * 0.6 + Noise(xz * 9.0) * 0.4;
   vec3 soil = _Color.rgb * (0.88 + 0.22 * grain);
 
-  // Before a level styles the grass its colours are unset: the house greens.
-  vec3 bottom = _Color1.a + _Color2.a > 0.0 ? _Color1.rgb : vec3(0.306, 0.604, 0.208);
-  vec3 top = _Color1.a + _Color2.a > 0.0 ? _Color2.rgb : vec3(0.486, 0.796, 0.306);
-  float spread = clamp(_Smooth, 0.001, 1.0) * 0.5;
+  // Before a level styles the grass its values are unset: the house greens.
+  bool styled = _Color1.a + _Color2.a > 0.0;
+  vec3 bottom = styled ? _Color1.rgb : vec3(0.306, 0.604, 0.208);
+  vec3 top = styled ? _Color2.rgb : vec3(0.486, 0.796, 0.306);
+  float spread = clamp(styled ? _Smooth : 1.0, 0.02, 1.0) * 0.5;
   float t = smoothstep(0.5 - spread, 0.5 + spread, clamp(v_TexCoord.y, 0.0, 1.0));
   vec3 lawn = mix(bottom, top, t);
   // Mowing stripes along the field, and short blades.

@@ -43,15 +43,16 @@ void main() {
   if (abs(v_LocalNormal.y) > 0.5) {
     vec2 d = (v_TexCoord - vec2(0.5)) * 2.0;
     float r = length(d);
-    float turns = max(_Spin, 1.0);
+    float turns = _Spin > 0.0 ? max(_Spin, 1.0) : 4.0;
     float wind = fract(r * turns - atan(d.y, d.x) / 6.2831853);
     float soilBand = smoothstep(0.62, 0.7, wind) * (1.0 - smoothstep(0.9, 0.98, wind));
     albedo = mix(mix(dark, light, r), _SoilColor.rgb, soilBand * 0.85);
   } else {
     float seams = max(_WidthRoll, 1.0);
     float seam = smoothstep(0.9, 1.0, abs(fract(v_TexCoord.y * seams) * 2.0 - 1.0));
-    float blades = fract(sin(dot(floor(v_TexCoord * vec2(48.0, 12.0)), vec2(12.9898, 78.233))) * 43758.5453);
-    albedo = mix(dark, light, 0.55 + 0.3 * blades) * (1.0 - 0.25 * seam);
+    // Soft bands around the roll: the outer turn of turf.
+    float bands = 0.5 + 0.5 * sin(v_TexCoord.x * 6.2831853 * 7.0 + v_TexCoord.y * 3.0);
+    albedo = mix(dark, light, 0.55 + 0.25 * bands) * (1.0 - 0.25 * seam);
   }
   albedo *= _Color.rgb * v_Color.rgb;
   vec3 n = normalize(v_Normal);

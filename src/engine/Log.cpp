@@ -68,8 +68,9 @@ protected:
 };
 
 spdlog::logger& Logger() {
-    // Leaked on purpose: objects destroyed at exit may still log.
-    static spdlog::logger* logger = [] {
+    // Leaked on purpose: objects destroyed at exit may still log. The
+    // holder itself is kept here, so the leak checker sees it reachable.
+    static std::shared_ptr<spdlog::logger>* holder = [] {
         auto sink = std::make_shared<StderrMarkupSink>();
         sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("[%H:%M:%S.%e] [%^%l%$] %v"));
         auto* created = new std::shared_ptr<spdlog::logger>(std::make_shared<spdlog::logger>("verdant", std::move(sink)));
@@ -77,9 +78,9 @@ spdlog::logger& Logger() {
         (*created)->flush_on(spdlog::level::info);
         // Code that logs through spdlog directly gets the same lines.
         spdlog::set_default_logger(*created);
-        return created->get();
+        return created;
     }();
-    return *logger;
+    return **holder;
 }
 
 // Before main, so that no line goes out in spdlog's own format.

@@ -24,13 +24,18 @@ void DescribeRecord(const IDataDrawer& drawer, const engine::Component& componen
         into.title += " (";
         into.title += record->GetType().Name();
         into.title += ")";
-        DebugPanel::DescribeFields(*record, into.fields);
+        drawer.DescribeData(into.fields);
     } else {
         into.fields.clear();
     }
 }
 
 }  // namespace
+
+void IDataDrawer::DescribeData(std::vector<InspectorField>& into) const {
+    if (const engine::Object* record = DrawnData()) DebugPanel::DescribeFields(*record, into);
+    else into.clear();
+}
 
 void DebugPanel::Collect(engine::Engine& engine, DebugPanelContent& into) {
     size_t records = 0;

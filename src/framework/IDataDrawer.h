@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "framework/DebugPanelContent.h"
+
 namespace engine {
 class Object;
 }
@@ -11,4 +15,9 @@ public:
 
     // The record shown; null when none is set (or it is gone).
     virtual engine::Object* DrawnData() const = 0;
+
+    // The rows the inspector shows for the record (which is not null),
+    // read-only: by default its registered fields (DebugPanel::DescribeFields).
+    // Refills `into`, reusing its storage.
+    virtual void DescribeData(std::vector<InspectorField>& into) const;
 };

@@ -33,7 +33,7 @@ void LoadingSystem::OnInit() {
     game->playerComponent = engine::FindObjectOfType<PlayerComponent>();
     game->tutorialArrowComponent = engine::FindObjectOfType<TutorialArrowComponent>(true);
     game->factoryComponent = engine::FindObjectOfType<FactoryComponent>();
-    game->grassController = engine::FindObjectOfType<GrassController>();
     game->upgradeComponent = engine::FindObjectOfType<UpgradeComponent>();
     game->mapComponent = engine::FindObjectOfType<MapComponent>();
+    game->grassController = engine::FindObjectOfType<GrassController>();
 }

@@ -2,7 +2,7 @@
 // only through a finger on the joystick), and through the binary.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "components/PlayerComponent.h"
@@ -96,11 +96,14 @@ TEST(Autoplay, HeadlessRunOfTheBinaryMovesTheVehicle) {
     ASSERT_FALSE(run.timedOut);
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::smatch m;
-    const std::regex summary(R"(autoplay: drove ([0-9.]+) m in 1800 frames;.*, ([0-9.]+) m from its start)");
     const std::string log = run.out + run.err;
-    ASSERT_TRUE(std::regex_search(log, m, summary)) << log;
-    EXPECT_GT(std::stof(m[1]), 30.0f) << "thirty seconds of driving";
+    // "autoplay: drove D m in 1800 frames; ..., F m from its start"
+    const std::string lead = "autoplay: drove ";
+    const size_t at = log.find(lead);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string summary = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(summary.find(" m in 1800 frames;"), std::string::npos) << summary;
+    EXPECT_GT(std::stof(summary.substr(lead.size())), 30.0f) << "thirty seconds of driving: " << summary;
     EXPECT_NE(log.find(" to the factory"), std::string::npos) << "it fetches rolls";
 }
 

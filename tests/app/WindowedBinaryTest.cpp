@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "support/ChildProcess.h"
 #include "support/SqliteCheck.h"
+#include "support/LogLine.h"
 #include "support/ScratchDir.h"
 
 namespace verdant::test {
@@ -73,11 +73,10 @@ TEST(VerdantWindow, RunsTheDemoSceneUnderARealXDisplay) {
     EXPECT_TRUE(StoreIsSound(data / "settings.sqlite3")) << "the store committed at quit";
 
     // One format for every log line, the GL line among them: a time, no date.
-    const std::regex logLine(R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[(info|warning|error)\] .*)");
     bool sawGl = false;
     for (const std::string& line : Lines(run.err)) {
         if (!line.starts_with("[")) continue;  // X server and driver chatter
-        EXPECT_TRUE(std::regex_match(line, logLine)) << line;
+        EXPECT_TRUE(verdant::test::IsLogLine(line, {"info", "warning", "error"})) << line;
         sawGl = sawGl || line.find("] GL: ") != std::string::npos;
     }
     EXPECT_TRUE(sawGl) << run.err;

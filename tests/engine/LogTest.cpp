@@ -2,6 +2,7 @@
 #include "engine/LogCapture.h"
 #include "engine/LogMarkup.h"
 
+#include "support/LogLine.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,10 +203,9 @@ TEST_F(LogOutputTest, SpdlogsOwnCallsWriteTheSameFormat) {
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    const std::regex format(R"(\[\d\d:\d\d:\d\d\.\d\d\d\] \[(info|error)\] .*)");
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) {
-        EXPECT_TRUE(std::regex_match(line, format)) << line;
+        EXPECT_TRUE(verdant::test::IsLogLine(line, {"info", "error"})) << line;
     }
     EXPECT_TRUE(lines[1].ends_with("] [info] GL: through spdlog")) << lines[1];
     EXPECT_TRUE(lines[2].ends_with("] [error] an error through spdlog")) << lines[2];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,6 +130,7 @@ TEST_F(DebugPanelTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
     EXPECT_EQ(player.at("levelIndex"), "6");
     EXPECT_EQ(player.at("money"), "120");
     EXPECT_EQ(player.at("vibrationsOn"), "true");
+    EXPECT_EQ(player.at("levelsData"), "no level played yet") << "the sub-records are shown";
     const auto game = AsMap(content.records[1].fields);
     EXPECT_EQ(game.at("canMove"), "false");
     EXPECT_EQ(game.at("complexityModifier"), "1.0");
@@ -163,6 +166,64 @@ TEST_F(DebugPanelTest, CollectListsTheDrawnRecordsAndTheSceneTrees) {
     EXPECT_TRUE(content.records[0].fields.empty());
     EXPECT_EQ(content.records[0].title, "PlayerData");
     for (auto& node : content.scenes[0].nodes) EXPECT_NE(node.name, "Deep");
+}
+
+TEST(PlayerDataDrawerRows, SubRecordsReadLiveAndAreNotChangedByBeingShown) {
+    engine::Engine engine;
+    PlayerData record;
+    auto* drawer = engine::CreateGameObject("PlayerData")->AddComponent<PlayerDataDrawer>();
+    drawer->SetData(&record);
+    std::vector<InspectorField> rows;
+
+    // A fresh record: nothing is created by looking at it.
+    drawer->DescribeData(rows);
+    auto values = AsMap(rows);
+    EXPECT_EQ(values.at("upgradesData"), "none read yet");
+    EXPECT_EQ(values.at("levelsData"), "no level played yet");
+    EXPECT_EQ(values.at("analyticsLevelsData"), "started none; completed none");
+    EXPECT_FALSE(record.upgradesData->upgrades.has_value());
+    EXPECT_FALSE(record.levelsData->levelsDDataDict.has_value());
+    EXPECT_FALSE(record.analyticsLevelsData->levelsStarted.has_value());
+
+    record.upgradesData->upgrades.emplace();
+    (*record.upgradesData->upgrades)[EUpgrade::PlayerSpeed] = 2;
+    (*record.upgradesData->upgrades)[EUpgrade::CylinderSize] = 1;
+    record.levelsData->AddStar(0);
+    record.levelsData->AddStar(0);
+    for (int32_t point = 0; point < 5; ++point) record.levelsData->SetPointStatus(0, point, point != 2 && point != 3);
+    (void)record.levelsData->GetPointsData(3);  // level 3: an empty points record, no stars
+    (void)record.analyticsLevelsData->CheckToNeedSendEventLevelStarted(0);
+    (void)record.analyticsLevelsData->CheckToNeedSendEventLevelStarted(1);
+    (void)record.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(0);
+
+    drawer->DescribeData(rows);
+    values = AsMap(rows);
+    EXPECT_EQ(values.at("upgradesData"), "PlayerSpeed 2, CylinderSize 1");
+    EXPECT_EQ(values.at("levelsData"), "2 levels");
+    EXPECT_EQ(values.at("levelsData[0]"), "2 stars, 3 of 5 points laid: 0-1, 4");
+    EXPECT_EQ(values.at("levelsData[3]"), "0 stars, no points recorded");
+    EXPECT_EQ(values.at("analyticsLevelsData"), "started 0-1; completed 0");
+    for (const InspectorField& row : rows) EXPECT_NE(row.value, "(not shown)") << row.name;
+    // The levels follow their record's row, in level order.
+    auto at = std::find_if(rows.begin(), rows.end(), [](const InspectorField& f) { return f.name == "levelsData"; });
+    ASSERT_LE(at + 3, rows.end());
+    EXPECT_EQ((at + 1)->name, "levelsData[0]");
+    EXPECT_EQ((at + 2)->name, "levelsData[3]");
+
+    // Live: the next refill shows what changed since.
+    record.levelsData->AddStar(0);
+    record.levelsData->SetPointStatus(0, 2, true);
+    drawer->DescribeData(rows);
+    EXPECT_EQ(AsMap(rows).at("levelsData[0]"), "3 stars, 4 of 5 points laid: 0-2, 4");
+    EXPECT_EQ(rows.size(), AsMap(rows).size()) << "no row twice";
+}
+
+TEST(PlayerDataDrawerRows, LongRunListsAreCutAndCounted) {
+    std::vector<int32_t> alternate;
+    for (int32_t i = 0; i < 30; ++i) alternate.push_back(i * 2);
+    EXPECT_EQ(PlayerDataDrawer::RunsText(alternate, 3), "0, 2, 4, ... and 27 more");
+    EXPECT_EQ(PlayerDataDrawer::RunsText({}, 3), "none");
+    EXPECT_EQ(PlayerDataDrawer::RunsText({5, 6, 7, 9, INT32_MAX - 1, INT32_MAX}, 3), "5-7, 9, 2147483646-2147483647");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct DirectionalLight {
 // GPU devices only (the null device draws no meshes).
 struct ShadowSettings {
     bool enabled = true;
-    int size = 2048;
+    int size = 1024;
     float distance = 45.0f;
 };
 

@@ -88,3 +88,27 @@ TEST(PropertyId, SameNameSameIdAndFindDoesNotIntern) {
 
 }  // namespace
 }  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+TEST(Material, CopiesKeepTheRenderStateAndTheShadowSwitch) {
+  NullDevice device;
+  Material m(MakeShader(device, "S"), "Ground");
+  m.SetBlend(BlendMode::Alpha);
+  m.SetCull(CullMode::None);
+  m.SetDepthWrite(false);
+  m.SetCastsShadows(false);
+  const Material copy(m);
+  EXPECT_EQ(copy.Blend(), BlendMode::Alpha);
+  EXPECT_EQ(copy.Cull(), CullMode::None);
+  EXPECT_FALSE(copy.DepthWrite());
+  EXPECT_FALSE(copy.CastsShadows());
+  Material assigned(MakeShader(device, "T"), "Other");
+  assigned = m;
+  EXPECT_FALSE(assigned.CastsShadows());
+  EXPECT_FALSE(m.CreateInstance()->CastsShadows()) << "an object's own copy casts as its shared material";
+}
+
+}  // namespace
+}  // namespace engine::render

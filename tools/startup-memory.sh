@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Measures the game against a bare window side by side, in one run:
+# start-up to the first frame (process start to the first buffer swap) and
+# resident memory after 600 frames, and prints the two ratios.
+#
+#   tools/startup-memory.sh [--runs N] [--scene N]... [--frames N] [--build-dir DIR] [--check]
+#
+# Builds the game in Release (build-bench/ unless --build-dir says otherwise)
+# and, beside it, the bare window (tools/startup-memory/BareWindow.cpp: an SDL2
+# window with a GL 3.3 core context, cleared and swapped) and a swap probe
+# preloaded into both, so both are timed and weighed the same way from outside.
+# Each program runs once to warm the file cache, then N times (default 7) in
+# turn; the medians are compared. Without a display it runs under xvfb-run.
+# --check exits 1 when a ratio misses its goal (start-up 1.15x, memory 1.25x).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+runs=7
+frames=600
+scenes=()
+build=""
+check=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --scene) scenes+=("$2"); shift 2 ;;
+    --frames) frames=$2; shift 2 ;;
+    --build-dir) build=$2; shift 2 ;;
+    --check) check=1; shift ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "startup-memory: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+  esac
+done
+for n in "$runs" "$frames" "${scenes[@]}"; do
+  if ! [[ "$n" =~ ^[0-9]+$ ]]; then echo "startup-memory: '$n' is not a whole number" >&2; exit 2; fi
+done
+if [ "$runs" -lt 1 ] || [ "$frames" -lt 1 ]; then
+  echo "startup-memory: --runs and --frames must be at least 1" >&2; exit 2
+fi
+[ ${#scenes[@]} -gt 0 ] || scenes=(0)
+build=${build:-$here/build-bench}
+
+if [ -z "${STARTUP_MEMORY_UNDER_XVFB:-}" ]; then
+  "$here/tools/install-deps.sh"
+  "$here/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVERDANT_SANITIZE=OFF \
+    -DVERDANT_BUILD_TESTS=OFF -DVERDANT_BUILD_BENCH=ON >/dev/null
+  out="$build/startup-memory"
+  mkdir -p "$out"
+  # shellcheck disable=SC2046
+  c++ -std=c++17 -O2 -o "$out/bare-window" "$here/tools/startup-memory/BareWindow.cpp" \
+    $(pkg-config --cflags --libs sdl2 gl)
+  c++ -std=c++17 -O2 -shared -fPIC -o "$out/swap-probe.so" "$here/tools/startup-memory/SwapProbe.cpp" -ldl
+  if [ -z "${DISPLAY:-}" ]; then
+    args=(--runs "$runs" --frames "$frames" --build-dir "$build")
+    for s in "${scenes[@]}"; do args+=(--scene "$s"); done
+    [ "$check" -eq 0 ] || args+=(--check)
+    STARTUP_MEMORY_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x2400x24" "$0" "${args[@]}"
+  fi
+fi
+
+out="$build/startup-memory"
+probe="$out/swap-probe.so"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# One run of a program: prints "<start-up microseconds> <resident KiB>".
+measure() {
+  local report="$scratch/report" start first rss
+  rm -f "$report"
+  start=${EPOCHREALTIME/./}
+  SWAP_PROBE_OUT="$report" SWAP_PROBE_FRAMES="$frames" LD_PRELOAD="$probe" "$@" >"$scratch/log" 2>&1 || {
+    echo "startup-memory: '$*' failed; its output:" >&2
+    cat "$scratch/log" >&2
+    exit 1
+  }
+  first=$(awk '$1 == "first_frame_us" { print $2 }' "$report" 2>/dev/null || true)
+  rss=$(awk '$1 == "rss_kib" { print $2 }' "$report" 2>/dev/null || true)
+  if ! [[ "$first" =~ ^[0-9]+$ && "$rss" =~ ^[0-9]+$ ]]; then
+    echo "startup-memory: '$*' drew fewer than $frames frames; its output:" >&2
+    cat "$scratch/log" >&2
+    exit 1
+  fi
+  echo "$((first - start)) $rss"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+bare=("$out/bare-window" "$frames")
+game() { echo "$build/verdant" --scene "$1" --frames "$frames" --seed 1 --data-dir "$scratch/data-$1"; }
+
+names=(bare)
+for s in "${scenes[@]}"; do names+=("scene$s"); done
+command_of() {
+  if [ "$1" = bare ]; then echo "${bare[@]}"; else game "${1#scene}"; fi
+}
+
+for name in "${names[@]}"; do
+  # shellcheck disable=SC2046
+  measure $(command_of "$name") >/dev/null  # warms the file cache and the data folder
+done
+for ((i = 0; i < runs; ++i)); do
+  for name in "${names[@]}"; do
+    # shellcheck disable=SC2046
+    measure $(command_of "$name") >>"$scratch/$name.txt"
+  done
+done
+
+stat() {  # name column -> median
+  awk -v c="$2" '{ print $c }' "$scratch/$1.txt" | median
+}
+bare_us=$(stat bare 1)
+bare_kib=$(stat bare 2)
+printf '%d runs each, resident memory after %d frames, medians\n' "$runs" "$frames"
+printf '%-22s %12s %12s\n' program "start-up ms" "memory MiB"
+row() { awk -v n="$1" -v us="$2" -v kib="$3" 'BEGIN { printf "%-22s %12.1f %12.1f\n", n, us / 1000, kib / 1024 }'; }
+row "bare window" "$bare_us" "$bare_kib"
+for s in "${scenes[@]}"; do row "verdant --scene $s" "$(stat "scene$s" 1)" "$(stat "scene$s" 2)"; done
+missed=0
+for s in "${scenes[@]}"; do
+  line=$(awk -v s="$s" -v us="$(stat "scene$s" 1)" -v kib="$(stat "scene$s" 2)" -v bus="$bare_us" -v bkib="$bare_kib" 'BEGIN {
+    a = us / bus; b = kib / bkib; over = 0
+    printf "scene %s start-up ratio %.2fx (%s the goal of 1.15x)\n", s, a, a <= 1.15 ? "within" : "OVER"
+    printf "scene %s memory ratio   %.2fx (%s the goal of 1.25x)\n", s, b, b <= 1.25 ? "within" : "OVER"
+    exit (a > 1.15 || b > 1.25) ? 1 : 0 }') || missed=1
+  echo "$line"
+done
+if [ "$check" -eq 1 ] && [ "$missed" -eq 1 ]; then exit 1; fi

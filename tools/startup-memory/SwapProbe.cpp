@@ -1,0 +1,66 @@
+// Preloaded (LD_PRELOAD) into the game and into the bare window alike, so
+// both are measured the same way from outside: it passes SDL_GL_SwapWindow
+// on and notes, in the file named by SWAP_PROBE_OUT,
+//   first_frame_us T   the wall clock (CLOCK_REALTIME, microseconds) when the first swap returned
+//   rss_kib R          resident memory when swap number SWAP_PROBE_FRAMES returned
+// The measuring script reads the same clock just before it starts the program.
+#include <dlfcn.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+struct SDL_Window;
+
+namespace {
+
+using SwapFn = void (*)(SDL_Window*);
+
+long g_swaps = 0;
+
+long ResidentKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            kib = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib;
+}
+
+void Note(const char* key, long long value) {
+    const char* path = std::getenv("SWAP_PROBE_OUT");
+    if (path == nullptr) return;
+    if (std::FILE* out = std::fopen(path, "a")) {
+        std::fprintf(out, "%s %lld\n", key, value);
+        std::fclose(out);
+    }
+}
+
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+    static SwapFn next = reinterpret_cast<SwapFn>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (next == nullptr) {
+        std::fprintf(stderr, "swap probe: SDL_GL_SwapWindow not found: %s\n", dlerror());
+        std::abort();
+    }
+    next(window);
+    ++g_swaps;
+    if (g_swaps == 1) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        Note("first_frame_us", static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000);
+    }
+    static const long frames = [] {
+        const char* s = std::getenv("SWAP_PROBE_FRAMES");
+        return s != nullptr ? std::strtol(s, nullptr, 10) : 0L;
+    }();
+    if (g_swaps == frames) Note("rss_kib", ResidentKib());
+}
