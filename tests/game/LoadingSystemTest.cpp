@@ -8,6 +8,7 @@
 #include "GameScene.h"
 #include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
+#include "drawing/GrassController.h"
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
@@ -172,6 +173,7 @@ TEST_F(LoadingSystemTest, ASceneWithoutAMapZoneLeavesOnlyThatReferenceEmpty) {
     EXPECT_NE(game->playerComponent.Get(), nullptr);
     EXPECT_NE(game->tutorialArrowComponent.Get(), nullptr);
     EXPECT_NE(game->upgradeComponent.Get(), nullptr);
+    EXPECT_NE(game->grassController.Get(), nullptr);
 }
 
 TEST_F(LoadingSystemTest, ItRunsBeforeEveryOtherSystem) {
