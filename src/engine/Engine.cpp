@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <unordered_map>
 
 namespace engine {
@@ -41,7 +41,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(current && "no engine is running");
+    VERDANT_ASSERT(current, "no engine is running");
     return *current;
 }
 

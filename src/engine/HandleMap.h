@@ -8,7 +8,7 @@
 // first. Pointers returned by Find stay valid until the next Add (which may
 // grow the storage).
 
-#include <cassert>
+#include "engine/Assert.h"
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,7 @@ public:
     }
 
     [[nodiscard]] Id IdAt(std::uint32_t index) const {
-        assert(index < slots_.size() && "slot index out of range");
+        VERDANT_ASSERT(index < slots_.size(), "slot index out of range");
         return Id{index, slots_[index].generation};
     }
 

@@ -1,6 +1,6 @@
 #include "engine/InputState.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine {
 
@@ -229,7 +229,7 @@ int InputState::TouchCount() const {
 }
 
 Touch InputState::GetTouch(int index) const {
-    assert(index >= 0 && index < TouchCount() && "touch index out of range");
+    VERDANT_ASSERT(index >= 0 && index < TouchCount(), "touch index out of range");
     // The index-th finger in going-down order (at most 11 slots).
     uint64_t after = 0;
     const Finger* pick = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cassert>
+#include "engine/Assert.h"
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -61,7 +61,7 @@ public:
     T* Get() const { return (ptr && !life.expired()) ? ptr : nullptr; }
     T* operator->() const {
         T* p = Get();
-        assert(p && "dereferenced a reference that reads as none");
+        VERDANT_ASSERT(p, "dereferenced a reference that reads as none");
         return p;
     }
     T& operator*() const { return *operator->(); }

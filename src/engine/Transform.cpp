@@ -1,7 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
@@ -31,20 +31,20 @@ Transform::~Transform() {
 
 void Transform::Watch(TransformChangeQueue& queue) {
     WatchSlot& slot = watches[static_cast<int>(queue.channel)];
-    assert((slot.count == 0 || slot.queue == &queue) && "a transform is watched through one queue per channel");
+    VERDANT_ASSERT(slot.count == 0 || slot.queue == &queue, "a transform is watched through one queue per channel");
     slot.queue = &queue;
     if (slot.count++ == 0) AddWatchedToAncestors(1);
 }
 
 void Transform::Unwatch() {
-    assert(watches[0].count > 0 && "Unwatch without Watch");
+    VERDANT_ASSERT(watches[0].count > 0, "Unwatch without Watch");
     if (watches[0].queue) Unwatch(*watches[0].queue);
 }
 
 void Transform::Unwatch(TransformChangeQueue& queue) {
     const WatchChannel channel = queue.channel;
     WatchSlot& slot = watches[static_cast<int>(channel)];
-    assert(slot.count > 0 && slot.queue == &queue && "Unwatch without Watch");
+    VERDANT_ASSERT(slot.count > 0 && slot.queue == &queue, "Unwatch without Watch");
     if (slot.count <= 0 || --slot.count > 0) return;
     AddWatchedToAncestors(-1);
     LeaveQueue(channel);

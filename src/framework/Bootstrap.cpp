@@ -164,10 +164,26 @@ GameStateID Bootstrap::GetCurrentGamestateID() const { return currentState ? cur
 
 GameStateID Bootstrap::GetLastGamestateID() const { return lastState ? lastState->ID() : GameStateID{}; }
 
+namespace {
+
+void LogAndStop(const std::string& message) {
+    engine::Log::Error("Configuration error, the game stops: " + message);
+    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->RequestQuit(1);
+}
+
+}  // namespace
+
 void Bootstrap::FailConfiguration(const std::string& message) {
     if (failed) return;
     failed = true;
     failureMessage = message;
-    engine::Log::Error("Configuration error, the game stops: " + message);
-    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->RequestQuit(1);
+    LogAndStop(message);
+}
+
+void FailConfiguration(const std::string& message) {
+    if (Bootstrap* bootstrap = Bootstrap::Instance()) {
+        bootstrap->FailConfiguration(message);
+        return;
+    }
+    LogAndStop(message);
 }

@@ -134,3 +134,9 @@ private:
     bool changingState = false;
     std::vector<GameStateID> queuedChanges;
 };
+
+// Stops start-up with a configuration error (a scene set up wrong, named in
+// the message): through the scene's Bootstrap when there is one, else by
+// logging it and asking the engine to quit with status 1. Every start-up
+// check of the framework reports here.
+void FailConfiguration(const std::string& message);

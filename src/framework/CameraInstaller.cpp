@@ -25,14 +25,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 
-void FailConfiguration(const std::string& message) {
-    if (Bootstrap* bootstrap = Bootstrap::Instance()) {
-        bootstrap->FailConfiguration(message);
-        return;
-    }
-    engine::Log::Error("Configuration error, the game stops: " + message);
-    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->RequestQuit(1);
-}
 
 }  // namespace
 

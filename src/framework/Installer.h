@@ -5,7 +5,7 @@
 
 // Base of the scene components that are start-up steps. An installer that
 // finds the scene misconfigured reports it through
-// Bootstrap::FailConfiguration, which stops start-up.
+// FailConfiguration (framework/Bootstrap.h), which stops start-up.
 class Installer : public engine::Component, public IInstaller {
     VERDANT_OBJECT(Installer, engine::Component)
 

@@ -17,16 +17,6 @@ std::string ObjectName(const engine::Component& c) {
     return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
 }
 
-// Start-up stops: through Bootstrap when there is one, else by asking the
-// engine to quit with a failure status.
-void FailStartUp(Bootstrap* bootstrap, const std::string& message) {
-    if (bootstrap) {
-        bootstrap->FailConfiguration(message);
-        return;
-    }
-    engine::Log::Error("Configuration error, the game stops: " + message);
-    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) engine->RequestQuit(1);
-}
 
 }  // namespace
 
@@ -41,7 +31,7 @@ void UIManager::Start() {
         const engine::TypeInfo* type = &ref->GetType();
         if (type == &UIScreen::StaticType()) continue;
         if (UIScreen* existing = FindUIScreen(*type)) {
-            FailStartUp(bootstrap, "two UI screens of class " + type->Name() + " (objects " + ObjectName(*existing) +
+            FailConfiguration("two UI screens of class " + type->Name() + " (objects " + ObjectName(*existing) +
                                        " and " + ObjectName(*ref) + "); a scene holds one screen per class");
             return;
         }
@@ -84,7 +74,7 @@ UIScreen* UIManager::FindUIScreen(const engine::TypeInfo& type) {
 }
 
 void UIManager::ReportMissingScreen(const engine::TypeInfo& type) {
-    FailStartUp(Bootstrap::Instance(), "GetUIScreen: no UI screen of class " + type.Name() +
+    FailConfiguration("GetUIScreen: no UI screen of class " + type.Name() +
                                            " is registered; add an active " + type.Name() +
                                            " to the scene (the UI manager registers one screen per class)");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include "DrawingFixture.h"
 #include "engine/render/GlobalShaderValues.h"
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrassControllerWidths,
                                            WidthCase{"SizeOnePointFour", 24, 1.4f, 33, 24},
                                            WidthCase{"BelowOneIsZero", 1, 0.5f, 0, 1},
                                            WidthCase{"Doubled", 20, 2.0f, 40, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST_F(GrassControllerTest, DrawingSwitchReachesTheActor) {
     scene.controller->SetCanDrawStatus(true);

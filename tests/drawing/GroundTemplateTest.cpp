@@ -64,10 +64,10 @@ TEST(GroundTemplate, ACopyDrawsIntoItsOwnMaskThroughTheActor) {
     engine.Frame(engine.GetTime().fixedDeltaTime);
     engine::render::Image mask;
     ASSERT_TRUE(module->Device().ReadPixels(surface->targetTexture, mask));
-    // 64 units over 1024 pixels: the roller at (8, -6.5) is pixel (640, 408).
-    EXPECT_EQ(mask.Texel(640, 408)[0], 255);
+    // 40 units over 1024 pixels: the roller at (8, -6.5) is pixel (716.8, 345.6).
+    EXPECT_EQ(mask.Texel(716, 345)[0], 255);
     EXPECT_EQ(mask.Texel(512, 512)[0], 0);
-    EXPECT_GT(CountMarked(mask), 700) << "a brush of " << surface->stWidth << " pixels";
+    EXPECT_GT(CountMarked(mask), 1500) << "a brush of " << surface->stWidth << " pixels";
 
     physics.reset();
     engine.RemoveModule(module.get());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include "DrawingFixture.h"
 #include "engine/InputState.h"
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndentDrawRounding,
                                            RoundingCase{"JustBelowHalfGoesDown", 10.49f, 6.0f},
                                            RoundingCase{"JustAboveHalfGoesUp", 10.51f, 7.0f},
                                            RoundingCase{"WholeStaysPut", 7.0f, 3.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST_F(IndentDrawTest, BottomEdgeHitClipsTheLowerHalf) {
     IndentDraw& s = *scene.surface;

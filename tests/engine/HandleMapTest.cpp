@@ -67,12 +67,13 @@ TEST(HandleMap, StaleHandlesFindNothing) {
 TEST(HandleMap, ForEachVisitsOnlyLiveEntries) {
     HandleMap<BodyId, int> map;
     const BodyId a = map.Add(1);
-    (void)map.Add(2);
-    (void)map.Add(3);
+    const BodyId b = map.Add(2);
+    const BodyId c = map.Add(3);
     map.Remove(a);
     int sum = 0;
     map.ForEach([&](int v) { sum += v; });
     EXPECT_EQ(sum, 5);
+    EXPECT_EQ(*map.Find(b) + *map.Find(c), 5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/Random.h"
 
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include <cfloat>
 #include <climits>
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomIntEdgeTest,
                                          IntCase{"AtTheBottom", INT_MIN, INT_MIN + 1},
                                          IntCase{"FullRange", INT_MIN, INT_MAX}, IntCase{"ZeroToMax", 0, INT_MAX},
                                          IntCase{"MinToZero", INT_MIN, 0}),
-                         [](const testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST(RandomTest, FullIntRangeReachesBothSigns) {
     Random::Seed(3);
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomFloatEdgeTest,
                                          FloatCase{"FullRange", -FLT_MAX, FLT_MAX}, FloatCase{"Tiny", 1e-30f, 2e-30f},
                                          FloatCase{"NarrowAtLargeValues", 100000.0f, 100000.01f},
                                          FloatCase{"SignedZeros", -0.0f, 0.0f}),
-                         [](const testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST(RandomTest, EqualFloatBoundsGiveThatValue) {
     Random::Seed(2);

@@ -1,6 +1,7 @@
 // The game HUD laid out at a phone's shapes: every element inside the safe
 // margin of the screen, none over another, none over the vehicle.
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include <string>
 #include <utility>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, HudLayoutTest,
                          ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
                                            ScreenCase{"Tall1080x2340", {1080, 2340}},
                                            ScreenCase{"Wide720x1280", {720, 1280}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 }  // namespace
 }  // namespace verdant::test

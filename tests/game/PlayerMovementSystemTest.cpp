@@ -2,6 +2,7 @@
 // a finger on the touch area gives the stick, the movement system turns it
 // into the physics body's velocity and facing.
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include "GameScene.h"
 #include "components/PlayerComponent.h"
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WheelThresholdTest,
                                            WheelCase{"MovingJustBelowStops", true, 0.0999f, false},
                                            WheelCase{"IdleAtHalfStarts", false, 0.5f, true},
                                            WheelCase{"MovingAtZeroStops", true, 0.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST_F(PlayerMovementTest, AStickAtPointOneNeverStartsTheWheels) {
     Hold({0.0f, 0.1f});

@@ -1,6 +1,7 @@
 // The HUD's level progress panel and money counter in the shipped game
 // scene, called the way the stars and money systems call them.
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include <vector>
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, InitProgressTest,
                                            InitCase{"Two", 2, {true, true, false}},
                                            InitCase{"All", 3, {true, true, true}},
                                            InitCase{"MoreThanThereAre", 7, {true, true, true}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         verdant::test::ParamName{});
 
 TEST_F(ProgressPanelTest, AMoneyStarBurstsCoinsIntoTheCounterAndPaysThroughTheHub) {
     const int before = PanelChildren();

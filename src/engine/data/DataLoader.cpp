@@ -1,6 +1,6 @@
 #include "engine/data/DataLoader.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +25,7 @@ DataResult DataLoader::AddTemplateFile(const std::string& file, std::string_view
 
 DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text,
                                std::string_view resourcePath) {
-    assert(!built && "files are added before BuildContent");
+    VERDANT_ASSERT(!built, "files are added before BuildContent");
     try {
         FileDefinition def = DefinitionParser::Parse(
             isTemplates ? DefinitionParser::Kind::Templates : DefinitionParser::Kind::Assets, file, text);
@@ -57,7 +57,7 @@ DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::s
 }
 
 DataResult DataLoader::BuildContent(Engine& engine) {
-    assert(!built && "BuildContent runs once per loader");
+    VERDANT_ASSERT(!built, "BuildContent runs once per loader");
     built = true;
     ReferenceTable references(global);
     std::vector<std::unique_ptr<Asset>> made;
@@ -105,7 +105,7 @@ DataResult DataLoader::BuildContent(Engine& engine) {
     }
     for (auto& asset : made) {
         [[maybe_unused]] const bool added = assets.Add(std::move(asset));
-        assert(added);
+        VERDANT_ASSERT(added, "asset ids were checked unique before the build");
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "engine/data/ObjectBuilder.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -21,15 +21,15 @@ namespace {
 }  // namespace
 
 void ObjectBuilder::BuildFile(const FileDefinition& file, Scene& scene) {
-    assert(!scene.IsLive() && "data files are built into a storage scene");
+    VERDANT_ASSERT(!scene.IsLive(), "data files are built into a storage scene");
     IdScope& scope = references.NewScope();
     for (const ObjectDefinition& def : file.objects) BuildObject(def, file.file, scene, nullptr, scope, nullptr);
 }
 
 GameObject* ObjectBuilder::BuildTemplate(const std::string& id, Scene& scene) {
-    assert(!scene.IsLive() && "templates are built into a storage scene");
+    VERDANT_ASSERT(!scene.IsLive(), "templates are built into a storage scene");
     auto it = templates.find(id);
-    assert(it != templates.end());
+    VERDANT_ASSERT(it != templates.end(), "BuildTemplate is given the id of a loaded template");
     return Expand(id, *it->second.file, it->second.definition->place, scene, nullptr);
 }
 
@@ -75,7 +75,7 @@ GameObject* ObjectBuilder::BuildObject(const ObjectDefinition& def, const std::s
 void ObjectBuilder::BuildComponent(const ComponentDefinition& def, const std::string& file, GameObject& object,
                                    IdScope& scope) {
     Component* component = object.AddComponent(*def.type);
-    assert(component && "the parser admits only creatable component classes");
+    VERDANT_ASSERT(component, "the parser admits only creatable component classes");
     if (!def.id.empty()) RegisterId(scope, def.id, *component, file, def.place, false);
     DataReader reader(file);
     reader.SetReferences(&references, &scope);

@@ -1,6 +1,6 @@
 #include "engine/physics/LayerMatrix.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 #include "engine/physics/PhysicsTypes.h"
 
@@ -13,7 +13,7 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 LayerMatrix::LayerMatrix() { rows_.fill(kAllLayers); }
 
 void LayerMatrix::Set(int layerA, int layerB, bool collide) {
-    assert(ValidLayer(layerA) && ValidLayer(layerB) && "physics layer out of range 0..31");
+    VERDANT_ASSERT(ValidLayer(layerA) && ValidLayer(layerB), "physics layer out of range 0..31");
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
         return;
     }
@@ -29,7 +29,7 @@ void LayerMatrix::Set(int layerA, int layerB, bool collide) {
 }
 
 bool LayerMatrix::Collides(int layerA, int layerB) const {
-    assert(ValidLayer(layerA) && ValidLayer(layerB) && "physics layer out of range 0..31");
+    VERDANT_ASSERT(ValidLayer(layerA) && ValidLayer(layerB), "physics layer out of range 0..31");
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
         return false;
     }
@@ -37,7 +37,7 @@ bool LayerMatrix::Collides(int layerA, int layerB) const {
 }
 
 std::uint32_t LayerMatrix::Row(int layer) const {
-    assert(ValidLayer(layer) && "physics layer out of range 0..31");
+    VERDANT_ASSERT(ValidLayer(layer), "physics layer out of range 0..31");
     if (!ValidLayer(layer)) {
         return 0;
     }

@@ -1,7 +1,7 @@
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -99,7 +99,7 @@ T* FromUser(uint64_t user) {
 template <class T>
 void PhysicsModule::RemoveFromRegistry(std::vector<T*>& list, T& item) {
     const auto index = static_cast<size_t>(item.registryIndex);
-    assert(index < list.size() && list[index] == &item);
+    VERDANT_ASSERT(index < list.size() && list[index] == &item, "removing a component that is not in its registry");
     list[index] = list.back();
     list[index]->registryIndex = static_cast<int32_t>(index);
     list.pop_back();
@@ -189,7 +189,7 @@ PhysicsModule::~PhysicsModule() {
 }
 
 PhysicsModule& PhysicsModule::Current() {
-    assert(current && "no PhysicsModule is running: construct one with the engine");
+    VERDANT_ASSERT(current, "no PhysicsModule is running: construct one with the engine");
     return *current;
 }
 
@@ -198,7 +198,7 @@ PhysicsModule* PhysicsModule::CurrentOrNull() { return current; }
 // ---- the step ----
 
 void PhysicsModule::FixedStep(float fixedDeltaTime) {
-    assert(!delivering && "a physics step from inside a physics report");
+    VERDANT_ASSERT(!delivering, "a physics step from inside a physics report");
     SyncTransforms();
     const std::span<const physics::ContactReport> reports3D = world3D.Step(fixedDeltaTime);
     // Without a 2D body nothing in 2D can touch.
@@ -294,7 +294,7 @@ std::optional<RaycastHit> PhysicsModule::RayCast(const Vector3& origin, const Ve
 // ---- 3D registration ----
 
 void PhysicsModule::Register(Collider& c) {
-    assert(!c.module && "collider registered twice");
+    VERDANT_ASSERT(!c.module, "collider registered twice");
     c.module = this;
     AddToRegistry(colliders, c);
     c.GetTransform()->Watch(changes);
@@ -310,7 +310,7 @@ void PhysicsModule::Unregister(Collider& c) {
 }
 
 void PhysicsModule::Register(Rigidbody& rb) {
-    assert(!rb.module && "rigidbody registered twice");
+    VERDANT_ASSERT(!rb.module, "rigidbody registered twice");
     rb.module = this;
     AddToRegistry(bodies, rb);
     rb.GetTransform()->Watch(changes);
@@ -603,7 +603,7 @@ void PhysicsModule::DeliverSide(Collider& self, const Ref<Collider>& other, cons
 // ---- 2D registration ----
 
 void PhysicsModule::Register(Collider2D& c) {
-    assert(!c.module && "2D collider registered twice");
+    VERDANT_ASSERT(!c.module, "2D collider registered twice");
     c.module = this;
     AddToRegistry(colliders2D, c);
     c.GetTransform()->Watch(changes);
@@ -619,7 +619,7 @@ void PhysicsModule::Unregister(Collider2D& c) {
 }
 
 void PhysicsModule::Register(Rigidbody2D& rb) {
-    assert(!rb.module && "2D rigidbody registered twice");
+    VERDANT_ASSERT(!rb.module, "2D rigidbody registered twice");
     rb.module = this;
     AddToRegistry(bodies2D, rb);
     rb.GetTransform()->Watch(changes);

@@ -1,7 +1,7 @@
 #include "engine/render/GLDevice.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -325,7 +325,7 @@ bool GLDevice::BindTarget(TextureId target, glm::ivec2& size) {
         return true;
     }
     const GLTexture* t = textures_.Find(target);
-    assert((t == nullptr || t->renderTarget) && "drawing into a texture that is not a render target");
+    VERDANT_ASSERT(t == nullptr || t->renderTarget, "drawing into a texture that is not a render target");
     if (t == nullptr || !t->renderTarget) return false;  // destroyed: the draw is dropped
     BindFramebuffer(t->framebuffer);
     size = {t->desc.width, t->desc.height};
@@ -361,7 +361,7 @@ TextureId GLDevice::CreateTexture(const TextureDesc& desc, std::span<const std::
 }
 
 TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
-    assert(!inPass_ && "render targets are made outside passes");
+    VERDANT_ASSERT(!inPass_, "render targets are made outside passes");
     if (desc.depthOnly) return CreateDepthTarget(desc);
     TextureId id = CreateTexture({desc.width, desc.height, desc.format, desc.filter, desc.wrap}, {});
     GLTexture* t = textures_.Find(id);
@@ -540,7 +540,7 @@ void GLDevice::DestroyShader(ShaderId shader) {
 // --- meshes ---
 
 MeshId GLDevice::CreateMesh(const MeshData& data, bool dynamic) {
-    assert(data.Validate().empty() && "mesh data is malformed");
+    VERDANT_ASSERT(data.Validate().empty(), "mesh data is malformed");
     GLMesh m;
     m.vertices = data.positions.size();
     m.indices = data.indices.size();
@@ -576,8 +576,7 @@ MeshId GLDevice::CreateMesh(const MeshData& data, bool dynamic) {
 void GLDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t attributes) {
     const GLMesh* m = meshes_.Find(mesh);
     if (m == nullptr) return;
-    assert(m->vertices == data.positions.size() && m->indices == data.indices.size() &&
-           "UpdateMesh must keep the counts");
+    VERDANT_ASSERT(m->vertices == data.positions.size() && m->indices == data.indices.size(), "UpdateMesh must keep the counts");
     auto update = [&](std::size_t slot, const void* ptr, std::size_t bytes) {
         if (m->buffers[slot] == 0 || bytes == 0) return;
         glBindBuffer(GL_COPY_WRITE_BUFFER, m->buffers[slot]);
@@ -601,7 +600,7 @@ void GLDevice::DestroyMesh(MeshId mesh) {
 // --- render-target operations ---
 
 bool GLDevice::BeginInternalPass(TextureId target) {
-    assert(!inPass_ && "render-target operations are not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "render-target operations are not allowed inside a pass");
     if (!BindTarget(target, passSize_)) return false;
     SetViewport(0, 0, passSize_.x, passSize_.y);
     pass_ = {};
@@ -631,7 +630,7 @@ void GLDevice::Copy(TextureId source, TextureId target, const Material* material
         to->renderTarget && from->desc.width == to->desc.width && from->desc.height == to->desc.height &&
         from->desc.format == to->desc.format) {
         // Between equal targets a blit is an exact copy and skips the shader.
-        assert(!inPass_ && "render-target operations are not allowed inside a pass");
+        VERDANT_ASSERT(!inPass_, "render-target operations are not allowed inside a pass");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer);
         glBlitFramebuffer(0, 0, from->desc.width, from->desc.height, 0, 0, to->desc.width, to->desc.height,
@@ -654,7 +653,7 @@ void GLDevice::Copy(TextureId source, TextureId target, const Material* material
 }
 
 void GLDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
-    assert(!inPass_ && "render-target operations are not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "render-target operations are not allowed inside a pass");
     ++stats_.copies;
     const GLTexture* from = textures_.Find(source);
     const GLTexture* to = textures_.Find(target);
@@ -694,7 +693,7 @@ void GLDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<con
 }
 
 bool GLDevice::ReadPixels(TextureId target, Image& out) {
-    assert(!inPass_ && "ReadPixels is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "ReadPixels is not allowed inside a pass");
     const GLTexture* t = textures_.Find(target);
     if (target.IsValid() && (t == nullptr || !t->renderTarget || t->depthOnly)) return false;
     glm::ivec2 size;
@@ -716,7 +715,7 @@ bool GLDevice::ReadPixels(TextureId target, Image& out) {
 // --- passes ---
 
 void GLDevice::BeginPass(const PassDesc& pass) {
-    assert(!inPass_ && "a pass is already open");
+    VERDANT_ASSERT(!inPass_, "a pass is already open");
     inPass_ = true;
     passDropped_ = !BindTarget(pass.target, passSize_);
     if (passDropped_) return;
@@ -758,7 +757,7 @@ void GLDevice::BeginPass(const PassDesc& pass) {
 }
 
 void GLDevice::EndPass() {
-    assert(inPass_ && "no pass is open");
+    VERDANT_ASSERT(inPass_, "no pass is open");
     inPass_ = false;
     passDropped_ = false;
     if (passBias_) {
@@ -946,7 +945,7 @@ void GLDevice::DrawStream(std::span<const QuadVertex> vertices, GLProgram& progr
 }
 
 void GLDevice::DrawMesh(const MeshDrawCommand& command) {
-    assert(inPass_ && "DrawMesh needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawMesh needs an open pass");
     if (passDropped_) return;
     const GLMesh* m = meshes_.Find(command.mesh);
     if (m == nullptr || command.material == nullptr || command.instances.empty()) return;
@@ -974,7 +973,7 @@ void GLDevice::DrawMesh(const MeshDrawCommand& command) {
 }
 
 void GLDevice::DrawVertices(const VertexDrawCommand& command) {
-    assert(inPass_ && "DrawVertices needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawVertices needs an open pass");
     if (passDropped_) return;
     if (command.material == nullptr) {
         DrawStream(command.vertices, plainProgram_, nullptr, command.globals, command.texture,

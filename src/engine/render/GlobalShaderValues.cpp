@@ -1,11 +1,11 @@
 #include "engine/render/GlobalShaderValues.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine::render {
 
 GlobalShaderValues::Slot& GlobalShaderValues::SlotFor(PropertyId id) {
-    assert(id.IsValid() && "global shader value needs a name");
+    VERDANT_ASSERT(id.IsValid(), "global shader value needs a name");
     if (id.Value() >= slots_.size()) slots_.resize(id.Value() + 1);
     ++version_;
     return slots_[id.Value()];

@@ -1,13 +1,13 @@
 #include "engine/render/Image.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine::render {
 
 Image::Image(int width, int height, PixelFormat format) { Resize(width, height, format); }
 
 void Image::Resize(int width, int height, PixelFormat format) {
-    assert(width >= 0 && height >= 0 && "image size must not be negative");
+    VERDANT_ASSERT(width >= 0 && height >= 0, "image size must not be negative");
     width_ = width;
     height_ = height;
     format_ = format;

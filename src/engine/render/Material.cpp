@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine::render {
 namespace {
@@ -51,7 +51,7 @@ void Material::SetShader(std::shared_ptr<const Shader> shader) {
 }
 
 void Material::Set(PropertyId id, const PropertyValue& value) {
-    assert(id.IsValid() && "material property needs a name");
+    VERDANT_ASSERT(id.IsValid(), "material property needs a name");
     auto it = std::lower_bound(properties_.begin(), properties_.end(), id,
                                [](const Entry& e, PropertyId key) { return e.id < key; });
     if (it != properties_.end() && it->id == id) {
@@ -116,7 +116,7 @@ void MaterialSlot::SetShared(std::shared_ptr<Material> shared) {
 
 Material& MaterialSlot::Instance() {
     if (!instance_) {
-        assert(shared_ && "an object without a material has nothing to copy");
+        VERDANT_ASSERT(shared_, "an object without a material has nothing to copy");
         instance_ = shared_->CreateInstance();
     }
     return *instance_;

@@ -1,6 +1,6 @@
 #include "engine/render/Mesh.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 #include "engine/render/GraphicsDevice.h"
 
@@ -18,7 +18,7 @@ std::uint32_t NextSerial() {
 
 Mesh::Mesh(MeshData data, bool dynamic)
     : data_(std::move(data)), bounds_(data_.ComputeBounds()), dynamic_(dynamic), serial_(NextSerial()) {
-    assert(data_.Validate().empty() && "mesh data is malformed");
+    VERDANT_ASSERT(data_.Validate().empty(), "mesh data is malformed");
 }
 
 Mesh::~Mesh() {
@@ -28,14 +28,14 @@ Mesh::~Mesh() {
 std::shared_ptr<Mesh> Mesh::Clone() const { return std::make_shared<Mesh>(data_, dynamic_); }
 
 void Mesh::SetPositions(std::span<const glm::vec3> positions) {
-    assert(positions.size() == data_.positions.size() && "SetPositions must keep the vertex count");
+    VERDANT_ASSERT(positions.size() == data_.positions.size(), "SetPositions must keep the vertex count");
     std::copy(positions.begin(), positions.end(), data_.positions.begin());
     bounds_ = data_.ComputeBounds();
     dirty_ |= kMeshPositions;
 }
 
 void Mesh::SetColors(std::span<const glm::vec4> colors) {
-    assert(colors.size() == data_.positions.size() && "SetColors needs one colour per vertex");
+    VERDANT_ASSERT(colors.size() == data_.positions.size(), "SetColors needs one colour per vertex");
     if (data_.colors.size() != colors.size()) {
         data_.colors.resize(colors.size());
         layoutChanged_ = true;
@@ -45,7 +45,7 @@ void Mesh::SetColors(std::span<const glm::vec4> colors) {
 }
 
 void Mesh::MarkChanged(std::uint32_t attributes) {
-    assert(data_.Validate().empty() && "mesh data is malformed");
+    VERDANT_ASSERT(data_.Validate().empty(), "mesh data is malformed");
     dirty_ |= attributes;
     if ((attributes & kMeshPositions) != 0) bounds_ = data_.ComputeBounds();
     if (data_.positions.size() != uploadedVertices_ || data_.indices.size() != uploadedIndices_ ||

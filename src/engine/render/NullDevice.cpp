@@ -1,7 +1,8 @@
 #include "engine/render/NullDevice.h"
 
 #include <algorithm>
-#include <cassert>
+#include <array>
+#include "engine/Assert.h"
 #include <cmath>
 #include <cstring>
 
@@ -124,6 +125,27 @@ public:
     }
 
     glm::vec4 Vector(PropertyId property) const override {
+        // Every fragment of a quad asks the same few names: each is looked up once.
+        for (int i = 0; i < vectorCount_; ++i) {
+            if (vectors_[static_cast<std::size_t>(i)].id == property) return vectors_[static_cast<std::size_t>(i)].value;
+        }
+        const glm::vec4 value = FindVector(property);
+        if (vectorCount_ < kCacheSize) vectors_[static_cast<std::size_t>(vectorCount_++)] = {property, value};
+        return value;
+    }
+
+private:
+    static constexpr int kCacheSize = 4;
+    struct CachedVector {
+        PropertyId id;
+        glm::vec4 value;
+    };
+    struct CachedTexture {
+        PropertyId id;
+        const NullDevice::Texture* texture;
+    };
+
+    glm::vec4 FindVector(PropertyId property) const {
         if (material_ != nullptr) {
             if (const PropertyValue* v = material_->Find(property); v != nullptr) return v->vector;
             if (const Shader* shader = material_->GetShader().get(); shader != nullptr) {
@@ -136,8 +158,16 @@ public:
         return glm::vec4(0.0f);
     }
 
-private:
     const NullDevice::Texture* Lookup(PropertyId texture) const {
+        for (int i = 0; i < textureCount_; ++i) {
+            if (textures_[static_cast<std::size_t>(i)].id == texture) return textures_[static_cast<std::size_t>(i)].texture;
+        }
+        const NullDevice::Texture* found = FindTexture(texture);
+        if (textureCount_ < kCacheSize) textures_[static_cast<std::size_t>(textureCount_++)] = {texture, found};
+        return found;
+    }
+
+    const NullDevice::Texture* FindTexture(PropertyId texture) const {
         if (texture == MainTex() && mainTex_ != nullptr) return mainTex_;
         TextureId id{};
         if (material_ != nullptr) id = material_->GetTexture(texture);
@@ -152,6 +182,10 @@ private:
     const GlobalShaderValues* globals_;
     const NullDevice::Texture* mainTex_;
     const NullDevice& device_;
+    mutable std::array<CachedVector, kCacheSize> vectors_{};
+    mutable std::array<CachedTexture, kCacheSize> textures_{};
+    mutable int vectorCount_ = 0;
+    mutable int textureCount_ = 0;
 };
 
 }  // namespace
@@ -160,7 +194,7 @@ const NullDevice::Texture* NullDevice::Find(TextureId id) const { return texture
 
 NullDevice::Texture* NullDevice::TargetFor(TextureId id) {
     Texture* t = textures_.Find(id);
-    assert((t == nullptr || t->renderTarget) && "drawing into a texture that is not a render target");
+    VERDANT_ASSERT(t == nullptr || t->renderTarget, "drawing into a texture that is not a render target");
     return t != nullptr && t->renderTarget ? t : nullptr;
 }
 
@@ -227,8 +261,7 @@ MeshId NullDevice::CreateMesh(const MeshData& data, bool) {
 
 void NullDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t) {
     const MeshInfo* m = meshes_.Find(mesh);
-    assert((m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size())) &&
-           "UpdateMesh must keep the counts");
+    VERDANT_ASSERT(m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size()), "UpdateMesh must keep the counts");
     (void)m;
     (void)data;
 }
@@ -236,7 +269,7 @@ void NullDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t) {
 void NullDevice::DestroyMesh(MeshId mesh) { meshes_.Remove(mesh); }
 
 void NullDevice::Clear(TextureId target, const glm::vec4& color) {
-    assert(!inPass_ && "Clear is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "Clear is not allowed inside a pass");
     ++stats_.targetBinds;
     Texture* t = TargetFor(target);
     if (t == nullptr) return;
@@ -245,7 +278,7 @@ void NullDevice::Clear(TextureId target, const glm::vec4& color) {
 }
 
 void NullDevice::Copy(TextureId source, TextureId target, const Material* material, const GlobalShaderValues* globals) {
-    assert(!inPass_ && "Copy is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "Copy is not allowed inside a pass");
     ++stats_.copies;
     Texture* dst = TargetFor(target);
     if (dst == nullptr) {
@@ -276,7 +309,7 @@ void NullDevice::Copy(TextureId source, TextureId target, const Material* materi
 }
 
 void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rect) {
-    assert(!inPass_ && "CopyRegion is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "CopyRegion is not allowed inside a pass");
     ++stats_.copies;
     Texture* dst = TargetFor(target);
     const Texture* src = textures_.Find(source);
@@ -295,7 +328,7 @@ void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rec
 }
 
 void NullDevice::DrawQuads(TextureId target, const QuadBatch& batch, std::span<const Quad> quads) {
-    assert(!inPass_ && "DrawQuads is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "DrawQuads is not allowed inside a pass");
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(quads.size() * 2);
     Texture* dst = TargetFor(target);
@@ -359,7 +392,7 @@ void NullDevice::Rasterize(Texture& target, const QuadBatch& batch, const Quad& 
 }
 
 bool NullDevice::ReadPixels(TextureId target, Image& out) {
-    assert(!inPass_ && "ReadPixels is not allowed inside a pass");
+    VERDANT_ASSERT(!inPass_, "ReadPixels is not allowed inside a pass");
     const Texture* t = textures_.Find(target);
     if (t == nullptr || !t->renderTarget) return false;
     out = t->image;
@@ -367,7 +400,7 @@ bool NullDevice::ReadPixels(TextureId target, Image& out) {
 }
 
 void NullDevice::BeginPass(const PassDesc& pass) {
-    assert(!inPass_ && "a pass is already open");
+    VERDANT_ASSERT(!inPass_, "a pass is already open");
     inPass_ = true;
     passTarget_ = pass.target;
     ++stats_.targetBinds;
@@ -381,7 +414,7 @@ void NullDevice::BeginPass(const PassDesc& pass) {
 }
 
 void NullDevice::DrawMesh(const MeshDrawCommand& command) {
-    assert(inPass_ && "DrawMesh needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawMesh needs an open pass");
     const MeshInfo* m = meshes_.Find(command.mesh);
     if (m == nullptr || command.instances.empty()) return;
     ++stats_.drawCalls;
@@ -389,7 +422,7 @@ void NullDevice::DrawMesh(const MeshDrawCommand& command) {
 }
 
 void NullDevice::DrawVertices(const VertexDrawCommand& command) {
-    assert(inPass_ && "DrawVertices needs an open pass");
+    VERDANT_ASSERT(inPass_, "DrawVertices needs an open pass");
     if (command.vertices.size() < 4) return;
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(command.vertices.size() / 4 * 2);
@@ -415,7 +448,7 @@ void NullDevice::DrawVertices(const VertexDrawCommand& command) {
 }
 
 void NullDevice::EndPass() {
-    assert(inPass_ && "no pass is open");
+    VERDANT_ASSERT(inPass_, "no pass is open");
     inPass_ = false;
     passTarget_ = {};
 }

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/Result.h"
+
 namespace engine::render {
 
 enum class PixelFormat : std::uint8_t { R8, RGBA8 };
@@ -100,27 +102,7 @@ struct DeviceStats {
     int copies = 0;
 };
 
-// A value or a message saying why there is none.
-template <class T>
-class [[nodiscard]] Result {
-public:
-    static Result Ok(T value) { return Result(std::move(value), {}, true); }
-    // An empty message still fails; it reads as "unknown error".
-    static Result Fail(std::string error) {
-        return Result(T{}, error.empty() ? std::string("unknown error") : std::move(error), false);
-    }
-
-    [[nodiscard]] bool IsOk() const { return ok_; }
-    explicit operator bool() const { return ok_; }
-    [[nodiscard]] T& Value() { return value_; }
-    [[nodiscard]] const T& Value() const { return value_; }
-    [[nodiscard]] const std::string& Error() const { return error_; }
-
-private:
-    Result(T value, std::string error, bool ok) : value_(std::move(value)), error_(std::move(error)), ok_(ok) {}
-    T value_;
-    std::string error_;
-    bool ok_;
-};
+// The engine's one result type, also reached as render::Result.
+using ::engine::Result;
 
 }  // namespace engine::render

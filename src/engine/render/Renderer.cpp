@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -206,7 +206,7 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::Submit(const MeshDraw& draw) {
-    assert(draw.mesh != nullptr && "a mesh draw needs a mesh");
+    VERDANT_ASSERT(draw.mesh != nullptr, "a mesh draw needs a mesh");
     if (draw.material == nullptr || draw.material->GetShader() == nullptr) return;
     const Bounds& b = draw.mesh->LocalBounds();
     const glm::vec3 center(draw.localToWorld * glm::vec4(b.Center(), 1.0f));
@@ -223,7 +223,7 @@ void Renderer::SubmitParticles(const ParticleSystem& system, const Material* mat
 }
 
 void Renderer::SubmitUi(std::span<const QuadVertex> vertices, TextureId texture, const Material* material) {
-    assert(vertices.size() % 4 == 0 && "UI quads are four vertices each");
+    VERDANT_ASSERT(vertices.size() % 4 == 0, "UI quads are four vertices each");
     if (vertices.empty()) return;
     if (material == nullptr) material = uiMaterial_.get();
     const auto first = static_cast<std::uint32_t>(uiVertices_.size());

@@ -1,7 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include <cassert>
+#include "engine/Assert.h"
 #include <cmath>
 
 #include "engine/Log.h"
@@ -63,7 +63,7 @@ TweenManager::~TweenManager() {
 }
 
 TweenManager& TweenManager::Current() {
-    assert(current && "no TweenManager is running: construct one with the engine");
+    VERDANT_ASSERT(current, "no TweenManager is running: construct one with the engine");
     return *current;
 }
 

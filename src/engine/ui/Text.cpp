@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include <cassert>
+#include "engine/Assert.h"
 
 namespace engine {
 
@@ -46,7 +46,7 @@ const Text::Shaped& Text::Shape(const IFontMetrics& fonts, float pixelSize) cons
 }
 
 void Text::AppendDrawItems(const UiGraphicContext& context, UiDrawList& out) const {
-    assert(context.fonts && "text layout needs font metrics");
+    VERDANT_ASSERT(context.fonts, "text layout needs font metrics");
     if (text.empty()) return;
     UiDrawItem item;
     FillCommon(context, item);
