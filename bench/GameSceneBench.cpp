@@ -78,7 +78,7 @@ struct HeadlessGame {
 
     bool Load() {
         if (!error.empty()) return false;
-        const engine::AssetFolder content(VERDANT_DEFAULT_ASSET_DIR);
+        const engine::AssetFolder content(VERDANT_BENCH_ASSET_DIR);
         if (engine::DataResult loaded = content.LoadContent(loader, engine); !loaded) {
             error = loaded.Message();
             return false;

@@ -206,7 +206,7 @@ int Application::StartUp() {
     Analytics::SetEventsFile(dataDir->File(Analytics::kEventsFileName));
 
     engine::SettingsStore::OpenResult opened =
-        engine::SettingsStore::Open(dataDir->File(engine::SettingsStore::FileName));
+        engine::SettingsStore::OpenToPlay(dataDir->File(engine::SettingsStore::FileName));
     if (!opened) return Fail(opened.error);
     store.emplace(std::move(*opened.store));
 

@@ -26,13 +26,13 @@ constexpr float kReportEvery = 10.0f;
 
 float GroundDistance(engine::Vector3 a, engine::Vector3 b) { return glm::length(engine::Vector2(a.x - b.x, a.z - b.z)); }
 
-// The playing area: the collider of the scene's "Ground" object, else a
+// The playing area: the collider of the scene's "Field" object, else a
 // square of 10 units around the origin.
 void LevelArea(engine::Vector3& centre, engine::Vector2& halfSize) {
     centre = engine::Vector3(0.0f);
     halfSize = engine::Vector2(10.0f);
     for (engine::BoxCollider* ground : engine::FindObjectsOfType<engine::BoxCollider>()) {
-        if (ground->GetGameObject()->GetName() != "Ground") continue;
+        if (ground->GetGameObject()->GetName() != "Field") continue;
         const engine::Transform* t = ground->GetTransform();
         const engine::Vector3 scale = t->GetLossyScale();
         const engine::Vector3 size = ground->GetSize();

@@ -6,8 +6,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <limits>
+#include <system_error>
 #include <utility>
+
+#include <sys/statvfs.h>
 
 namespace engine {
 namespace {
@@ -70,6 +76,105 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& 
     return value;
 }
 
+// Free bytes for this user on the file system holding `folder`.
+std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::uint64_t{info.f_bavail} * info.f_frsize;
+}
+
+bool ReadOnlyFileSystem(const std::filesystem::path& folder) {
+    struct statvfs info {};
+    return ::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+// The last failure on `db` in words a player can act on, with SQLite's own
+// text in brackets: a full disk and a read-only file system read as such,
+// not as "disk I/O error".
+std::string Failure(sqlite3* db, const std::filesystem::path& file, const std::string& sqliteText) {
+    if (db == nullptr) {
+        return "out of memory";
+    }
+    const int code = sqlite3_errcode(db) & 0xff;
+    const int system = sqlite3_system_errno(db);
+    const std::filesystem::path folder = file.parent_path();
+    const std::optional<std::uint64_t> free = FreeBytes(folder);
+    if (code == SQLITE_FULL || system == ENOSPC || free == std::uint64_t{0}) {
+        return fmt::format("the disk is full{} ({}); free some space and start again",
+                           free ? fmt::format(", {} KiB free", *free / 1024) : std::string(), sqliteText);
+    }
+    if (system == EROFS || ReadOnlyFileSystem(folder)) {
+        return fmt::format("its file system is mounted read-only ({}); pass --data-dir with a writable folder",
+                           sqliteText);
+    }
+    if (code == SQLITE_READONLY || system == EACCES || system == EPERM) {
+        return fmt::format("permission denied ({}); the game needs to write the file and its folder", sqliteText);
+    }
+    return sqliteText;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// The files SQLite keeps beside a database.
+constexpr std::string_view sideFiles[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+// Renames `file` and its side files to `<file>.<label>-<UTC time>` (and a
+// number when that is taken), all or none. The new name, or empty with
+// `error` set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view label, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string base = fmt::format("{}.{}-{}", file.string(), label, UtcStamp());
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(target, ec).type() != fs::file_type::not_found; ++n) {
+        target = fmt::format("{}-{}", base, n);
+    }
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    auto undo = [&] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            std::error_code ignored;
+            fs::rename(it->second, it->first, ignored);
+        }
+    };
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = fmt::format("cannot move it to {}: {}", target.string(), ec.message());
+        return {};
+    }
+    moved.emplace_back(file, target);
+    // A side file left behind would be read as the fresh store's own.
+    for (const std::string_view side : sideFiles) {
+        const fs::path from = WithSuffix(file, side);
+        if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) {
+            continue;
+        }
+        const fs::path to = WithSuffix(target, side);
+        fs::rename(from, to, ec);
+        if (ec) {
+            error = fmt::format("cannot move {} to {}: {}", from.string(), to.string(), ec.message());
+            undo();
+            return {};
+        }
+        moved.emplace_back(from, to);
+    }
+    return target;
+}
+
 const char* TypeName(int type) {
     switch (type) {
     case SQLITE_FLOAT:
@@ -102,19 +207,66 @@ bool StepDone(sqlite3_stmt* statement, std::string& error) {
 } // namespace
 
 SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool hadWal = fs::symlink_status(WithSuffix(file, "-wal"), ec).type() != fs::file_type::not_found;
+    const bool hadShm = fs::symlink_status(WithSuffix(file, "-shm"), ec).type() != fs::file_type::not_found;
+    OpenResult opened = OpenFile(file);
+    if (!opened) {
+        // The refused file is left as it was: an empty log and an index that
+        // opening it made go again (closed without a checkpoint, see OpenFile).
+        const fs::path wal = WithSuffix(file, "-wal");
+        if (!hadWal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) {
+            fs::remove(wal, ec);
+        }
+        if (!hadShm && !fs::exists(wal, ec)) {
+            fs::remove(WithSuffix(file, "-shm"), ec);
+        }
+    }
+    return opened;
+}
+
+SettingsStore::OpenResult SettingsStore::OpenFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     SettingsStore store;
     store.path_ = file;
-    auto fail = [&](std::string_view problem) {
+    using Problem = OpenResult::Problem;
+    auto fail = [&](Problem problem, std::string cause) {
         // Not logged: the caller says it, once.
-        return OpenResult{std::nullopt, fmt::format("settings database {}: {}", name, problem)};
+        OpenResult result;
+        const bool untouched = problem == Problem::Damaged || problem == Problem::Foreign || problem == Problem::Newer;
+        result.error = fmt::format("settings database {}: {}{}", name, cause, untouched ? "; it was left as it is" : "");
+        result.problem = problem;
+        result.cause = std::move(cause);
+        return result;
     };
+    auto failure = [&](std::string_view what, const std::string& sqliteText) {
+        const int code = store.db_ != nullptr ? sqlite3_errcode(store.db_) & 0xff : SQLITE_NOMEM;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            return fail(Problem::Damaged, fmt::format("damaged ({})", sqliteText));
+        }
+        return fail(Problem::Other, fmt::format("{}: {}", what, Failure(store.db_, file, sqliteText)));
+    };
+
+    // SQLite would say only "unable to open database file".
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) {
+        return fail(Problem::Other, "it is a folder, not a file; move the folder away and the game starts a fresh "
+                                    "store there");
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return fail(Problem::Other, "it is not a regular file; move it away and the game starts a fresh store there");
+    }
 
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
     if (sqlite3_open_v2(name.c_str(), &store.db_, flags, nullptr) != SQLITE_OK) {
-        return fail(fmt::format("cannot open it: {}", ErrorText(store.db_)));
+        return failure("cannot open it", ErrorText(store.db_));
     }
     sqlite3_busy_timeout(store.db_, busyTimeoutMs);
+    // Closing a refused file must neither checkpoint its log into it nor
+    // delete the log.
+    sqlite3_db_config(store.db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything up to the schema check only reads, so a file that is not
     // ours is refused before a byte of it changes.
@@ -123,15 +275,15 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     if (!check) {
         const int code = sqlite3_errcode(store.db_) & 0xff; // primary code
         if (code == SQLITE_NOTADB) {
-            return fail("not an SQLite database; it was left as it is");
+            return fail(Problem::Damaged, "not an SQLite database");
         }
         if (code == SQLITE_CORRUPT) {
-            return fail(fmt::format("damaged ({}); it was left as it is", error));
+            return fail(Problem::Damaged, fmt::format("damaged ({})", error));
         }
-        return fail(fmt::format("cannot read it: {}", error));
+        return failure("cannot read it", error);
     }
     if (*check != "ok") {
-        return fail(fmt::format("damaged ({}); it was left as it is", *check));
+        return fail(Problem::Damaged, fmt::format("damaged ({})", *check));
     }
     const auto appId = QueryInt(store.db_, "PRAGMA application_id", error);
     const auto version = QueryInt(store.db_, "PRAGMA user_version", error);
@@ -140,22 +292,21 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     const auto ourTable =
         QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", error);
     if (!appId || !version || !otherTables || !ourTable) {
-        return fail(fmt::format("cannot read it: {}", error));
+        return failure("cannot read it", error);
     }
     if (*appId != applicationId && (*appId != 0 || *otherTables != 0)) {
-        return fail("not a Verdant settings database (it belongs to another program); it was left as it is");
+        return fail(Problem::Foreign, "not a Verdant settings database (it belongs to another program)");
     }
     if (*version > schemaVersion) {
-        return fail(fmt::format("made by a newer version of Verdant (schema {}, this one reads {}); it was left as "
-                                "it is",
-                                *version, schemaVersion));
+        return fail(Problem::Newer, fmt::format("made by a newer version of Verdant (schema {}, this one reads {})",
+                                                *version, schemaVersion));
     }
 
     // WAL: readers never block the commit, and a commit is one append to the
     // log that a kill cannot tear. NORMAL: see the class comment.
     const std::optional<std::string> mode = QueryText(store.db_, "PRAGMA journal_mode = WAL", error);
     if (!mode) {
-        return fail(fmt::format("cannot switch it to WAL: {}", error));
+        return failure("cannot switch it to WAL", error);
     }
     if (*mode != "wal") {
         // Still one atomic transaction per commit, through a rollback journal.
@@ -163,7 +314,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     }
     if (std::string problem = Exec(store.db_, "PRAGMA synchronous = NORMAL; PRAGMA trusted_schema = OFF");
         !problem.empty()) {
-        return fail(problem);
+        return failure("cannot set it up", problem);
     }
     const std::string schema = fmt::format("BEGIN IMMEDIATE;"
                                            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
@@ -173,13 +324,14 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
                                            applicationId, schemaVersion);
     const bool setUp = *appId == applicationId && *version == schemaVersion && *ourTable == 1;
     if (std::string problem = setUp ? std::string() : Exec(store.db_, schema.c_str()); !problem.empty()) {
+        OpenResult failed = failure("cannot set it up", problem);
         Exec(store.db_, "ROLLBACK");
-        return fail(fmt::format("cannot set it up: {}", problem));
+        return failed;
     }
 
     sqlite3_stmt* rows = nullptr;
     if (sqlite3_prepare_v2(store.db_, "SELECT key, value FROM settings", -1, &rows, nullptr) != SQLITE_OK) {
-        return fail(fmt::format("its settings table has another shape: {}", ErrorText(store.db_)));
+        return fail(Problem::Other, fmt::format("its settings table has another shape: {}", ErrorText(store.db_)));
     }
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
@@ -211,7 +363,7 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     }
     sqlite3_finalize(rows);
     if (rc != SQLITE_DONE) {
-        return fail(fmt::format("cannot read its settings: {}", ErrorText(store.db_)));
+        return failure("cannot read its settings", ErrorText(store.db_));
     }
 
     // Keys and values are always bound, never part of the SQL text.
@@ -226,10 +378,63 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     };
     for (const auto& [target, sql] : statements) {
         if (sqlite3_prepare_v3(store.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr) != SQLITE_OK) {
-            return fail(fmt::format("cannot prepare \"{}\": {}", sql, ErrorText(store.db_)));
+            return fail(Problem::Other, fmt::format("cannot prepare \"{}\": {}", sql, ErrorText(store.db_)));
         }
     }
+    sqlite3_db_config(store.db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult{std::move(store), {}};
+}
+
+SettingsStore::OpenResult SettingsStore::OpenToPlay(const std::filesystem::path& file) {
+    using Problem = OpenResult::Problem;
+    OpenResult opened = Open(file);
+    if (!opened && (opened.problem == Problem::Damaged || opened.problem == Problem::Foreign)) {
+        std::string error;
+        const std::filesystem::path aside =
+            MoveAside(file, opened.problem == Problem::Damaged ? "damaged" : "foreign", error);
+        if (aside.empty()) {
+            opened.error = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
+                                       opened.cause, error);
+            return opened;
+        }
+        Log::Error("settings database {}: {}; it was moved to {} (with its -wal and -shm, if any) and a fresh store "
+                   "is started",
+                   file.string(), opened.cause, aside.string());
+        opened = Open(file);
+    }
+    if (!opened) {
+        return opened;
+    }
+    if (std::string problem = opened.store->CheckWritable(); !problem.empty()) {
+        OpenResult refused;
+        refused.error = fmt::format("settings database {}: {}", file.string(), problem);
+        refused.problem = Problem::Other;
+        refused.cause = std::move(problem);
+        return refused;
+    }
+    return opened;
+}
+
+std::string SettingsStore::CheckWritable() {
+    const std::filesystem::path folder = path_.parent_path();
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (ReadOnlyFileSystem(folder)) {
+            return "its file system is mounted read-only, so nothing could be saved; pass --data-dir with a "
+                   "writable folder";
+        }
+        return fmt::format("the file is read-only, so nothing could be saved; make it writable (chmod u+w {})",
+                           path_.string());
+    }
+    // One real write: a full disk shows now, not at the first commit.
+    const std::string probe = fmt::format("BEGIN IMMEDIATE; PRAGMA user_version = {}; COMMIT", schemaVersion);
+    if (std::string error = Exec(db_, probe.c_str()); !error.empty()) {
+        // Another program holding the write lock for a moment is no fault of the store.
+        const bool busy = (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
+        std::string described = busy ? std::string() : Failure(db_, path_, error);
+        Exec(db_, "ROLLBACK");
+        return described.empty() ? std::string() : fmt::format("it cannot be written: {}", described);
+    }
+    return {};
 }
 
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept { MoveFrom(other); }

@@ -46,6 +46,15 @@ public:
     // is set or deleted, and DescribeUnread / CopyValue reach them.
     static OpenResult Open(const std::filesystem::path& file);
 
+    // Open() for the game itself, which must be able to play on and to
+    // write: a damaged file or another program's database is moved aside
+    // (with its -wal and -shm) to "<file>.damaged-<UTC time>" or
+    // "<file>.foreign-<UTC time>", one error line says where, and a fresh
+    // store is opened in its place. A store that cannot be written (the file
+    // or its file system read-only, the disk full) is refused at once with
+    // an error saying which, rather than at the first commit.
+    static OpenResult OpenToPlay(const std::filesystem::path& file);
+
     SettingsStore(SettingsStore&& other) noexcept;
     SettingsStore& operator=(SettingsStore&& other) noexcept;
     SettingsStore(const SettingsStore&) = delete;
@@ -115,6 +124,9 @@ private:
     };
 
     SettingsStore() = default;
+    static OpenResult OpenFile(const std::filesystem::path& file);
+    // Empty when a write reaches the disk; else why it cannot.
+    [[nodiscard]] std::string CheckWritable();
     bool Commit();
     void MarkDirty(std::string_view key);
     void ForgetUnread(std::string_view key);
@@ -143,8 +155,19 @@ private:
 
 // What Open() gives: the object, or the reason it could not be had.
 struct [[nodiscard]] SettingsStore::OpenResult {
+    // What kind of failure it was, for a caller that can do something about it.
+    enum class Problem {
+        None,
+        Damaged,  // not an SQLite database, or a corrupt one
+        Foreign,  // some other program's database
+        Newer,    // made by a newer version of the game
+        Other,    // cannot be opened, read or written (named in `error`)
+    };
+
     std::optional<SettingsStore> store; // set on success
     std::string error;                  // on failure: what is wrong, naming the file
+    Problem problem = Problem::None;
+    std::string cause;                  // on failure: `error` without the file's name
     explicit operator bool() const { return store.has_value(); }
 };
 

@@ -39,7 +39,7 @@ bool PlayerDataInstaller::SaveIfChanged() {
 }
 
 void PlayerDataInstaller::OnApplicationQuit() {
-    if (SaveIfChanged()) engine::Log::Info("the player record changed since its last save: saved at quit");
+    if (SaveIfChanged()) engine::Log::Info("the player record had changes not saved yet: saved at quit");
 }
 
 void PlayerDataInstaller::OnApplicationFocus(bool focused) {

@@ -89,6 +89,24 @@ TEST(DumpSaveBinary, ADataFolderThatIsAFileIsAnError) {
         << run.err;
 }
 
+// The game would move such a file aside; a dump only names it.
+TEST(DumpSaveBinary, ADamagedSettingsFileIsNamedAndLeftWhereItIs) {
+    verdant::test::ScratchDir dir;
+    std::ofstream(dir / "settings.sqlite3") << "not a database";
+    const auto run = DumpSave(dir.Path());
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("verdant: settings database " + (dir / "settings.sqlite3").string() +
+                           ": not an SQLite database; it was left as it is"),
+              std::string::npos)
+        << run.err;
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().starts_with("settings.sqlite3")) ++files;
+    EXPECT_EQ(files, 1u) << "nothing moved, nothing made beside it";
+}
+
 TEST(DumpSaveBinary, TakesNoValue) {
     const auto run = ChildProcess::Run(VERDANT_BINARY, {"--dump-save=yes"});
     EXPECT_EQ(run.exitCode, 2);

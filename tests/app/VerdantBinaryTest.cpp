@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "support/ChildProcess.h"
@@ -133,6 +134,42 @@ TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
     ASSERT_EQ(named.size(), 1u) << "a start-up failure is said once\n" << run.err;
     EXPECT_TRUE(named[0].starts_with("verdant: ")) << named[0];
     EXPECT_FALSE(fs::exists(dir / "settings.sqlite3")) << "nothing of the folder is touched";
+}
+
+// A player whose settings file got damaged plays on; the old file is kept
+// beside the fresh one and the log says where.
+TEST(VerdantBinary, ADamagedSettingsFileIsMovedAsideAndTheGamePlaysOn) {
+    ScratchDir dir;
+    Write(dir / "settings.sqlite3", "this is not a database at all\n");
+    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().starts_with("settings.sqlite3.damaged-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u) << run.err;
+    std::ifstream in(aside[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "this is not a database at all\n");
+    EXPECT_NE(run.err.find("not an SQLite database; it was moved to " + aside[0].string()), std::string::npos)
+        << run.err;
+    EXPECT_EQ(IntegrityCheck(dir / "settings.sqlite3"), "ok");
+}
+
+TEST(VerdantBinary, AFolderInPlaceOfTheSettingsFileIsNamedOnce) {
+    ScratchDir dir;
+    fs::create_directory(dir / "settings.sqlite3");
+    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    ASSERT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = Lines(run.err);
+    std::vector<std::string> named;
+    for (const std::string& line : lines)
+        if (line.find("settings.sqlite3") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 1u) << run.err;
+    EXPECT_EQ(named[0], "verdant: settings database " + (dir / "settings.sqlite3").string() +
+                            ": it is a folder, not a file; move the folder away and the game starts a fresh store "
+                            "there");
+    EXPECT_TRUE(fs::is_directory(dir / "settings.sqlite3"));
 }
 
 // Ctrl-C, a kill and a closed terminal all end the game with the quit-time

@@ -6,13 +6,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using verdant::test::ScratchDir;
 
@@ -397,6 +406,9 @@ struct BadFileCase {
     void (*make)(const fs::path& file);
     const char* expected;                       // part of the error
     const char* relative = "settings.sqlite3";  // where the file is, in a fresh folder
+    // What OpenToPlay does with it: moved aside under this label, or (empty)
+    // refused like Open.
+    const char* movedAs = "";
 };
 
 class SettingsStoreBadFileTest : public testing::TestWithParam<BadFileCase> {};
@@ -419,13 +431,78 @@ TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
     }
 }
 
+// The files in `dir` whose names begin with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    if (!fs::is_directory(dir)) {
+        return found;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The game plays on: a damaged or foreign file is kept under a name that says
+// so and when, and a fresh store takes its place; anything else is refused.
+TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndStartsAfresh) {
+    ScratchDir dir;
+    const fs::path file = dir / GetParam().relative;
+    GetParam().make(file);
+    const bool isFile = fs::is_regular_file(file);
+    const std::string before = isFile ? ReadBytes(file) : std::string();
+    const std::string label = GetParam().movedAs;
+
+    LogCapture log;
+    SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
+    if (label.empty()) {
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.error.find(GetParam().expected), std::string::npos) << opened.error;
+        if (isFile) {
+            EXPECT_EQ(ReadBytes(file), before);
+        }
+        EXPECT_EQ(FilesStartingWith(file.parent_path(), "settings.sqlite3.").size(), 0u);
+        return;
+    }
+    ASSERT_TRUE(opened) << opened.error;
+    std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "settings.sqlite3." + label + "-");
+    std::erase_if(aside, [](const fs::path& path) {
+        return path.string().ends_with("-wal") || path.string().ends_with("-shm");
+    });
+    ASSERT_EQ(aside.size(), 1u);
+    // settings.sqlite3.<label>-YYYYMMDDTHHMMSSZ
+    const std::string stamp = aside[0].filename().string().substr(("settings.sqlite3." + label + "-").size());
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    EXPECT_TRUE(stamp.size() == 16 && stamp[8] == 'T' && stamp[15] == 'Z' &&
+                std::all_of(stamp.begin(), stamp.begin() + 8, digit) &&
+                std::all_of(stamp.begin() + 9, stamp.begin() + 15, digit))
+        << aside[0];
+    EXPECT_EQ(ReadBytes(aside[0]), before) << "kept as it was";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(GetParam().expected), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("moved to " + aside[0].string()), std::string::npos) << log.Lines()[0].text;
+
+    // A fresh, working store.
+    EXPECT_FALSE(opened.store->HasKey("key0"));
+    opened.store->SetString("after", "fresh");
+    ASSERT_TRUE(opened.store->CommitNow());
+    opened.store.reset();
+    SettingsStore::OpenResult again = SettingsStore::Open(file);
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(again.store->GetString("after"), "fresh");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsStoreBadFileTest,
     testing::Values(BadFileCase{"Text",
                                 [](const fs::path& f) {
                                     std::ofstream(f) << "this is a saved game from some other time, not a database\n";
                                 },
-                                "not an SQLite database"},
+                                "not an SQLite database", "settings.sqlite3", "damaged"},
                     BadFileCase{"Bytes",
                                 [](const fs::path& f) {
                                     std::ofstream out(f, std::ios::binary);
@@ -433,16 +510,198 @@ INSTANTIATE_TEST_SUITE_P(
                                         out.put(static_cast<char>((i * 7919) & 0xff));
                                     }
                                 },
-                                "not an SQLite database"},
+                                "not an SQLite database", "settings.sqlite3", "damaged"},
                     BadFileCase{"OtherProgram",
                                 [](const fs::path& f) {
                                     RawDb(f).Exec("CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('ann')");
                                 },
-                                "another program"},
-                    BadFileCase{"Truncated", WriteTruncatedStore, "damaged"},
-                    BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot"},
+                                "another program", "settings.sqlite3", "foreign"},
+                    BadFileCase{"Truncated", WriteTruncatedStore, "damaged", "settings.sqlite3", "damaged"},
+                    BadFileCase{"NewerSchema",
+                                [](const fs::path& f) {
+                                    { SettingsStore::OpenResult made = SettingsStore::Open(f); }
+                                    RawDb(f).Exec("PRAGMA user_version = 2");
+                                },
+                                "made by a newer version of Verdant"},
+                    BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); },
+                                "it is a folder, not a file"},
                     BadFileCase{"MissingFolder", [](const fs::path&) {}, "cannot open", "missing/settings.sqlite3"}),
     [](const testing::TestParamInfo<BadFileCase>& param) { return std::string(param.param.name); });
+
+// The log and its index beside a damaged file belong to it: they go with it,
+// so the fresh store never reads them, and a second move in the same second
+// gets a name of its own.
+TEST(SettingsStoreMoveAside, TheWalAndShmGoWithTheFileUnderNamesOfTheirOwn) {
+    ScratchDir dir;
+    const fs::path file = dir / SettingsStore::FileName;
+    std::vector<fs::path> moved;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::ofstream(file) << "garbage " << round;
+        std::ofstream(file.string() + "-wal") << "its log " << round;
+        std::ofstream(file.string() + "-shm") << "its index " << round;
+        LogCapture log;
+        SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
+        ASSERT_TRUE(opened) << opened.error;
+        const std::vector<fs::path> all = FilesStartingWith(dir.Path(), "settings.sqlite3.damaged-");
+        std::vector<fs::path> mains;
+        for (const fs::path& path : all) {
+            if (!path.string().ends_with("-wal") && !path.string().ends_with("-shm")) {
+                mains.push_back(path);
+            }
+        }
+        ASSERT_EQ(mains.size(), static_cast<std::size_t>(round + 1));
+        const auto fresh = std::find_if(mains.begin(), mains.end(), [&](const fs::path& path) {
+            return std::find(moved.begin(), moved.end(), path) == moved.end();
+        });
+        ASSERT_NE(fresh, mains.end());
+        moved.push_back(*fresh);
+        EXPECT_EQ(ReadBytes(*fresh), "garbage " + std::to_string(round));
+        EXPECT_EQ(ReadBytes(fresh->string() + "-wal"), "its log " + std::to_string(round));
+        // The -shm is only an index of the log, which SQLite rebuilds when it looks.
+        EXPECT_TRUE(fs::exists(fresh->string() + "-shm"));
+        EXPECT_EQ(all.size(), mains.size() * 3);
+        opened.store->SetInt("round", round);
+        ASSERT_TRUE(opened.store->CommitNow());
+        opened.store.reset();
+        ASSERT_TRUE(fs::exists(file));
+        RawDb raw(file);
+        EXPECT_EQ(raw.Row("round"), std::make_pair(std::string("integer"), std::to_string(round)));
+        EXPECT_EQ(raw.Column("SELECT count(*) FROM settings"), std::vector<std::string>{"1"});
+    }
+    EXPECT_NE(moved[0], moved[1]);
+    // --dump-save opens with Open, which moves nothing.
+    std::ofstream(file) << "garbage again";
+    EXPECT_FALSE(SettingsStore::Open(file));
+    EXPECT_EQ(ReadBytes(file), "garbage again");
+}
+
+// Runs `body` in a child process of its own (so that it may change its user
+// or its mounts); gives its exit code and the text it set.
+std::pair<int, std::string> InChild(const std::function<int(std::string&)>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return {-1, "no pipe"};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string text;
+        const int code = body(text);
+        [[maybe_unused]] const ssize_t written = ::write(fds[1], text.data(), text.size());
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+constexpr int kCannotSetUp = 77;
+
+// Opens to play; 0 with the store's error when refused as expected, 1 when it opened.
+int RefusedToPlay(const fs::path& file, std::string& text) {
+    SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
+    text = opened ? "it opened" : opened.error;
+    return opened ? 1 : 0;
+}
+
+void MakeStore(const fs::path& file) {
+    SettingsStore::OpenResult made = SettingsStore::Open(file);
+    ASSERT_TRUE(made) << made.error;
+    made.store->SetString("saveKey", "progress");
+    ASSERT_TRUE(made.store->CommitNow());
+}
+
+// Found when the game starts, not at its first commit a quarter of a second
+// into play.
+TEST(SettingsStoreUnwritable, AReadOnlyFileIsNamedAtStartUp) {
+    ScratchDir dir;
+    const fs::path file = dir / SettingsStore::FileName;
+    MakeStore(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::all);
+    const auto [code, text] = InChild([&](std::string& out) {
+        // root may write any file: the check runs as an ordinary user.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            out = "cannot become nobody";
+            return kCannotSetUp;
+        }
+        return RefusedToPlay(file, out);
+    });
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("the file is read-only"), std::string::npos) << text;
+}
+
+// A tmpfs of its own in a mount namespace of its own, so that nothing of it
+// outlives the child; the test is skipped where mounting is not allowed.
+std::pair<int, std::string> OnASmallFileSystem(const fs::path& mountPoint,
+                                               const std::function<int(std::string&)>& body) {
+    return InChild([&](std::string& out) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("verdant-test", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0) {
+            out = std::string("cannot mount a file system here: ") + std::strerror(errno);
+            return kCannotSetUp;
+        }
+        return body(out);
+    });
+}
+
+TEST(SettingsStoreUnwritable, AFullDiskIsNamedAtStartUp) {
+    ScratchDir dir;
+    const fs::path folder = dir / "small";
+    fs::create_directory(folder);
+    const fs::path file = folder / SettingsStore::FileName;
+    const auto [code, text] = OnASmallFileSystem(folder, [&](std::string& out) {
+        MakeStore(file);
+        // Fill every last block.
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            filler.flush();
+        }
+        filler.close();
+        for (int size = 2048; size > 0; size /= 2) {
+            std::ofstream more(folder / ("more" + std::to_string(size)), std::ios::binary);
+            more.write(block.data(), size);
+        }
+        return RefusedToPlay(file, out);
+    });
+    if (code == kCannotSetUp) {
+        GTEST_SKIP() << text;
+    }
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("the disk is full"), std::string::npos) << text;
+}
+
+TEST(SettingsStoreUnwritable, AReadOnlyFileSystemIsNamedAtStartUp) {
+    ScratchDir dir;
+    const fs::path folder = dir / "small";
+    fs::create_directory(folder);
+    const fs::path file = folder / SettingsStore::FileName;
+    const auto [code, text] = OnASmallFileSystem(folder, [&](std::string& out) {
+        MakeStore(file);
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            out = std::string("cannot remount read-only: ") + std::strerror(errno);
+            return kCannotSetUp;
+        }
+        return RefusedToPlay(file, out);
+    });
+    if (code == kCannotSetUp) {
+        GTEST_SKIP() << text;
+    }
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("mounted read-only"), std::string::npos) << text;
+}
 
 }  // namespace
 }  // namespace engine

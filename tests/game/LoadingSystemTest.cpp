@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "GameScene.h"
+#include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
+#include "drawing/GrassController.h"
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
@@ -148,6 +150,9 @@ TEST_F(LoadingSystemTest, GameDataReferencesTheScenesObjects) {
     EXPECT_NE(game->upgradeComponent.Get(), nullptr);
     EXPECT_EQ(game->mapComponent.Get(), engine::FindObjectOfType<MapComponent>());
     EXPECT_NE(game->mapComponent.Get(), nullptr);
+    ASSERT_NE(game->grassController.Get(), nullptr);
+    EXPECT_EQ(game->grassController.Get(), engine::FindObjectOfType<GrassController>());
+    EXPECT_EQ(game->factoryComponent.Get(), engine::FindObjectOfType<FactoryComponent>());
     EXPECT_EQ(game->levelComponent.Get(), nullptr) << "the levels system sets that one";
 }
 
@@ -167,6 +172,7 @@ TEST_F(LoadingSystemTest, ASceneWithoutAMapZoneLeavesOnlyThatReferenceEmpty) {
     EXPECT_NE(game->playerComponent.Get(), nullptr);
     EXPECT_NE(game->tutorialArrowComponent.Get(), nullptr);
     EXPECT_NE(game->upgradeComponent.Get(), nullptr);
+    EXPECT_NE(game->grassController.Get(), nullptr);
 }
 
 TEST_F(LoadingSystemTest, ItRunsBeforeEveryOtherSystem) {

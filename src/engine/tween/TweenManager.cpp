@@ -234,7 +234,7 @@ float TweenManager::Advance(uint32_t index, float dt) {
         const float toEnd = n.duration - n.position;
         if (remaining < toEnd) {
             n.position += remaining;
-            if (!Render(index)) {
+            if (!Pose(index)) {
                 KillNode(index);
                 return 0.0f;
             }
@@ -245,7 +245,7 @@ float TweenManager::Advance(uint32_t index, float dt) {
         // rest into the next loop (or hand it back).
         remaining -= std::max(0.0f, toEnd);
         n.position = n.duration;
-        if (!Render(index)) {
+        if (!Pose(index)) {
             KillNode(index);
             return 0.0f;
         }
@@ -287,7 +287,7 @@ void TweenManager::CompleteNow(uint32_t index) {
     }
     if (n.loops >= 0) n.loopIndex = std::max(n.loopIndex, n.loops - 1);
     n.position = n.duration;
-    if (!Render(index)) {
+    if (!Pose(index)) {
         KillNode(index);
         return;
     }
@@ -358,7 +358,7 @@ bool TweenManager::StartNode(uint32_t index) {
     return true;
 }
 
-bool TweenManager::Render(uint32_t index) {
+bool TweenManager::Pose(uint32_t index) {
     Node& n = At(index);
     if (n.kind == Kind::Callback) return true;
     const float p = n.duration > 0.0f ? std::clamp(n.position / n.duration, 0.0f, 1.0f) : 1.0f;
@@ -507,7 +507,7 @@ bool TweenManager::GotoChild(uint32_t c, float local, bool forward) {
     n.loopIndex = loop;
     n.position = p * n.duration;
     n.applied = local;
-    if (!Render(c)) return false;
+    if (!Pose(c)) return false;
     Node& after = At(c);
     if (after.hasUpdate && !Fire(c, Hook::Update)) return false;
     if (!forward) return true;

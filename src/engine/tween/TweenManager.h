@@ -172,7 +172,7 @@ private:
     // Reads start values (tweeners) or locks the sequence. False when the target is gone.
     bool StartNode(uint32_t index);
     // Puts the node at loop `loopIndex`, `position` seconds into it. False when a target is gone.
-    bool Render(uint32_t index);
+    bool Pose(uint32_t index);
     bool ApplyTweener(uint32_t index, float eased, int incrementalLoops);
     // Moves a sequence's children from its timeline time to `to`.
     bool WalkSequence(uint32_t index, float to);
