@@ -85,24 +85,22 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-bare=("$out/bare-window" "$frames")
-game() { echo "$build/verdant" --scene "$1" --frames "$frames" --seed 1 --data-dir "$scratch/data-$1"; }
-
 names=(bare)
 for s in "${scenes[@]}"; do names+=("scene$s"); done
-command_of() {
-  if [ "$1" = bare ]; then echo "${bare[@]}"; else game "${1#scene}"; fi
+run_one() {
+  if [ "$1" = bare ]; then
+    measure "$out/bare-window" "$frames"
+  else
+    local s=${1#scene}
+    measure "$build/verdant" --scene "$s" --frames "$frames" --seed 1 --data-dir "$scratch/data-$s"
+  fi
 }
 
 for name in "${names[@]}"; do
-  # shellcheck disable=SC2046
-  measure $(command_of "$name") >/dev/null  # warms the file cache and the data folder
+  run_one "$name" >/dev/null  # warms the file cache and the data folder
 done
 for ((i = 0; i < runs; ++i)); do
-  for name in "${names[@]}"; do
-    # shellcheck disable=SC2046
-    measure $(command_of "$name") >>"$scratch/$name.txt"
-  done
+  for name in "${names[@]}"; do run_one "$name" >>"$scratch/$name.txt"; done
 done
 
 stat() {  # name column -> median

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/Autoplay.h"
+#include "app/AutoplayGrass.h"
 #include "app/HeadlessDriver.h"
 #include "app/WindowDriver.h"
 #include "framework/DebugOverlay.h"
@@ -238,7 +239,12 @@ int Application::StartUp() {
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     std::string error;
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
-    if (options.autoplay) autoplay = std::make_unique<Autoplay>();
+    if (options.autoplay) {
+        autoplay = std::make_unique<Autoplay>();
+        // The core loop first: rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
+        autoplay->AddGoal(std::make_unique<LayGrassGoal>());
+    }
     return kExitOk;
 }
 

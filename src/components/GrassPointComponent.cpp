@@ -6,5 +6,11 @@ VERDANT_DEFINE(GrassPointComponent) {
         .Field("Filled", &GrassPointComponent::filled)
         .Property("Index", &GrassPointComponent::Index, &GrassPointComponent::SetIndex)
         .Property("ComplexityLevel", &GrassPointComponent::ComplexityLevel, &GrassPointComponent::SetComplexityLevel)
+        .Field("marker", &GrassPointComponent::marker)
         .Property("Filled", &GrassPointComponent::Filled, &GrassPointComponent::SetFilled);
+}
+
+void GrassPointComponent::SetFilled(bool value) {
+    filled = value;
+    if (engine::GameObject* mark = marker.Get()) mark->SetActive(!value);
 }

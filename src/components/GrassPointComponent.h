@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 // One grass point of a level: bare until the roller lays grass on it.
 class GrassPointComponent : public engine::Component {
@@ -18,9 +19,13 @@ class GrassPointComponent : public engine::Component {
     // How hard the point is to lay (set from the level's configuration).
     int32_t ComplexityLevel() const { return complexityLevel; }
     void SetComplexityLevel(int32_t value) { complexityLevel = value; }
-    // Grass has been laid here.
+    // Grass has been laid here. The marker that shows a bare point hides
+    // once it is laid.
     bool Filled() const { return filled; }
-    void SetFilled(bool value) { filled = value; }
+    void SetFilled(bool value);
+
+    // The faint mark that shows the bare point on the soil; may be none.
+    engine::Ref<engine::GameObject> marker;
 
 private:
     int32_t index = 0;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/GrassController.h"
+#include "drawing/IndentActor.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "framework/Bootstrap.h"
@@ -122,4 +124,10 @@ GrassPointComponent* LevelComponent::Point(int32_t key) const {
     return it == grassPointsDict.end() ? nullptr : it->second.Get();
 }
 
-void LevelComponent::StampLaid(GrassPointComponent& /*point*/) {}
+void LevelComponent::StampLaid(GrassPointComponent& point) {
+    Bootstrap* bootstrap = Bootstrap::Instance();
+    GameData* game = bootstrap ? bootstrap->GetGameData() : nullptr;
+    GrassController* controller = game ? game->grassController.Get() : nullptr;
+    IndentActor* actor = controller ? controller->GetIndentActor() : nullptr;
+    if (actor) actor->DrawInPosition(point.GetTransform()->GetPosition(), true);
+}

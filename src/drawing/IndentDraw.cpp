@@ -120,6 +120,16 @@ void IndentDraw::ReleaseDevice() {
     device = nullptr;
 }
 
+void IndentDraw::ResetMask() {
+    engine::RenderModule* module = engine::RenderModule::Current();
+    if (device == nullptr || module == nullptr || !targetTexture.IsValid()) return;
+    if (const engine::TextureAsset* initial = texture.Get()) {
+        device->Copy(module->TextureFor(*initial), targetTexture);
+    } else {
+        device->Clear(targetTexture, {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+}
+
 void IndentDraw::CreateRT() {
     engine::RenderModule* module = engine::RenderModule::Current();
     if (module == nullptr) {

@@ -89,6 +89,10 @@ class IndentDraw : public engine::Component {
     void IndentAt(const engine::RaycastHit& hit);
     void SaveRT();
     void LoadRT();
+    // Back to the initial image (`texture`, else bare soil), keeping the
+    // targets and the current stamp: a new level is painted from its own
+    // saved points only.
+    void ResetMask();
     // The snapshot keys, held: "space" saves, then "w" loads (both in one
     // frame: save first). They act only while the debug inspector is open,
     // since W also steers and would wipe the grass laid since the snapshot.

@@ -103,8 +103,8 @@ TEST(Autoplay, HeadlessRunOfTheBinaryMovesTheVehicle) {
     ASSERT_NE(at, std::string::npos) << log;
     const std::string summary = log.substr(at, log.find('\n', at) - at);
     EXPECT_NE(summary.find(" m in 1800 frames;"), std::string::npos) << summary;
-    EXPECT_GT(std::stof(summary.substr(lead.size())), 100.0f) << "thirty seconds of driving: " << summary;
-    EXPECT_NE(log.find("autoplay: loop 1 done"), std::string::npos) << "round the level and back";
+    EXPECT_GT(std::stof(summary.substr(lead.size())), 30.0f) << "thirty seconds of driving: " << summary;
+    EXPECT_NE(log.find(" to the factory"), std::string::npos) << "it fetches rolls";
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_P(GameScreenshotTest, ShowsTheVehicleBelowTheHudAndTheCoinTopLeft) {
 INSTANTIATE_TEST_SUITE_P(Phones, GameScreenshotTest,
                          ::testing::Values(SizeCase{"Portrait540x960", 540, 960},
                                            SizeCase{"Tall1080x2340", 1080, 2340}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace verdant::test

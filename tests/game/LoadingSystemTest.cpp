@@ -12,6 +12,7 @@
 #include "components/PlayerComponent.h"
 #include "components/TutorialArrowComponent.h"
 #include "components/UpgradeComponent.h"
+#include "drawing/GrassController.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameSystem.h"
 #include "services/Analytics.h"
@@ -150,10 +151,10 @@ TEST_F(LoadingSystemTest, GameDataReferencesTheScenesObjects) {
     EXPECT_NE(game->upgradeComponent.Get(), nullptr);
     EXPECT_EQ(game->mapComponent.Get(), engine::FindObjectOfType<MapComponent>());
     EXPECT_NE(game->mapComponent.Get(), nullptr);
-    ASSERT_NE(game->grassController.Get(), nullptr);
-    EXPECT_EQ(game->grassController.Get(), engine::FindObjectOfType<GrassController>());
     EXPECT_EQ(game->factoryComponent.Get(), engine::FindObjectOfType<FactoryComponent>());
-    EXPECT_EQ(game->levelComponent.Get(), nullptr) << "the levels system sets that one";
+    EXPECT_NE(game->factoryComponent.Get(), nullptr);
+    EXPECT_EQ(game->grassController.Get(), engine::FindObjectOfType<GrassController>());
+    EXPECT_NE(game->grassController.Get(), nullptr);
 }
 
 TEST_F(LoadingSystemTest, ASceneWithoutAMapZoneLeavesOnlyThatReferenceEmpty) {

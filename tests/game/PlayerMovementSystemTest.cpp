@@ -28,6 +28,9 @@ protected:
         std::string error;
         ASSERT_TRUE(scene.Load(error)) << error;
         scene.Frames(3);  // start-up, the states' deferred lists, one layout
+        // The vehicle may move once the first level has slid into place.
+        for (int i = 0; i < 600 && !scene.Game()->canMove; ++i) scene.Frames(1);
+        ASSERT_TRUE(scene.Game()->canMove);
         movement = scene.GetBootstrap()->GetSystem<PlayerMovementSystem>();
         ASSERT_NE(scene.Vehicle(), nullptr);
         body = scene.Vehicle()->PhysicsBody();
