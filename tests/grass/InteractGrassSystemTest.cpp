@@ -2,6 +2,7 @@
 // and the roller's heat and spin.
 
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include <string>
 #include <vector>
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ComplexityCase{"OneAbove", 0, 1, 0.8f, 1.0f},
                     ComplexityCase{"TwoAbove", 2, 4, 0.5f, 2.0f},
                     ComplexityCase{"BeyondTheTableUsesItsLastEntry", 0, 9, 0.3f, 3.0f}),
-    [](const testing::TestParamInfo<ComplexityCase>& info) { return std::string(info.param.name); });
+    verdant::test::ParamName{});
 
 TEST_F(InteractGrassTest, AHardPointHeatsAndSlowsUntilTheRollerCoolsASecondLater) {
     GrassSceneText text;

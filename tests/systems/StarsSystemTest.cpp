@@ -1,6 +1,7 @@
 #include "systems/StarsSystem.h"
 
 #include <gtest/gtest.h>
+#include "support/ParamName.h"
 
 #include <memory>
 #include <string>
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 30 percent of three is no whole point: the first laid point earns it.
         ThresholdCase{"TooFewPointsForAShare", 3, {30, 60, 100}, {{0, 1}, {1, 1}, {2, 3}}},
         ThresholdCase{"AFourthStar", 10, {20, 40, 60, 80}, {{0, 2}, {1, 4}, {2, 6}, {3, 8}}}),
-    [](const testing::TestParamInfo<ThresholdCase>& info) { return std::string(info.param.name); });
+    verdant::test::ParamName{});
 
 TEST_F(StarsSystemTest, SavesEachStarBeforeAnnouncingIt) {
     LevelComponent* level = MakeLevel(10);
