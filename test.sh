@@ -10,8 +10,6 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
   -DVERDANT_WERROR=$werror -DVERDANT_BUILD_BENCH=ON
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-# Mesa's software GL driver keeps some allocations until exit; they are not ours.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$here/build-test"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

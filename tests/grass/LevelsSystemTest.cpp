@@ -102,7 +102,8 @@ TEST_F(LevelsTest, TheStartedEventGoesOutOnceForTheLifeOfTheRecordNumberedFromOn
 TEST_F(LevelsTest, AChangeSlidesTheOldLevelOutAndTheNewOneInAndTheVehicleWaitsThroughout) {
     Start();
     ASSERT_TRUE(StepUntil([this] { return InPlace(); }));
-    LevelComponent* old = level();
+    // Held as a reference, which reads as none once the old level is gone.
+    const engine::Ref<LevelComponent> old(level());
     int changed = 0;
     game().actions.OnLevelChanged.Subscribe([&] { ++changed; });
     record().levelIndex = 1;
@@ -111,7 +112,7 @@ TEST_F(LevelsTest, AChangeSlidesTheOldLevelOutAndTheNewOneInAndTheVehicleWaitsTh
     bool sawOldGone = false;
     for (int i = 0; i < 300 && !InPlace(); ++i) {
         Step();
-        if (!engine::Ref<LevelComponent>(old)) sawOldGone = true;
+        if (!old) sawOldGone = true;
         if (!InPlace()) {
             EXPECT_FALSE(game().canMove);
         }

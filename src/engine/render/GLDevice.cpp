@@ -15,6 +15,13 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 
+// Mesa's software driver keeps a few allocations of a multisampled context
+// until the process ends; the leak checker (sanitizer builds) is told they
+// are not ours. Every executable that can make a GL context links this file.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libGLX_mesa.so\n";
+}
+
 namespace engine::render {
 namespace {
 
