@@ -34,22 +34,13 @@
 #include "systems/LevelsSystem.h"
 #include "ui/GameUIScreen.h"
 
+#include "ScratchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "verdant-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
+using verdant::bench::ScratchFolder;
 
 // The level list of the benchmark: the 10,000-point level in place of the
 // first level.

@@ -26,23 +26,13 @@
 #include "framework/Bootstrap.h"
 #include "ui/GameUIScreen.h"
 
+#include "ScratchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// A data folder of its own, removed at the end.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "verdant-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
+using verdant::bench::ScratchFolder;
 
 // The game's engine as the headless program builds it, minus the render
 // module (a simulated frame draws nothing).
