@@ -208,6 +208,7 @@ void RenderModule::Render() {
         renderer->RenderUi(output);
     }
     stats = renderer->Stats();
+    device->ResolveScreen();
 }
 
 }  // namespace engine

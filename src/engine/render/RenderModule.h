@@ -8,7 +8,8 @@
 //      with its world matrix and its object's layer;
 //   2. every enabled camera in ascending depth (Camera.h), lit by the first
 //      enabled Light; with no camera the output is cleared to black;
-//   3. the UI system's draw list through the UI pass (UiBatcher).
+//   3. the UI system's draw list through the UI pass (UiBatcher);
+//   4. the screen resolved into the window (GraphicsDevice::ResolveScreen).
 // On the null device (headless) the same work runs and nothing is
 // presented; render targets are CPU images, so code that draws into them
 // works and can be checked. Presenting (swapping the window's buffers) is
