@@ -107,6 +107,10 @@ public:
 
     // Draws the frame (the engine calls it after the late frame pass).
     void Render() override;
+    // A frame of its own for while the first scene loads: the background
+    // colour with the title across the middle and a line under it, in the
+    // UI's font. Flat, so it costs no 3D surface; presenting it is the app's.
+    void DrawLoadingScreen(std::string_view title, std::string_view line, const glm::vec4& background);
 
 private:
     RenderModule() = default;
