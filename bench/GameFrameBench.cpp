@@ -73,10 +73,10 @@ struct GrassGame {
     GrassGame() {
         auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
         if (!opened) {
-            error = opened.error;
+            error = opened.Message();
             return;
         }
-        store.emplace(std::move(*opened.store));
+        store.emplace(std::move(opened.Value()));
         engine.SetSettings(&*store);
         engine.SetAssets(&assets);
         commits.emplace(*store);
@@ -104,25 +104,25 @@ struct GrassGame {
         if (!error.empty()) return false;
         std::string level;
         const fs::path levelFile = fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
-        if (engine::DataResult read = engine::AssetFolder::ReadText(levelFile, level); !read) {
+        if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
             error = read.Message();
             return false;
         }
-        if (engine::DataResult added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
+        if (auto added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
             error = added.Message();
             return false;
         }
-        if (engine::DataResult added = loader.AddAssetFile("bench/levels.json", kBenchLevels); !added) {
+        if (auto added = loader.AddAssetFile("bench/levels.json", kBenchLevels); !added) {
             error = added.Message();
             return false;
         }
         const engine::AssetFolder content(VERDANT_DEFAULT_ASSET_DIR);
-        if (engine::DataResult loaded = content.LoadContent(loader, engine); !loaded) {
+        if (auto loaded = content.LoadContent(loader, engine); !loaded) {
             error = loaded.Message();
             return false;
         }
         std::vector<engine::SceneSource> scenes;
-        if (engine::DataResult list = content.LoadSceneList(loader, scenes); !list) {
+        if (auto list = content.LoadSceneList(loader, scenes); !list) {
             error = list.Message();
             return false;
         }

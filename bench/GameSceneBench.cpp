@@ -54,10 +54,10 @@ struct HeadlessGame {
     HeadlessGame() {
         auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
         if (!opened) {
-            error = opened.error;
+            error = opened.Message();
             return;
         }
-        store.emplace(std::move(*opened.store));
+        store.emplace(std::move(opened.Value()));
         engine.SetSettings(&*store);
         engine.SetAssets(&assets);
         commits.emplace(*store);
@@ -75,12 +75,12 @@ struct HeadlessGame {
     bool Load() {
         if (!error.empty()) return false;
         const engine::AssetFolder content(VERDANT_BENCH_ASSET_DIR);
-        if (engine::DataResult loaded = content.LoadContent(loader, engine); !loaded) {
+        if (auto loaded = content.LoadContent(loader, engine); !loaded) {
             error = loaded.Message();
             return false;
         }
         std::vector<engine::SceneSource> scenes;
-        if (engine::DataResult list = content.LoadSceneList(loader, scenes); !list) {
+        if (auto list = content.LoadSceneList(loader, scenes); !list) {
             error = list.Message();
             return false;
         }

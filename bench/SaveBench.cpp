@@ -36,7 +36,7 @@ public:
         dir = pattern;
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
         if (!opened) std::abort();
-        store.emplace(std::move(*opened.store));
+        store.emplace(std::move(opened.Value()));
     }
     ~TempStore() {
         store.reset();

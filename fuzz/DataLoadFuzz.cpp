@@ -39,10 +39,10 @@ constexpr const char* kFile = "fuzz.json";
 }
 
 // A refusal must name the file it refuses and say what is wrong.
-void CheckRefusal(const engine::DataResult& result, const std::string& file) {
+void CheckRefusal(const engine::Result<void, engine::DataError>& result, const std::string& file) {
     if (result) return;
-    if (result.error->file != file) Fault("the error names another file", result.Message());
-    if (result.error->problem.empty()) Fault("the error says nothing", result.Message());
+    if (result.Error().file != file) Fault("the error names another file", result.Message());
+    if (result.Error().problem.empty()) Fault("the error says nothing", result.Message());
 }
 
 struct RealFile {
@@ -75,7 +75,7 @@ std::vector<RealFile> ReadAll(const fs::path& root, const fs::path& folder) {
     std::sort(paths.begin(), paths.end());
     for (const fs::path& p : paths) {
         RealFile file{p.string(), {}, p.lexically_relative(root / "config").generic_string()};
-        if (engine::DataResult read = engine::AssetFolder::ReadText(p, file.text); !read)
+        if (auto read = engine::AssetFolder::ReadText(p, file.text); !read)
             Fault("cannot read the game's data", read.Message());
         files.push_back(std::move(file));
     }
@@ -95,7 +95,7 @@ Context& Shared() {
         c->engine->SetAssets(c->database.get());
         c->loader = std::make_unique<engine::DataLoader>(*c->database);
         const engine::AssetFolder folder(c->assets);
-        if (engine::DataResult content = folder.LoadContent(*c->loader, *c->engine); !content)
+        if (auto content = folder.LoadContent(*c->loader, *c->engine); !content)
             Fault("the game's own data does not load", content.Message());
 
         std::error_code ec;
@@ -123,7 +123,7 @@ void TryAsSceneList(Context& c, std::string_view text) {
     engine::AssetDatabase database;
     engine::DataLoader loader(database);
     std::vector<engine::SceneSource> scenes;
-    const engine::DataResult result = engine::AssetFolder(c.listRoot).LoadSceneList(loader, scenes);
+    const auto result = engine::AssetFolder(c.listRoot).LoadSceneList(loader, scenes);
     CheckRefusal(result, list.string());
     if (result && scenes.empty()) Fault("an accepted scene list is empty", std::string(text));
 }
@@ -134,10 +134,10 @@ void TryAsContent(Context& c, std::string_view text, bool asTemplates) {
     engine::AssetDatabase database;
     engine.SetAssets(&database);
     engine::DataLoader loader(database);
-    engine::DataResult result;
+    auto result = engine::Result<void, engine::DataError>::Ok();
     if (asTemplates) {
         for (const RealFile& f : c.configFiles)
-            if (engine::DataResult added = loader.AddAssetFile(f.path, f.text, f.resourcePath); !added)
+            if (auto added = loader.AddAssetFile(f.path, f.text, f.resourcePath); !added)
                 Fault("the game's own config does not load", added.Message());
         result = loader.AddTemplateFile(kFile, text);
     } else {
@@ -146,11 +146,11 @@ void TryAsContent(Context& c, std::string_view text, bool asTemplates) {
     CheckRefusal(result, kFile);
     if (!result) return;
     result = loader.BuildContent(engine);
-    if (!result && result.error->problem.empty()) Fault("the error says nothing", result.Message());
+    if (!result && result.Error().problem.empty()) Fault("the error says nothing", result.Message());
 }
 
 void TryAsScene(Context& c, std::string_view text) {
-    engine::DataResult result;
+    auto result = engine::Result<void, engine::DataError>::Ok();
     // Built into a storage scene and discarded unwoken, as a failed load is.
     c.engine->SetSceneList({{"fuzz", [&](engine::Scene& scene, std::string&) {
                                  result = c.loader->BuildScene(kFile, text, scene);

@@ -22,11 +22,11 @@ public:
             std::abort();
         }
         dir_ = pattern;
-        engine::SettingsStore::OpenResult opened = engine::SettingsStore::Open(dir_ / engine::SettingsStore::FileName);
+        auto opened = engine::SettingsStore::Open(dir_ / engine::SettingsStore::FileName);
         if (!opened) {
             std::abort();
         }
-        store_.emplace(std::move(*opened.store));
+        store_.emplace(std::move(opened.Value()));
     }
     ~BenchStore() {
         store_.reset();

@@ -189,27 +189,25 @@ int Application::DumpStoredRecord() {
         std::cout << "No stored player record (there is no settings database in " << dataPath.string() << ").\n";
         return kExitOk;
     }
-    engine::DataDir::OpenResult lockedDir = engine::DataDir::Open(dataPath);
-    if (!lockedDir) return Fail(lockedDir.error);
-    engine::SettingsStore::OpenResult opened =
-        engine::SettingsStore::Open(lockedDir.dir->File(engine::SettingsStore::FileName));
-    if (!opened) return Fail(opened.error);
-    return DumpSave(*opened.store, std::cout, std::cerr);
+    auto lockedDir = engine::DataDir::Open(dataPath);
+    if (!lockedDir) return Fail(lockedDir.Error());
+    auto opened = engine::SettingsStore::Open(lockedDir.Value().File(engine::SettingsStore::FileName));
+    if (!opened) return Fail(opened.Message());
+    return DumpSave(opened.Value(), std::cout, std::cerr);
 }
 
 int Application::StartUp() {
     const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
     if (dataPath.empty())
         return Fail("cannot tell where the data folder is: give --data-dir, or set XDG_DATA_HOME or HOME");
-    engine::DataDir::OpenResult lockedDir = engine::DataDir::Open(dataPath);
-    if (!lockedDir) return Fail(lockedDir.error);
-    dataDir.emplace(std::move(*lockedDir.dir));
+    auto lockedDir = engine::DataDir::Open(dataPath);
+    if (!lockedDir) return Fail(lockedDir.Error());
+    dataDir.emplace(std::move(lockedDir.Value()));
     Analytics::SetEventsFile(dataDir->File(Analytics::kEventsFileName));
 
-    engine::SettingsStore::OpenResult opened =
-        engine::SettingsStore::OpenToPlay(dataDir->File(engine::SettingsStore::FileName));
-    if (!opened) return Fail(opened.error);
-    store.emplace(std::move(*opened.store));
+    auto opened = engine::SettingsStore::OpenToPlay(dataDir->File(engine::SettingsStore::FileName));
+    if (!opened) return Fail(opened.Message());
+    store.emplace(std::move(opened.Value()));
 
     const uint64_t seed = options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Random::Seed(seed);
@@ -225,9 +223,9 @@ int Application::StartUp() {
 
     const fs::path assetFolder = options.assetsDir.empty() ? DefaultAssetFolder() : fs::path(options.assetsDir);
     const engine::AssetFolder folder(assetFolder);
-    if (engine::DataResult content = folder.LoadContent(loader, *engine); !content) return Fail(content.Message());
+    if (auto content = folder.LoadContent(loader, *engine); !content) return Fail(content.Message());
     std::vector<engine::SceneSource> scenes;
-    if (engine::DataResult list = folder.LoadSceneList(loader, scenes); !list) return Fail(list.Message());
+    if (auto list = folder.LoadSceneList(loader, scenes); !list) return Fail(list.Message());
     engine->SetSceneList(std::move(scenes));
     const int first = options.scene.value_or(0);
     if (first >= engine->SceneCount())

@@ -28,11 +28,10 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-CommandLineResult Usage(std::string message) {
-    CommandLineResult r;
-    r.exitCode = kUsageError;
-    r.error = OneLine(std::move(message)) + " (see --help)";
-    return r;
+using Parsed = engine::Result<CommandLineOptions, CommandLineExit>;
+
+Parsed Usage(std::string message) {
+    return Parsed::Fail(CommandLineExit{kUsageError, {}, OneLine(std::move(message)) + " (see --help)"});
 }
 
 }  // namespace
@@ -43,7 +42,8 @@ struct ValueOption {
     std::vector<std::string> values;
 };
 
-CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& options) {
+engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, const char* const* argv) {
+    CommandLineOptions options;
     CLI::App app("Verdant: roll out grass over bare ground, level by level.", "verdant");
     app.allow_extras(true);  // reported below, in our words
     ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}},
@@ -97,9 +97,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        CommandLineResult r;
-        r.output = app.help();
-        return r;
+        return Parsed::Fail(CommandLineExit{0, app.help(), {}});
     } catch (const CLI::ArgumentMismatch& e) {
         const std::string what = e.what();
         for (const ValueOption* option : all)
@@ -158,7 +156,5 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLin
     if (!dataDir.values.empty()) options.dataDir = dataDir.values[0];
     if (!assetsDir.values.empty()) options.assetsDir = assetsDir.values[0];
 
-    CommandLineResult r;
-    r.run = true;
-    return r;
+    return Parsed::Ok(std::move(options));
 }

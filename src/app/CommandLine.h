@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Result.h"
+
 // What the player asked for on the command line.
 struct CommandLineOptions {
     bool headless = false;
@@ -19,16 +21,18 @@ struct CommandLineOptions {
     std::string screenshot;         // a PNG to write after the last frame; empty: none
 };
 
-// The outcome of parsing: run the game, or exit with `exitCode` after
-// printing `output` (stdout, e.g. --help) and `error` (stderr, one line).
-struct CommandLineResult {
-    bool run = false;
+// Why the game does not run: exit with `exitCode` after printing `output`
+// (stdout, e.g. --help) and `error` (stderr, one line).
+struct CommandLineExit {
     int exitCode = 0;
     std::string output;
     std::string error;
+    [[nodiscard]] const std::string& Message() const { return error; }
 };
 
-// Parses argv. An unknown flag, an unexpected argument or a bad value gives
-// exit code 2 and a one-line error naming it. --screenshot without --frames
-// means one frame; it cannot go with --headless (it needs GL) or --frames 0.
-CommandLineResult ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& options);
+// Parses argv into the options to run the game with. An unknown flag, an
+// unexpected argument or a bad value gives exit code 2 and a one-line error
+// naming it; --help gives its text and exit code 0. --screenshot without
+// --frames means one frame; it cannot go with --headless (it needs GL) or
+// --frames 0.
+engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, const char* const* argv);

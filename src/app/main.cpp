@@ -1,14 +1,17 @@
 #include <cstdio>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
-    CommandLineOptions options;
-    const CommandLineResult parsed = ParseCommandLine(argc, argv, options);
-    if (!parsed.output.empty()) std::fputs(parsed.output.c_str(), stdout);
-    if (!parsed.error.empty()) std::fprintf(stderr, "verdant: %s\n", parsed.error.c_str());
-    if (!parsed.run) return parsed.exitCode;
-    Application app(options);
+    auto parsed = ParseCommandLine(argc, argv);
+    if (!parsed) {
+        const CommandLineExit& stop = parsed.Error();
+        if (!stop.output.empty()) std::fputs(stop.output.c_str(), stdout);
+        if (!stop.error.empty()) std::fprintf(stderr, "verdant: %s\n", stop.error.c_str());
+        return stop.exitCode;
+    }
+    Application app(std::move(parsed.Value()));
     return app.Run();
 }

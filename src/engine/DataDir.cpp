@@ -59,7 +59,7 @@ fs::path Normal(const fs::path& path) {
 }
 
 // Not logged: the caller says it, once.
-DataDir::OpenResult Fail(std::string error) { return DataDir::OpenResult{std::nullopt, std::move(error)}; }
+Result<DataDir> Fail(std::string error) { return Result<DataDir>::Fail(std::move(error)); }
 
 } // namespace
 
@@ -93,7 +93,7 @@ fs::path DataDir::Resolve(std::string_view explicitDir) {
     return {};
 }
 
-DataDir::OpenResult DataDir::Open(const fs::path& dir) {
+Result<DataDir> DataDir::Open(const fs::path& dir) {
     if (dir.empty()) {
         return Fail("no data folder: pass --data-dir DIR, or set XDG_DATA_HOME or HOME");
     }
@@ -122,7 +122,7 @@ DataDir::OpenResult DataDir::Open(const fs::path& dir) {
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
-    return OpenResult{DataDir(dir, fd), {}};
+    return Result<DataDir>::Ok(DataDir(dir, fd));
 }
 
 DataDir::DataDir(DataDir&& other) noexcept : path_(std::move(other.path_)), lockFd_(other.lockFd_) {

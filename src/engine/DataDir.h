@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -13,8 +13,6 @@ namespace engine {
 // close-on-exec, so programs the game starts do not keep the folder locked.
 class DataDir {
 public:
-    struct OpenResult;
-
     // Name of the lock file inside the folder.
     static constexpr std::string_view LockFileName = "verdant.lock";
 
@@ -34,7 +32,7 @@ public:
     // lock. Fails, touching nothing inside the folder, when the path is empty,
     // is not a folder, cannot be created, or another process (or another
     // DataDir in this one) holds the lock.
-    static OpenResult Open(const std::filesystem::path& dir);
+    static Result<DataDir> Open(const std::filesystem::path& dir);
 
     DataDir(DataDir&& other) noexcept;
     DataDir& operator=(DataDir&& other) noexcept;
@@ -54,13 +52,6 @@ private:
 
     std::filesystem::path path_;
     int lockFd_ = -1;
-};
-
-// What Open() gives: the object, or the reason it could not be had.
-struct [[nodiscard]] DataDir::OpenResult {
-    std::optional<DataDir> dir; // set on success
-    std::string error;          // on failure: what is wrong, naming the folder
-    explicit operator bool() const { return dir.has_value(); }
 };
 
 } // namespace engine

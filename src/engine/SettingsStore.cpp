@@ -206,12 +206,12 @@ bool StepDone(sqlite3_stmt* statement, std::string& error) {
 
 } // namespace
 
-SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file) {
+Result<SettingsStore, SettingsStore::OpenError> SettingsStore::Open(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const bool hadWal = fs::symlink_status(WithSuffix(file, "-wal"), ec).type() != fs::file_type::not_found;
     const bool hadShm = fs::symlink_status(WithSuffix(file, "-shm"), ec).type() != fs::file_type::not_found;
-    OpenResult opened = OpenFile(file);
+    Result<SettingsStore, OpenError> opened = OpenFile(file);
     if (!opened) {
         // The refused file is left as it was: an empty log and an index that
         // opening it made go again (closed without a checkpoint, see OpenFile).
@@ -226,19 +226,17 @@ SettingsStore::OpenResult SettingsStore::Open(const std::filesystem::path& file)
     return opened;
 }
 
-SettingsStore::OpenResult SettingsStore::OpenFile(const std::filesystem::path& file) {
+Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     SettingsStore store;
     store.path_ = file;
-    using Problem = OpenResult::Problem;
+    using Problem = OpenError::Problem;
     auto fail = [&](Problem problem, std::string cause) {
         // Not logged: the caller says it, once.
-        OpenResult result;
         const bool untouched = problem == Problem::Damaged || problem == Problem::Foreign || problem == Problem::Newer;
-        result.error = fmt::format("settings database {}: {}{}", name, cause, untouched ? "; it was left as it is" : "");
-        result.problem = problem;
-        result.cause = std::move(cause);
-        return result;
+        std::string message =
+            fmt::format("settings database {}: {}{}", name, cause, untouched ? "; it was left as it is" : "");
+        return Result<SettingsStore, OpenError>::Fail(OpenError{problem, std::move(message), std::move(cause)});
     };
     auto failure = [&](std::string_view what, const std::string& sqliteText) {
         const int code = store.db_ != nullptr ? sqlite3_errcode(store.db_) & 0xff : SQLITE_NOMEM;
@@ -324,7 +322,7 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::filesystem::path& f
                                            applicationId, schemaVersion);
     const bool setUp = *appId == applicationId && *version == schemaVersion && *ourTable == 1;
     if (std::string problem = setUp ? std::string() : Exec(store.db_, schema.c_str()); !problem.empty()) {
-        OpenResult failed = failure("cannot set it up", problem);
+        auto failed = failure("cannot set it up", problem);
         Exec(store.db_, "ROLLBACK");
         return failed;
     }
@@ -382,35 +380,35 @@ SettingsStore::OpenResult SettingsStore::OpenFile(const std::filesystem::path& f
         }
     }
     sqlite3_db_config(store.db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return OpenResult{std::move(store), {}};
+    return Result<SettingsStore, OpenError>::Ok(std::move(store));
 }
 
-SettingsStore::OpenResult SettingsStore::OpenToPlay(const std::filesystem::path& file) {
-    using Problem = OpenResult::Problem;
-    OpenResult opened = Open(file);
-    if (!opened && (opened.problem == Problem::Damaged || opened.problem == Problem::Foreign)) {
+Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const std::filesystem::path& file) {
+    using Problem = OpenError::Problem;
+    Result<SettingsStore, OpenError> opened = Open(file);
+    if (!opened && (opened.Error().problem == Problem::Damaged || opened.Error().problem == Problem::Foreign)) {
+        const OpenError& refused = opened.Error();
         std::string error;
         const std::filesystem::path aside =
-            MoveAside(file, opened.problem == Problem::Damaged ? "damaged" : "foreign", error);
+            MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
         if (aside.empty()) {
-            opened.error = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
-                                       opened.cause, error);
-            return opened;
+            std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is",
+                                              file.string(), refused.cause, error);
+            return Result<SettingsStore, OpenError>::Fail(
+                OpenError{refused.problem, std::move(message), refused.cause});
         }
         Log::Error("settings database {}: {}; it was moved to {} (with its -wal and -shm, if any) and a fresh store "
                    "is started",
-                   file.string(), opened.cause, aside.string());
+                   file.string(), refused.cause, aside.string());
         opened = Open(file);
     }
     if (!opened) {
         return opened;
     }
-    if (std::string problem = opened.store->CheckWritable(); !problem.empty()) {
-        OpenResult refused;
-        refused.error = fmt::format("settings database {}: {}", file.string(), problem);
-        refused.problem = Problem::Other;
-        refused.cause = std::move(problem);
-        return refused;
+    if (std::string problem = opened.Value().CheckWritable(); !problem.empty()) {
+        std::string message = fmt::format("settings database {}: {}", file.string(), problem);
+        return Result<SettingsStore, OpenError>::Fail(
+            OpenError{Problem::Other, std::move(message), std::move(problem)});
     }
     return opened;
 }

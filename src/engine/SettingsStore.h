@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/Result.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -30,7 +32,19 @@ namespace engine {
 // also survives a power cut. Main thread only.
 class SettingsStore {
 public:
-    struct OpenResult;
+    // Why Open() failed, for a caller that can do something about it.
+    struct OpenError {
+        enum class Problem {
+            Damaged,  // not an SQLite database, or a corrupt one
+            Foreign,  // some other program's database
+            Newer,    // made by a newer version of the game
+            Other,    // cannot be opened, read or written (named in `message`)
+        };
+        Problem problem = Problem::Other;
+        std::string message;  // what is wrong, naming the file
+        std::string cause;    // `message` without the file's name
+        [[nodiscard]] const std::string& Message() const { return message; }
+    };
 
     // Name of the database file inside the data folder.
     static constexpr std::string_view FileName = "settings.sqlite3";
@@ -44,7 +58,7 @@ public:
     // types (real, blob, null) or integers beyond 32 bits are logged and read
     // as absent (HasKey is false); they stay on disk unchanged until the key
     // is set or deleted, and DescribeUnread / CopyValue reach them.
-    static OpenResult Open(const std::filesystem::path& file);
+    static Result<SettingsStore, OpenError> Open(const std::filesystem::path& file);
 
     // Open() for the game itself, which must be able to play on and to
     // write: a damaged file or another program's database is moved aside
@@ -53,7 +67,7 @@ public:
     // store is opened in its place. A store that cannot be written (the file
     // or its file system read-only, the disk full) is refused at once with
     // an error saying which, rather than at the first commit.
-    static OpenResult OpenToPlay(const std::filesystem::path& file);
+    static Result<SettingsStore, OpenError> OpenToPlay(const std::filesystem::path& file);
 
     SettingsStore(SettingsStore&& other) noexcept;
     SettingsStore& operator=(SettingsStore&& other) noexcept;
@@ -124,7 +138,7 @@ private:
     };
 
     SettingsStore() = default;
-    static OpenResult OpenFile(const std::filesystem::path& file);
+    static Result<SettingsStore, OpenError> OpenFile(const std::filesystem::path& file);
     // Empty when a write reaches the disk; else why it cannot.
     [[nodiscard]] std::string CheckWritable();
     bool Commit();
@@ -151,24 +165,6 @@ private:
     bool lastCommitFailed_ = false;
     std::optional<double> lastAttempt_;
     std::uint64_t commitCount_ = 0;
-};
-
-// What Open() gives: the object, or the reason it could not be had.
-struct [[nodiscard]] SettingsStore::OpenResult {
-    // What kind of failure it was, for a caller that can do something about it.
-    enum class Problem {
-        None,
-        Damaged,  // not an SQLite database, or a corrupt one
-        Foreign,  // some other program's database
-        Newer,    // made by a newer version of the game
-        Other,    // cannot be opened, read or written (named in `error`)
-    };
-
-    std::optional<SettingsStore> store; // set on success
-    std::string error;                  // on failure: what is wrong, naming the file
-    Problem problem = Problem::None;
-    std::string cause;                  // on failure: `error` without the file's name
-    explicit operator bool() const { return store.has_value(); }
 };
 
 } // namespace engine

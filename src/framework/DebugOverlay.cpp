@@ -36,7 +36,7 @@ namespace {
 const DebugOverlay* liveOverlay = nullptr;
 }  // namespace
 
-DebugOverlay::DebugOverlay(engine::render::Window& window, engine::Engine& engine) : window(window), engine(engine) {
+DebugOverlay::DebugOverlay(engine::Engine& engine) : engine(engine) {
     liveOverlay = this;
 }
 
@@ -49,7 +49,7 @@ Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Windo
     SDL_GLContext gl = SDL_GL_GetCurrentContext();
     if (!gl) return Result<std::unique_ptr<DebugOverlay>>::Fail("the debug overlay needs the window's GL context current");
 
-    std::unique_ptr<DebugOverlay> overlay(new DebugOverlay(window, engine));
+    std::unique_ptr<DebugOverlay> overlay(new DebugOverlay(engine));
     ScopedContext scope(ImGui::GetCurrentContext());
     overlay->context = ImGui::CreateContext();
     ImGui::SetCurrentContext(overlay->context);

@@ -55,9 +55,8 @@ public:
     const DebugPanelContent& Content() const { return content; }
 
 private:
-    DebugOverlay(engine::render::Window& window, engine::Engine& engine);
+    explicit DebugOverlay(engine::Engine& engine);
 
-    engine::render::Window& window;
     engine::Engine& engine;
     ImGuiContext* context = nullptr;
     DebugPanelContent content;

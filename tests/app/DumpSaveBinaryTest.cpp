@@ -23,8 +23,8 @@ ChildProcess::Outcome DumpSave(const fs::path& data) {
 void Store(const fs::path& data, const std::function<void(engine::SettingsStore&)>& write) {
     fs::create_directories(data);
     auto opened = engine::SettingsStore::Open(data / engine::SettingsStore::FileName);
-    ASSERT_TRUE(opened) << opened.error;
-    write(*opened.store);
+    ASSERT_TRUE(opened) << opened.Message();
+    write(opened.Value());
 }
 
 }  // namespace

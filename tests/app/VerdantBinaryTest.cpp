@@ -124,7 +124,7 @@ TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
 TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
     ScratchDir dir;
     auto held = engine::DataDir::Open(dir.Path());
-    ASSERT_TRUE(held) << held.error;
+    ASSERT_TRUE(held) << held.Message();
     auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);

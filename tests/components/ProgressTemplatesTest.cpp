@@ -20,7 +20,7 @@ namespace {
 // The coin and flower templates as shipped under assets/templates.
 struct ProgressTemplatesTest : testing::Test {
     ProgressTemplatesTest() {
-        engine::DataResult loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
+        auto loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
         EXPECT_TRUE(loaded) << loaded.Message();
     }
     engine::Engine engine;

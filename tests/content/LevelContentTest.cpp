@@ -95,7 +95,7 @@ struct Yard {
 
 struct LevelContentTest : testing::Test {
     LevelContentTest() {
-        engine::DataResult loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
+        auto loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
         EXPECT_TRUE(loaded) << loaded.Message();
         levels = assets.Find<LevelsConfig>("levelsConfig");
     }

@@ -32,10 +32,10 @@ protected:
         ui.SetScreenSize(540, 960);
 
         const engine::AssetFolder folder(VERDANT_TEST_ASSET_DIR);
-        engine::DataResult content = folder.LoadContent(loader, engine);
+        auto content = folder.LoadContent(loader, engine);
         ASSERT_TRUE(content) << content.Message();
         std::vector<engine::SceneSource> scenes;
-        engine::DataResult list = folder.LoadSceneList(loader, scenes);
+        auto list = folder.LoadSceneList(loader, scenes);
         ASSERT_TRUE(list) << list.Message();
         int demo = -1;
         for (size_t i = 0; i < scenes.size(); ++i)

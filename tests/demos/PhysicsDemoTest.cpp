@@ -82,10 +82,10 @@ TEST(PhysicsDemo, TheDemoSceneFileRunsFromTheSceneListWithTheKeyboardStick) {
     AssetDatabase assets;
     DataLoader loader(assets);
     const AssetFolder folder(VERDANT_TEST_ASSET_DIR);
-    const DataResult content = folder.LoadContent(loader, engine);
+    const auto content = folder.LoadContent(loader, engine);
     ASSERT_TRUE(content) << content.Message();
     std::vector<SceneSource> scenes;
-    const DataResult list = folder.LoadSceneList(loader, scenes);
+    const auto list = folder.LoadSceneList(loader, scenes);
     ASSERT_TRUE(list) << list.Message();
     int index = -1;
     for (size_t i = 0; i < scenes.size(); ++i)

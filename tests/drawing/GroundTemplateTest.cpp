@@ -26,7 +26,7 @@ TEST(GroundTemplate, ACopyDrawsIntoItsOwnMaskThroughTheActor) {
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
     engine::AssetFolder folder(VERDANT_TEST_ASSET_DIR);
-    const engine::DataResult content = folder.LoadContent(loader, engine);
+    const auto content = folder.LoadContent(loader, engine);
     ASSERT_TRUE(content) << content.Message();
     engine::GameObject* groundTemplate = loader.FindTemplate("ground");
     engine::GameObject* controllerTemplate = loader.FindTemplate("grassController");

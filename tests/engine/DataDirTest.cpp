@@ -54,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataDirTest, CreatesTheFolderAndItsParents) {
     ScratchDir scratch;
     const fs::path dir = scratch / "a/b/verdant";
-    DataDir::OpenResult opened = DataDir::Open(dir);
-    ASSERT_TRUE(opened) << opened.error;
-    EXPECT_EQ(opened.dir->Path(), dir);
-    EXPECT_EQ(opened.dir->File("settings.sqlite3"), dir / "settings.sqlite3");
+    auto opened = DataDir::Open(dir);
+    ASSERT_TRUE(opened) << opened.Message();
+    EXPECT_EQ(opened.Value().Path(), dir);
+    EXPECT_EQ(opened.Value().File("settings.sqlite3"), dir / "settings.sqlite3");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(fs::exists(dir / DataDir::LockFileName));
     struct stat info {};
@@ -67,16 +67,17 @@ TEST(DataDirTest, CreatesTheFolderAndItsParents) {
 
 TEST(DataDirTest, SecondOpenIsRefusedUntilTheFirstLetsGo) {
     ScratchDir scratch;
-    std::optional<DataDir> first = std::move(DataDir::Open(scratch.Path()).dir);
-    ASSERT_TRUE(first);
+    auto opened = DataDir::Open(scratch.Path());
+    ASSERT_TRUE(opened) << opened.Message();
+    std::optional<DataDir> first = std::move(opened.Value());
 
     // flock belongs to the open file description, so a second open in the
     // same process conflicts just as another process would.
-    DataDir::OpenResult second = DataDir::Open(scratch.Path());
+    auto second = DataDir::Open(scratch.Path());
     EXPECT_FALSE(second);
-    EXPECT_NE(second.error.find("another copy of Verdant"), std::string::npos) << second.error;
-    EXPECT_NE(second.error.find(scratch.Path().string()), std::string::npos) << second.error;
-    EXPECT_NE(second.error.find(std::to_string(::getpid())), std::string::npos) << second.error;
+    EXPECT_NE(second.Message().find("another copy of Verdant"), std::string::npos) << second.Message();
+    EXPECT_NE(second.Message().find(scratch.Path().string()), std::string::npos) << second.Message();
+    EXPECT_NE(second.Message().find(std::to_string(::getpid())), std::string::npos) << second.Message();
 
     // A moved-to object keeps the lock.
     DataDir moved = std::move(*first);
@@ -89,13 +90,13 @@ TEST(DataDirTest, SecondOpenIsRefusedUntilTheFirstLetsGo) {
 
 TEST(DataDirTest, AnotherProcessIsRefused) {
     ScratchDir scratch;
-    DataDir::OpenResult held = DataDir::Open(scratch.Path());
+    auto held = DataDir::Open(scratch.Path());
     ASSERT_TRUE(held);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const DataDir::OpenResult other = DataDir::Open(scratch.Path());
-        const bool refusedByName = !other && other.error.find(scratch.Path().string()) != std::string::npos;
+        const auto other = DataDir::Open(scratch.Path());
+        const bool refusedByName = !other && other.Message().find(scratch.Path().string()) != std::string::npos;
         ::_exit(refusedByName ? 0 : 1);
     }
     int status = 0;
@@ -106,7 +107,7 @@ TEST(DataDirTest, AnotherProcessIsRefused) {
 
 TEST(DataDirTest, LockIsNotInheritedAcrossExec) {
     ScratchDir scratch;
-    DataDir::OpenResult held = DataDir::Open(scratch.Path());
+    auto held = DataDir::Open(scratch.Path());
     ASSERT_TRUE(held);
     const fs::path lock = scratch / DataDir::LockFileName;
     bool found = false;
@@ -135,18 +136,18 @@ TEST(DataDirTest, BadFoldersAreNamedAndLeftAlone) {
     std::ofstream(file) << "keep me";
 
     for (const fs::path& bad : {file, file / "below"}) {
-        DataDir::OpenResult opened = DataDir::Open(bad);
+        auto opened = DataDir::Open(bad);
         EXPECT_FALSE(opened);
-        EXPECT_NE(opened.error.find(bad.string()), std::string::npos) << opened.error;
+        EXPECT_NE(opened.Message().find(bad.string()), std::string::npos) << opened.Message();
     }
     std::ifstream in(file);
     std::string content;
     std::getline(in, content);
     EXPECT_EQ(content, "keep me");
 
-    DataDir::OpenResult none = DataDir::Open({});
+    auto none = DataDir::Open({});
     EXPECT_FALSE(none);
-    EXPECT_NE(none.error.find("--data-dir"), std::string::npos) << none.error;
+    EXPECT_NE(none.Message().find("--data-dir"), std::string::npos) << none.Message();
 }
 
 } // namespace

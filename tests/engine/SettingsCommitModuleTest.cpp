@@ -14,7 +14,7 @@ namespace {
 // What a second connection sees on disk.
 int StoredInt(const std::filesystem::path& file, const char* key) {
     auto opened = SettingsStore::Open(file);
-    return opened ? opened.store->GetInt(key, -1) : -2;
+    return opened ? opened.Value().GetInt(key, -1) : -2;
 }
 
 }  // namespace
@@ -23,8 +23,8 @@ TEST(SettingsCommitModule, CommitsAtFrameEndsAtMostEveryIntervalAndAtOnceOnFocus
     ScratchDir dir;
     const auto file = dir / "settings.sqlite3";
     auto opened = SettingsStore::Open(file);
-    ASSERT_TRUE(opened) << opened.error;
-    SettingsStore& store = *opened.store;
+    ASSERT_TRUE(opened) << opened.Message();
+    SettingsStore& store = opened.Value();
     Engine engine;
     SettingsCommitModule module(store);
     engine.AddModule(&module);

@@ -40,11 +40,11 @@ std::string TextValue(int counter, int key) {
 // and reports each committed value on the pipe. Never returns.
 [[noreturn]] void RunWriter(const fs::path& file, int reportFd) {
     ::alarm(30); // in case the parent is gone
-    SettingsStore::OpenResult opened = SettingsStore::Open(file);
+    auto opened = SettingsStore::Open(file);
     if (!opened) {
         ::_exit(3);
     }
-    SettingsStore& store = *opened.store;
+    SettingsStore& store = opened.Value();
     int counter = store.GetInt(IntKey(0), 0);
     double clock = 0;
     for (;;) {
@@ -222,10 +222,10 @@ TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
 
     // The store opens cleanly on what is left, and every round's kill landed
     // after a commit of its own.
-    SettingsStore::OpenResult opened = SettingsStore::Open(file);
-    ASSERT_TRUE(opened) << opened.error;
-    EXPECT_EQ(opened.store->GetInt(IntKey(intKeys - 1)), stored);
-    EXPECT_EQ(opened.store->GetString(TextKey(0)), TextValue(stored, 0));
+    auto opened = SettingsStore::Open(file);
+    ASSERT_TRUE(opened) << opened.Message();
+    EXPECT_EQ(opened.Value().GetInt(IntKey(intKeys - 1)), stored);
+    EXPECT_EQ(opened.Value().GetString(TextKey(0)), TextValue(stored, 0));
     EXPECT_GE(stored, kills);
 }
 

@@ -95,12 +95,12 @@ std::string ReadBytes(const fs::path& file) {
 class SettingsStoreTest : public testing::Test {
 protected:
     SettingsStore OpenStore() {
-        SettingsStore::OpenResult opened = SettingsStore::Open(file_);
-        EXPECT_TRUE(opened) << opened.error;
+        auto opened = SettingsStore::Open(file_);
+        EXPECT_TRUE(opened) << opened.Message();
         if (!opened) {
             std::abort();
         }
-        return std::move(*opened.store);
+        return std::move(opened.Value());
     }
 
     ScratchDir dir_;
@@ -382,21 +382,21 @@ TEST_F(SettingsStoreTest, NewerSchemaIsRefused) {
     { SettingsStore store = OpenStore(); }
     RawDb(file_).Exec("PRAGMA user_version = 2");
     const std::string before = ReadBytes(file_);
-    SettingsStore::OpenResult opened = SettingsStore::Open(file_);
+    auto opened = SettingsStore::Open(file_);
     EXPECT_FALSE(opened);
-    EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.Message().find("newer version"), std::string::npos) << opened.Message();
     EXPECT_EQ(ReadBytes(file_), before);
 }
 
 // A settings file written with many pages, then cut short.
 void WriteTruncatedStore(const fs::path& file) {
     {
-        SettingsStore::OpenResult opened = SettingsStore::Open(file);
+        auto opened = SettingsStore::Open(file);
         ASSERT_TRUE(opened);
         for (int i = 0; i < 200; ++i) {
-            opened.store->SetString("key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
+            opened.Value().SetString("key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26)));
         }
-        ASSERT_TRUE(opened.store->CommitNow());
+        ASSERT_TRUE(opened.Value().CommitNow());
     }
     fs::resize_file(file, fs::file_size(file) / 2);
 }
@@ -420,10 +420,10 @@ TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
     const bool isFile = fs::is_regular_file(file);
     const std::string before = isFile ? ReadBytes(file) : std::string();
 
-    SettingsStore::OpenResult opened = SettingsStore::Open(file);
+    auto opened = SettingsStore::Open(file);
     EXPECT_FALSE(opened);
-    EXPECT_NE(opened.error.find(file.string()), std::string::npos) << opened.error;
-    EXPECT_NE(opened.error.find(GetParam().expected), std::string::npos) << opened.error;
+    EXPECT_NE(opened.Message().find(file.string()), std::string::npos) << opened.Message();
+    EXPECT_NE(opened.Message().find(GetParam().expected), std::string::npos) << opened.Message();
     if (isFile) {
         EXPECT_EQ(ReadBytes(file), before);
         EXPECT_FALSE(fs::exists(file.string() + "-wal"));
@@ -457,17 +457,17 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     const std::string label = GetParam().movedAs;
 
     LogCapture log;
-    SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
+    auto opened = SettingsStore::OpenToPlay(file);
     if (label.empty()) {
         EXPECT_FALSE(opened);
-        EXPECT_NE(opened.error.find(GetParam().expected), std::string::npos) << opened.error;
+        EXPECT_NE(opened.Message().find(GetParam().expected), std::string::npos) << opened.Message();
         if (isFile) {
             EXPECT_EQ(ReadBytes(file), before);
         }
         EXPECT_EQ(FilesStartingWith(file.parent_path(), "settings.sqlite3.").size(), 0u);
         return;
     }
-    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_TRUE(opened) << opened.Message();
     std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "settings.sqlite3." + label + "-");
     std::erase_if(aside, [](const fs::path& path) {
         return path.string().ends_with("-wal") || path.string().ends_with("-shm");
@@ -487,13 +487,13 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     EXPECT_NE(log.Lines()[0].text.find("moved to " + aside[0].string()), std::string::npos) << log.Lines()[0].text;
 
     // A fresh, working store.
-    EXPECT_FALSE(opened.store->HasKey("key0"));
-    opened.store->SetString("after", "fresh");
-    ASSERT_TRUE(opened.store->CommitNow());
-    opened.store.reset();
-    SettingsStore::OpenResult again = SettingsStore::Open(file);
-    ASSERT_TRUE(again) << again.error;
-    EXPECT_EQ(again.store->GetString("after"), "fresh");
+    EXPECT_FALSE(opened.Value().HasKey("key0"));
+    opened.Value().SetString("after", "fresh");
+    ASSERT_TRUE(opened.Value().CommitNow());
+    { const SettingsStore closing = std::move(opened.Value()); }
+    auto again = SettingsStore::Open(file);
+    ASSERT_TRUE(again) << again.Message();
+    EXPECT_EQ(again.Value().GetString("after"), "fresh");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"Truncated", WriteTruncatedStore, "damaged", "settings.sqlite3", "damaged"},
                     BadFileCase{"NewerSchema",
                                 [](const fs::path& f) {
-                                    { SettingsStore::OpenResult made = SettingsStore::Open(f); }
+                                    { auto made = SettingsStore::Open(f); }
                                     RawDb(f).Exec("PRAGMA user_version = 2");
                                 },
                                 "made by a newer version of Verdant"},
@@ -541,8 +541,8 @@ TEST(SettingsStoreMoveAside, TheWalAndShmGoWithTheFileUnderNamesOfTheirOwn) {
         std::ofstream(file.string() + "-wal") << "its log " << round;
         std::ofstream(file.string() + "-shm") << "its index " << round;
         LogCapture log;
-        SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
-        ASSERT_TRUE(opened) << opened.error;
+        auto opened = SettingsStore::OpenToPlay(file);
+        ASSERT_TRUE(opened) << opened.Message();
         const std::vector<fs::path> all = FilesStartingWith(dir.Path(), "settings.sqlite3.damaged-");
         std::vector<fs::path> mains;
         for (const fs::path& path : all) {
@@ -561,9 +561,9 @@ TEST(SettingsStoreMoveAside, TheWalAndShmGoWithTheFileUnderNamesOfTheirOwn) {
         // The -shm is only an index of the log, which SQLite rebuilds when it looks.
         EXPECT_TRUE(fs::exists(fresh->string() + "-shm"));
         EXPECT_EQ(all.size(), mains.size() * 3);
-        opened.store->SetInt("round", round);
-        ASSERT_TRUE(opened.store->CommitNow());
-        opened.store.reset();
+        opened.Value().SetInt("round", round);
+        ASSERT_TRUE(opened.Value().CommitNow());
+        { const SettingsStore closing = std::move(opened.Value()); }
         ASSERT_TRUE(fs::exists(file));
         RawDb raw(file);
         EXPECT_EQ(raw.Row("round"), std::make_pair(std::string("integer"), std::to_string(round)));
@@ -607,16 +607,16 @@ constexpr int kCannotSetUp = 77;
 
 // Opens to play; 0 with the store's error when refused as expected, 1 when it opened.
 int RefusedToPlay(const fs::path& file, std::string& text) {
-    SettingsStore::OpenResult opened = SettingsStore::OpenToPlay(file);
-    text = opened ? "it opened" : opened.error;
+    auto opened = SettingsStore::OpenToPlay(file);
+    text = opened ? "it opened" : opened.Message();
     return opened ? 1 : 0;
 }
 
 void MakeStore(const fs::path& file) {
-    SettingsStore::OpenResult made = SettingsStore::Open(file);
-    ASSERT_TRUE(made) << made.error;
-    made.store->SetString("saveKey", "progress");
-    ASSERT_TRUE(made.store->CommitNow());
+    auto made = SettingsStore::Open(file);
+    ASSERT_TRUE(made) << made.Message();
+    made.Value().SetString("saveKey", "progress");
+    ASSERT_TRUE(made.Value().CommitNow());
 }
 
 // Found when the game starts, not at its first commit a quarter of a second

@@ -71,7 +71,7 @@ TEST(FrameworkFromData, SceneFileStartsTheGameAndRunsItsStates) {
     ASSERT_TRUE(loader.BuildContent(engine));
     const std::string scene = SceneText(R"({"class": "TestPlayerDataInstaller"},)", true);
     engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
-                              engine::DataResult built = loader.BuildScene("scenes/main.json", scene, into);
+                              auto built = loader.BuildScene("scenes/main.json", scene, into);
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});

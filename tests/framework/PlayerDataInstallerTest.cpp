@@ -39,8 +39,8 @@ int64_t UnixNow() {
 struct PlayerDataInstallerTest : FrameworkFixture {
     PlayerDataInstallerTest() {
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        EXPECT_TRUE(opened) << opened.error;
-        store.emplace(std::move(*opened.store));
+        EXPECT_TRUE(opened) << opened.Message();
+        store.emplace(std::move(opened.Value()));
         engine.SetSettings(&*store);
     }
     // The quit-time save needs the store, which goes before the engine.
@@ -179,10 +179,10 @@ TEST_F(PlayerDataInstallerTest, AChangeSinceTheLastSaveIsSavedAndCommittedOnFocu
     // On disk, read by a connection of its own.
     auto onDisk = [this] {
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        EXPECT_TRUE(opened) << opened.error;
+        EXPECT_TRUE(opened) << opened.Message();
         PlayerData read;
         std::string error;
-        EXPECT_TRUE(SavedText::Decode(opened.store->GetString("saveKey"), read, error)) << error;
+        EXPECT_TRUE(SavedText::Decode(opened.Value().GetString("saveKey"), read, error)) << error;
         return read.GetMoney();
     };
 

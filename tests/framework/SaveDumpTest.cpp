@@ -18,8 +18,8 @@ class SaveDumpTest : public testing::Test {
 protected:
     SaveDumpTest() {
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        EXPECT_TRUE(opened) << opened.error;
-        store.emplace(std::move(*opened.store));
+        EXPECT_TRUE(opened) << opened.Message();
+        store.emplace(std::move(opened.Value()));
     }
 
     int Dump() {
@@ -79,7 +79,7 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
         SCOPED_TRACE(sql);
         verdant::test::ScratchDir dir;
         const auto file = dir / engine::SettingsStore::FileName;
-        { auto created = engine::SettingsStore::Open(file); ASSERT_TRUE(created) << created.error; }
+        { auto created = engine::SettingsStore::Open(file); ASSERT_TRUE(created) << created.Message(); }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO settings VALUES ('saveKey', ") + sql + ")").c_str(),
@@ -87,12 +87,12 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
                   SQLITE_OK);
         sqlite3_close(db);
         auto opened = engine::SettingsStore::Open(file);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_TRUE(opened) << opened.Message();
         std::ostringstream out, err;
-        EXPECT_EQ(DumpSave(*opened.store, out, err), 1);
+        EXPECT_EQ(DumpSave(opened.Value(), out, err), 1);
         EXPECT_EQ(out.str(), "");
         EXPECT_NE(err.str().find(std::string("\"saveKey\" cannot be read: ") + problem), std::string::npos) << err.str();
-        EXPECT_FALSE(opened.store->HasPendingChanges());
+        EXPECT_FALSE(opened.Value().HasPendingChanges());
     }
 }
 

@@ -29,8 +29,8 @@ protected:
     void Reopen() {
         store.reset();
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        ASSERT_TRUE(opened) << opened.error;
-        store.emplace(std::move(*opened.store));
+        ASSERT_TRUE(opened) << opened.Message();
+        store.emplace(std::move(opened.Value()));
     }
 
     // The backup key made between `from` and now, if any.

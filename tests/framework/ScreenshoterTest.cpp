@@ -21,7 +21,7 @@ TEST(Screenshoter, SettingsComeFromTheSceneAndStartUpOrderIsTen) {
         "screenshotKey": )" + std::to_string(static_cast<int>(engine::Key::F12)) +
                               R"(, "targetResolutions": [[1080, 1920], [1242, 2688]], "path": "shots"}]}]})";
     engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
-                              engine::DataResult built = loader.BuildScene("scenes/shots.json", scene, into);
+                              auto built = loader.BuildScene("scenes/shots.json", scene, into);
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});

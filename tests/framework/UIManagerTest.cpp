@@ -327,7 +327,7 @@ TEST(UIManagerFromData, ScreenFieldsComeFromTheSceneFile) {
     engine::DataLoader loader(assets);
     ASSERT_TRUE(loader.BuildContent(engine));
     engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
-                              engine::DataResult built = loader.BuildScene("scenes/ui.json", scene, into);
+                              auto built = loader.BuildScene("scenes/ui.json", scene, into);
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});

@@ -38,10 +38,10 @@ void GameScene::Close() {
 bool GameScene::Load(std::string& error, const Edit& edit) {
     auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
     if (!opened) {
-        error = opened.error;
+        error = opened.Message();
         return false;
     }
-    store.emplace(std::move(*opened.store));
+    store.emplace(std::move(opened.Value()));
     Analytics::SetEventsFile(folder / std::string(Analytics::kEventsFileName));
 
     engine = std::make_unique<engine::Engine>();
@@ -66,7 +66,7 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     engine->AddModule(render.get());
 
     const engine::AssetFolder assetFolder(VERDANT_TEST_ASSET_DIR);
-    if (engine::DataResult content = assetFolder.LoadContent(*loader, *engine); !content) {
+    if (auto content = assetFolder.LoadContent(*loader, *engine); !content) {
         error = content.Message();
         return false;
     }
@@ -78,7 +78,7 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     if (edit) edit(scene);
     const std::string edited = scene.dump();
     engine->SetSceneList({{"main", [this, file, edited](engine::Scene& into, std::string& why) {
-                               engine::DataResult built = loader->BuildScene(file, edited, into);
+                               auto built = loader->BuildScene(file, edited, into);
                                why = built.Message();
                                return static_cast<bool>(built);
                            }}});

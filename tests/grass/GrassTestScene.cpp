@@ -133,13 +133,13 @@ GrassScene::~GrassScene() {
 
 void GrassScene::Start(const GrassSceneText& text) {
     ASSERT_TRUE(loader.AddAssetFile("config/test.json", text.Assets()));
-    const engine::DataResult templates = loader.AddTemplateFile("templates/test.json", text.Templates());
+    const auto templates = loader.AddTemplateFile("templates/test.json", text.Templates());
     ASSERT_TRUE(templates) << templates.Message();
-    const engine::DataResult content = loader.BuildContent(engine);
+    const auto content = loader.BuildContent(engine);
     ASSERT_TRUE(content) << content.Message();
     sceneText = text.Scene();
     engine.SetSceneList({{"grass", [this](engine::Scene& into, std::string& error) {
-                              engine::DataResult built = loader.BuildScene("scenes/grass.json", sceneText, into);
+                              auto built = loader.BuildScene("scenes/grass.json", sceneText, into);
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});

@@ -24,8 +24,8 @@ class ItemsDemoTest : public testing::Test {
 protected:
     ItemsDemoTest() {
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        EXPECT_TRUE(opened) << opened.error;
-        store.emplace(std::move(*opened.store));
+        EXPECT_TRUE(opened) << opened.Message();
+        store.emplace(std::move(opened.Value()));
         stoneType = AddType("stone", "ItemsDemo/items.json", true, 20.0f);
         woodType = AddType("wood", "ItemsDemo/items.json", false, 0.0f);
         pickType = AddType("pickaxe", "ItemsDemo/tools/pickaxe.json", true, 1.0f);
@@ -130,18 +130,18 @@ TEST_F(ItemsDemoTest, ADemoDestroyedBeforeItStartedLeavesTheStoredInventoryAlone
 TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
     verdant::test::ScratchDir dir;
     auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_TRUE(opened) << opened.Message();
     engine::AssetDatabase assets;
     engine::DataLoader loader(assets);
     engine::Engine engine;
-    engine.SetSettings(&*opened.store);
+    engine.SetSettings(&opened.Value());
     engine.SetAssets(&assets);
     ASSERT_TRUE(loader.AddAssetFile("items.json", R"({"assets": [
         {"id": "stone", "class": "ItemConfig", "hasMaxValue": true, "maxValue": 3},
         {"id": "pickaxe", "class": "ItemConfig"}]})", "ItemsDemo/items.json"));
     ASSERT_TRUE(loader.BuildContent(engine));
     engine.SetSceneList({{"demo", [&](engine::Scene& scene, std::string& error) {
-                              engine::DataResult r = loader.BuildScene("demo.json", R"({"objects": [
+                              auto r = loader.BuildScene("demo.json", R"({"objects": [
         {"id": "get", "components": [{"class": "Button"}]},
         {"id": "craft", "components": [{"class": "Button"}]},
         {"name": "Demo", "components": [{"class": "ItemsDemo", "getStoneButton": "get", "craftPickaxeButton": "craft",

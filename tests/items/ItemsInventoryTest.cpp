@@ -108,8 +108,8 @@ TEST_F(InventoryFixture, SubtractingAListTakesWhatItCanAndLogsTheRest) {
 TEST_F(InventoryFixture, SavesAndLoadsIdsAndAmountsUnderItsKey) {
     verdant::test::ScratchDir dir;
     auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-    ASSERT_TRUE(opened) << opened.error;
-    engine::SettingsStore& store = *opened.store;
+    ASSERT_TRUE(opened) << opened.Message();
+    engine::SettingsStore& store = opened.Value();
 
     auto fresh = SaveExtension::Load(store, "items.demo", std::make_shared<ItemsInventory>());
     EXPECT_FALSE(fresh->itemsToSave.has_value());

@@ -15,7 +15,7 @@ namespace {
 // The game's own configuration, as shipped under assets/config.
 struct ConfigAssetsTest : testing::Test {
     ConfigAssetsTest() {
-        engine::DataResult loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
+        auto loaded = engine::AssetFolder(VERDANT_TEST_ASSET_DIR).LoadContent(loader, engine);
         EXPECT_TRUE(loaded) << loaded.Message();
     }
     engine::Engine engine;

@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DataResult Failure(const fs::path& file, std::string place, std::string problem) {
-    return DataResult{DataError{file.string(), std::move(place), std::move(problem)}};
+Result<void, DataError> Failure(const fs::path& file, std::string place, std::string problem) {
+    return Result<void, DataError>::Fail(DataError{file.string(), std::move(place), std::move(problem)});
 }
 
 }  // namespace
 
-DataResult AssetFolder::ReadText(const fs::path& file, std::string& text) {
+Result<void, DataError> AssetFolder::ReadText(const fs::path& file, std::string& text) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         return Failure(file, "", fs::exists(file, ec) ? "is not a regular file" : "no such file");
@@ -34,7 +34,7 @@ DataResult AssetFolder::ReadText(const fs::path& file, std::string& text) {
     buffer << in.rdbuf();
     if (in.bad()) return Failure(file, "", "cannot be read");
     text = buffer.str();
-    return {};
+    return Result<void, DataError>::Ok();
 }
 
 std::vector<fs::path> AssetFolder::JsonFilesUnder(const fs::path& folder) const {
@@ -49,15 +49,15 @@ std::vector<fs::path> AssetFolder::JsonFilesUnder(const fs::path& folder) const 
     return files;
 }
 
-DataResult AssetFolder::LoadContent(DataLoader& loader, Engine& engine) const {
+Result<void, DataError> AssetFolder::LoadContent(DataLoader& loader, Engine& engine) const {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return Failure(root, "", "the asset folder does not exist");
     for (int pass = 0; pass < 2; ++pass) {
         const bool templates = pass == 1;
         for (const fs::path& file : JsonFilesUnder(root / (templates ? "templates" : "config"))) {
             std::string text;
-            if (DataResult read = ReadText(file, text); !read) return read;
-            DataResult added =
+            if (Result<void, DataError> read = ReadText(file, text); !read) return read;
+            Result<void, DataError> added =
                 templates ? loader.AddTemplateFile(file.string(), text)
                           : loader.AddAssetFile(file.string(), text,
                                                 file.lexically_relative(root / "config").generic_string());
@@ -67,10 +67,10 @@ DataResult AssetFolder::LoadContent(DataLoader& loader, Engine& engine) const {
     return loader.BuildContent(engine);
 }
 
-DataResult AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const {
+Result<void, DataError> AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const {
     const fs::path listFile = root / "scenes.json";
     std::string text;
-    if (DataResult read = ReadText(listFile, text); !read) return read;
+    if (Result<void, DataError> read = ReadText(listFile, text); !read) return read;
     std::vector<SceneSource> sources;
     try {
         const nlohmann::json list = ParseDataJson(listFile.string(), text);
@@ -94,7 +94,7 @@ DataResult AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSourc
             source.name = relative.stem().string();
             source.build = [&loader, file](Scene& scene, std::string& error) {
                 std::string sceneText;
-                DataResult result = ReadText(file, sceneText);
+                Result<void, DataError> result = ReadText(file, sceneText);
                 if (result) result = loader.BuildScene(file.string(), sceneText, scene);
                 if (!result) error = result.Message();
                 return static_cast<bool>(result);
@@ -102,12 +102,12 @@ DataResult AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSourc
             sources.push_back(std::move(source));
         }
     } catch (const DataException& e) {
-        return DataResult{e.Error()};
+        return Result<void, DataError>::Fail(e.Error());
     } catch (const nlohmann::json::exception& e) {
         return Failure(listFile, "", JsonProblem(e));
     }
     out = std::move(sources);
-    return {};
+    return Result<void, DataError>::Ok();
 }
 
 }  // namespace engine

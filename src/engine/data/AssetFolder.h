@@ -24,16 +24,16 @@ public:
 
     // Adds every assets and templates file to the loader, then builds them
     // for `engine` (DataLoader::BuildContent).
-    DataResult LoadContent(DataLoader& loader, Engine& engine) const;
+    Result<void, DataError> LoadContent(DataLoader& loader, Engine& engine) const;
 
     // Reads the scene list and makes one SceneSource per entry; each reads
     // and builds its file when the engine loads it. Every listed file must
     // exist now, lie inside the root, and the list must not be empty.
     // `loader` must outlive the sources.
-    DataResult LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const;
+    Result<void, DataError> LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const;
 
     // The whole file as text, or an error naming it.
-    static DataResult ReadText(const std::filesystem::path& file, std::string& text);
+    static Result<void, DataError> ReadText(const std::filesystem::path& file, std::string& text);
 
 private:
     std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& folder) const;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <exception>
-#include <optional>
 #include <string>
+
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -19,17 +20,8 @@ struct DataError {
     std::string Message() const;
 };
 
-// The outcome of a load: empty on success.
-struct [[nodiscard]] DataResult {
-    std::optional<DataError> error;
-
-    explicit operator bool() const { return !error.has_value(); }
-    // The error's message, or empty on success.
-    std::string Message() const { return error ? error->Message() : std::string(); }
-};
-
 // Thrown inside the loader only; its public calls catch it and return a
-// DataResult.
+// Result<void, DataError>.
 class DataException : public std::exception {
 public:
     explicit DataException(DataError e) : error(std::move(e)), message(error.Message()) {}

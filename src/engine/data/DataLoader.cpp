@@ -15,16 +15,17 @@
 
 namespace engine {
 
-DataResult DataLoader::AddAssetFile(const std::string& file, std::string_view text, std::string_view resourcePath) {
+Result<void, DataError> DataLoader::AddAssetFile(const std::string& file, std::string_view text,
+                                                 std::string_view resourcePath) {
     return AddFile(false, file, text, resourcePath);
 }
 
-DataResult DataLoader::AddTemplateFile(const std::string& file, std::string_view text) {
+Result<void, DataError> DataLoader::AddTemplateFile(const std::string& file, std::string_view text) {
     return AddFile(true, file, text, {});
 }
 
-DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text,
-                               std::string_view resourcePath) {
+Result<void, DataError> DataLoader::AddFile(bool isTemplates, const std::string& file, std::string_view text,
+                                            std::string_view resourcePath) {
     VERDANT_ASSERT(!built, "files are added before BuildContent");
     try {
         FileDefinition def = DefinitionParser::Parse(
@@ -49,14 +50,14 @@ DataResult DataLoader::AddFile(bool isTemplates, const std::string& file, std::s
             templates[o.id] = TemplateSource{&o, &kept.file};
         }
     } catch (const DataException& e) {
-        return DataResult{e.Error()};
+        return Result<void, DataError>::Fail(e.Error());
     } catch (const nlohmann::json::exception& e) {
-        return DataResult{DataError{file, "", JsonProblem(e)}};
+        return Result<void, DataError>::Fail(DataError{file, "", JsonProblem(e)});
     }
-    return {};
+    return Result<void, DataError>::Ok();
 }
 
-DataResult DataLoader::BuildContent(Engine& engine) {
+Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
     VERDANT_ASSERT(!built, "BuildContent runs once per loader");
     built = true;
     ReferenceTable references(global);
@@ -101,16 +102,16 @@ DataResult DataLoader::BuildContent(Engine& engine) {
     if (error) {
         for (auto& r : roots)
             if (GameObject* root = r.Get()) engine.DestroyImmediate(root);
-        return DataResult{std::move(error)};
+        return Result<void, DataError>::Fail(std::move(*error));
     }
     for (auto& asset : made) {
         [[maybe_unused]] const bool added = assets.Add(std::move(asset));
         VERDANT_ASSERT(added, "asset ids were checked unique before the build");
     }
-    return {};
+    return Result<void, DataError>::Ok();
 }
 
-DataResult DataLoader::BuildScene(const std::string& file, std::string_view text, Scene& scene) {
+Result<void, DataError> DataLoader::BuildScene(const std::string& file, std::string_view text, Scene& scene) {
     try {
         FileDefinition def = DefinitionParser::Parse(DefinitionParser::Kind::Scene, file, text);
         ReferenceTable references(global);
@@ -118,11 +119,11 @@ DataResult DataLoader::BuildScene(const std::string& file, std::string_view text
         builder.BuildFile(def, scene);
         references.ResolveAll();
     } catch (const DataException& e) {
-        return DataResult{e.Error()};
+        return Result<void, DataError>::Fail(e.Error());
     } catch (const nlohmann::json::exception& e) {
-        return DataResult{DataError{file, "", JsonProblem(e)}};
+        return Result<void, DataError>::Fail(DataError{file, "", JsonProblem(e)});
     }
-    return {};
+    return Result<void, DataError>::Ok();
 }
 
 GameObject* DataLoader::FindTemplate(std::string_view id) const {

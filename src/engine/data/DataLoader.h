@@ -36,25 +36,27 @@ public:
     // the file is kept.
     // `resourcePath` is the file's path under config/, given to its assets
     // (Asset::ResourcePath); empty for text that is not from a folder.
-    DataResult AddAssetFile(const std::string& file, std::string_view text, std::string_view resourcePath = {});
-    DataResult AddTemplateFile(const std::string& file, std::string_view text);
+    Result<void, DataError> AddAssetFile(const std::string& file, std::string_view text,
+                                         std::string_view resourcePath = {});
+    Result<void, DataError> AddTemplateFile(const std::string& file, std::string_view text);
 
     // Creates every asset added (into the database) and every template
     // (roots of engine.TemplateScene(), never woken), then resolves the
     // references among them. On error neither is kept. Once per loader.
-    DataResult BuildContent(Engine& engine);
+    Result<void, DataError> BuildContent(Engine& engine);
 
     // Builds a scene file into `scene`, a storage scene (the engine makes it
     // live afterwards, waking objects in scene order). References resolve in
     // the file, then among assets and templates. On error the scene holds
     // what was built before it; Engine::LoadSceneNow discards that.
-    DataResult BuildScene(const std::string& file, std::string_view text, Scene& scene);
+    Result<void, DataError> BuildScene(const std::string& file, std::string_view text, Scene& scene);
 
     // The built template with this id, or null.
     GameObject* FindTemplate(std::string_view id) const;
 
 private:
-    DataResult AddFile(bool templates, const std::string& file, std::string_view text, std::string_view resourcePath);
+    Result<void, DataError> AddFile(bool templates, const std::string& file, std::string_view text,
+                                    std::string_view resourcePath);
 
     AssetDatabase& assets;
     std::deque<FileDefinition> assetFiles;

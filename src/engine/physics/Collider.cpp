@@ -15,11 +15,11 @@ int Collider::GetLayer() const { return GetGameObject() ? GetGameObject()->GetLa
 void Collider::SetTrigger(bool value) {
     if (value == isTrigger) return;
     isTrigger = value;
-    if (module) module->Remake(*this);
+    if (link.module) link.module->Remake(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (module) module->ShapeChanged(*this);
+    if (link.module) link.module->ShapeChanged(*this);
 }
 
 void Collider::OnEnable() {
@@ -35,7 +35,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (module) module->Unregister(*this);
+    if (link.module) link.module->Unregister(*this);
 }
 
 }  // namespace engine

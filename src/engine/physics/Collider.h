@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/physics/PhysicsDefs3D.h"
+#include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -46,9 +47,9 @@ class Collider : public Component {
     // Its object's layer (0..31).
     int GetLayer() const;
     // The body it is a piece of; null when it is static or not in the world.
-    Rigidbody* GetAttachedRigidbody() const { return attachedBody; }
+    Rigidbody* GetAttachedRigidbody() const { return link.attachedBody; }
     // In the physics world now (enabled and taken in by a sync).
-    bool IsInWorld() const { return !colliderId.IsNull(); }
+    bool IsInWorld() const { return !link.colliderId.IsNull(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -68,13 +69,7 @@ private:
     bool isTrigger = false;
 
     // Kept by the physics module.
-    PhysicsModule* module = nullptr;
-    physics::ColliderId colliderId;
-    physics::BodyId staticBody;  // its own body when static
-    Rigidbody* attachedBody = nullptr;
-    int32_t registryIndex = -1;
-    int32_t pendingIndex = -1;
-    bool dirtyQueued = false;
+    physics::ColliderLink<Rigidbody> link;
     // What the world was last given, to tell real changes from echoes.
     physics::ColliderDef3D built;
     Vector3 builtPosition{0.0f};

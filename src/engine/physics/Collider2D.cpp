@@ -18,7 +18,7 @@ int Collider2D::GetLayer() const { return GetGameObject() ? GetGameObject()->Get
 void Collider2D::SetTrigger(bool value) {
     if (value == isTrigger) return;
     isTrigger = value;
-    if (module) module->Remake(*this);
+    if (link.module) link.module->Remake(*this);
 }
 
 void Collider2D::SetOffset(Vector2 value) {
@@ -27,7 +27,7 @@ void Collider2D::SetOffset(Vector2 value) {
 }
 
 void Collider2D::ShapeChanged() {
-    if (module) module->ShapeChanged(*this);
+    if (link.module) link.module->ShapeChanged(*this);
 }
 
 void Collider2D::OnEnable() {
@@ -43,7 +43,7 @@ void Collider2D::OnEnable() {
 }
 
 void Collider2D::OnDisable() {
-    if (module) module->Unregister(*this);
+    if (link.module) link.module->Unregister(*this);
 }
 
 }  // namespace engine

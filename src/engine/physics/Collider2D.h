@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/physics/PhysicsDefs2D.h"
+#include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -36,8 +37,8 @@ class Collider2D : public Component {
     Vector2 GetOffset() const { return offset; }
     void SetOffset(Vector2 value);
     int GetLayer() const;
-    Rigidbody2D* GetAttachedRigidbody() const { return attachedBody; }
-    bool IsInWorld() const { return !colliderId.IsNull(); }
+    Rigidbody2D* GetAttachedRigidbody() const { return link.attachedBody; }
+    bool IsInWorld() const { return !link.colliderId.IsNull(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -54,13 +55,7 @@ private:
     bool isTrigger = false;
     Vector2 offset{0.0f};
 
-    PhysicsModule* module = nullptr;
-    physics::ColliderId colliderId;
-    physics::BodyId staticBody;
-    Rigidbody2D* attachedBody = nullptr;
-    int32_t registryIndex = -1;
-    int32_t pendingIndex = -1;
-    bool dirtyQueued = false;
+    physics::ColliderLink<Rigidbody2D> link;
     physics::ColliderDef2D built;
     Vector2 builtPosition{0.0f};
     float builtAngle = 0.0f;

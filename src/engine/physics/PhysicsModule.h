@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -62,10 +63,10 @@ public:
 
     // Components registered (enabled under this module), in the world or
     // waiting for the next sync.
-    size_t ColliderCount() const { return colliders.size(); }
-    size_t BodyCount() const { return bodies.size(); }
-    size_t ColliderCount2D() const { return colliders2D.size(); }
-    size_t BodyCount2D() const { return bodies2D.size(); }
+    size_t ColliderCount() const { return roster3D.colliders.size(); }
+    size_t BodyCount() const { return roster3D.bodies.size(); }
+    size_t ColliderCount2D() const { return roster2D.colliders.size(); }
+    size_t BodyCount2D() const { return roster2D.bodies.size(); }
 
 private:
     friend class Collider;
@@ -73,63 +74,88 @@ private:
     friend class Collider2D;
     friend class Rigidbody2D;
 
-    // ---- registration (from the components' OnEnable / OnDisable) ----
-    void Register(Collider& c);
-    void Unregister(Collider& c);
-    void Register(Rigidbody& rb);
-    void Unregister(Rigidbody& rb);
-    void Register(Collider2D& c);
-    void Unregister(Collider2D& c);
-    void Register(Rigidbody2D& rb);
-    void Unregister(Rigidbody2D& rb);
-    // A setting changed: in the world at once when it can be, else remade
-    // at the next sync.
-    void ShapeChanged(Collider& c);
-    void Remake(Collider& c);
-    void SettingsChanged(Rigidbody& rb);
-    void Remake(Rigidbody& rb);
-    void ShapeChanged(Collider2D& c);
-    void Remake(Collider2D& c);
-    void Remake(Rigidbody2D& rb);
+    // The components of one world, by the fields of their links.
+    template <class C, class B>
+    struct Roster {
+        std::vector<C*> colliders;
+        std::vector<B*> bodies;
+        // Waiting for the next sync, in the order they were enabled; null
+        // where one left before it.
+        std::vector<C*> pendingColliders;
+        std::vector<B*> pendingBodies;
+        // In the world, with a setting changed since the last sync.
+        std::vector<C*> dirtyColliders;
+        // The body found for the last parent asked about, valid for one pass
+        // of a sync (siblings come in runs: a level's points under one parent).
+        const Transform* lookupParent = nullptr;
+        B* lookupBody = nullptr;
+    };
 
-    // ---- 3D ----
-    void QueuePending(Collider& c);
-    void QueuePending(Rigidbody& rb);
-    void RemoveFromWorld(Collider& c);
-    void RemoveFromWorld(Rigidbody& rb);
-    Rigidbody* OwnerBody(const Collider& c);
+    // ---- both worlds (T: Collider, Rigidbody, Collider2D or Rigidbody2D) ----
+    // From the components' OnEnable / OnDisable.
+    template <class T>
+    void Register(T& component);
+    template <class T>
+    void Unregister(T& component);
+    // Out of the world (if in it) and made anew at the next sync.
+    template <class T>
+    void Remake(T& component);
+    template <class T>
+    void QueuePending(T& component);
+    template <class T>
+    void RemoveFromWorld(T& component);
+    // A collider's shape setting changed: in the world at the next sync.
+    template <class C>
+    void ShapeChanged(C& c);
+    // The nearest registered body on the collider's object or an ancestor.
+    template <class C>
+    using BodyOf = std::remove_pointer_t<decltype(C::link.attachedBody)>;
+    template <class C>
+    BodyOf<C>* OwnerBody(const C& c);
+    // Colliders below a new body that were static or on a body further up.
+    template <class B>
+    void Adopt(B& rb);
+    template <class C>
+    C* Named(physics::ColliderId id, uint64_t user) const;
+    template <class C>
+    void Deliver(std::span<const physics::ContactReport> reports);
+    template <class C>
+    void DeliverSide(C& self, const Ref<C>& other, const physics::ContactReport& report);
+    template <class T>
+    auto& RosterOf();
+    template <class T>
+    auto& WorldOf();
+    template <class T>
+    const auto& WorldOf() const;
+    template <class C, class B>
+    void Detach(Roster<C, B>& roster);
+    void ForgetOwnerLookups();
+    void ProcessChangedTransforms();
+    void ProcessDirty();
+
+    // ---- 3D (PhysicsModule3D.cpp) ----
+    void SettingsChanged(Rigidbody& rb);
     bool Geometry(const Collider& c, const Rigidbody* body, physics::ColliderDef3D& def, Vector3& position,
                   Quaternion& rotation) const;
     void Update(Collider& c);
     void PushPose(Rigidbody& rb);
     void BuildBody(Rigidbody& rb);
-    void BuildPendingColliders();
-    void WriteBack();
-    void Deliver(std::span<const physics::ContactReport> reports);
-    Collider* Named(physics::ColliderId id, uint64_t user) const;
-    void DeliverSide(Collider& self, const Ref<Collider>& other, const physics::ContactReport& report);
+    void BuildPendingColliders3D();
+    void WriteBack3D();
+    static void Tell(Component& target, Collider& other, bool trigger, bool begin);
 
-    // ---- 2D ----
-    void QueuePending(Collider2D& c);
-    void QueuePending(Rigidbody2D& rb);
-    void RemoveFromWorld(Collider2D& c);
-    void RemoveFromWorld(Rigidbody2D& rb);
-    Rigidbody2D* OwnerBody(const Collider2D& c);
+    // ---- 2D (PhysicsModule2D.cpp) ----
     void Geometry(const Collider2D& c, const Rigidbody2D* body, physics::ColliderDef2D& def, Vector2& position,
                   float& angle) const;
     bool Build(Collider2D& c);
     void Update(Collider2D& c);
     void PushPose(Rigidbody2D& rb);
     void BuildBody(Rigidbody2D& rb);
+    void BuildPendingColliders2D();
     void WriteBack2D();
-    void Deliver2D(std::span<const physics::ContactReport> reports);
-    Collider2D* Named2D(physics::ColliderId id, uint64_t user) const;
-    void DeliverSide(Collider2D& self, const Ref<Collider2D>& other, const physics::ContactReport& report);
+    static void Tell(Component& target, Collider2D& other, bool trigger, bool begin);
 
-    void ProcessChangedTransforms();
-    void ProcessDirty();
-
-    // Bookkeeping on the components' own fields.
+    // Bookkeeping on the components' links.
     template <class T>
     static void AddToRegistry(std::vector<T*>& list, T& item);
     template <class T>
@@ -149,27 +175,13 @@ private:
     physics::PhysicsWorld3D world3D;
     physics::PhysicsWorld2D world2D;
     TransformChangeQueue changes;
-
-    std::vector<Collider*> colliders;
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider2D*> colliders2D;
-    std::vector<Rigidbody2D*> bodies2D;
-    // Waiting for the next sync, in the order they were enabled; null where
-    // one left before it.
-    std::vector<Collider*> pendingColliders;
-    std::vector<Rigidbody*> pendingBodies;
-    std::vector<Collider2D*> pendingColliders2D;
-    std::vector<Rigidbody2D*> pendingBodies2D;
-    // In the world, with a setting changed since the last sync.
-    std::vector<Collider*> dirtyColliders;
-    std::vector<Collider2D*> dirtyColliders2D;
+    Roster<Collider, Rigidbody> roster3D;
+    Roster<Collider2D, Rigidbody2D> roster2D;
 
     // Scratch storage kept between syncs and steps.
     std::vector<physics::StaticColliderDef3D> staticEntries;
     std::vector<Collider*> staticOwners;
     std::vector<Ref<Component>> receivers;
-    const Transform* ownerLookupParent = nullptr;
-    Rigidbody* ownerLookupBody = nullptr;
     bool delivering = false;
 };
 

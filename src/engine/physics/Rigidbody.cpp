@@ -35,7 +35,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (module) module->Unregister(*this);
+    if (link.module) link.module->Unregister(*this);
 }
 
 void Rigidbody::SetKinematic(bool value) {
@@ -43,7 +43,7 @@ void Rigidbody::SetKinematic(bool value) {
     velocity = GetVelocity();
     angularVelocity = GetAngularVelocity();
     isKinematic = value;
-    if (module) module->Remake(*this);
+    if (link.module) link.module->Remake(*this);
 }
 
 void Rigidbody::SetMass(float value) {
@@ -87,42 +87,42 @@ void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
 }
 
 void Rigidbody::SettingsChanged() {
-    if (module) module->SettingsChanged(*this);
+    if (link.module) link.module->SettingsChanged(*this);
 }
 
 Vector3 Rigidbody::GetVelocity() const {
-    return IsInWorld() ? module->World3D().GetLinearVelocity(bodyId) : velocity;
+    return IsInWorld() ? link.module->World3D().GetLinearVelocity(link.bodyId) : velocity;
 }
 
 void Rigidbody::SetVelocity(const Vector3& value) {
     velocity = value;
-    if (IsInWorld()) module->World3D().SetLinearVelocity(bodyId, value);
+    if (IsInWorld()) link.module->World3D().SetLinearVelocity(link.bodyId, value);
 }
 
 Vector3 Rigidbody::GetAngularVelocity() const {
-    return IsInWorld() ? module->World3D().GetAngularVelocity(bodyId) : angularVelocity;
+    return IsInWorld() ? link.module->World3D().GetAngularVelocity(link.bodyId) : angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& value) {
     angularVelocity = value;
-    if (IsInWorld()) module->World3D().SetAngularVelocity(bodyId, value);
+    if (IsInWorld()) link.module->World3D().SetAngularVelocity(link.bodyId, value);
 }
 
 Vector3 Rigidbody::GetPosition() const {
-    return IsInWorld() ? module->World3D().GetPosition(bodyId) : GetTransform()->GetPosition();
+    return IsInWorld() ? link.module->World3D().GetPosition(link.bodyId) : GetTransform()->GetPosition();
 }
 
 Quaternion Rigidbody::GetRotation() const {
-    return IsInWorld() ? module->World3D().GetRotation(bodyId) : GetTransform()->GetRotation();
+    return IsInWorld() ? link.module->World3D().GetRotation(link.bodyId) : GetTransform()->GetRotation();
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-    if (IsInWorld()) module->World3D().SetPosition(bodyId, position);
+    if (IsInWorld()) link.module->World3D().SetPosition(link.bodyId, position);
     else GetTransform()->SetPosition(position);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
-    if (IsInWorld()) module->World3D().SetRotation(bodyId, rotation);
+    if (IsInWorld()) link.module->World3D().SetRotation(link.bodyId, rotation);
     else GetTransform()->SetRotation(rotation);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -63,7 +64,7 @@ class Rigidbody : public Component {
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    bool IsInWorld() const { return !bodyId.IsNull(); }
+    bool IsInWorld() const { return !link.bodyId.IsNull(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -85,11 +86,7 @@ private:
     Vector3 angularVelocity{0.0f};
 
     // Kept by the physics module.
-    PhysicsModule* module = nullptr;
-    physics::BodyId bodyId;
-    int32_t registryIndex = -1;
-    int32_t pendingIndex = -1;
-    std::vector<Collider*> colliders;
+    physics::BodyLink<Collider> link;
     // The transform's world pose when last synced, and the body's.
     Vector3 syncedPosition{0.0f};
     Quaternion syncedRotation = IdentityRotation();

@@ -5,18 +5,12 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsPoses.h"
 
 namespace engine {
 
-namespace {
-constexpr float kDegrees = 57.29577951308232f;
-
-// The angle about Z of a rotation (radians, counter-clockwise).
-float AngleAboutZ(const Quaternion& q) {
-    const Vector3 right = q * kRight;
-    return std::atan2(right.y, right.x);
-}
-}  // namespace
+using physics::AngleAboutZ;
+using physics::kDegrees;
 
 VERDANT_DEFINE(Rigidbody2D) {
     type.Field("isKinematic", &Rigidbody2D::isKinematic)
@@ -39,7 +33,7 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    if (module) module->Unregister(*this);
+    if (link.module) link.module->Unregister(*this);
 }
 
 void Rigidbody2D::SetKinematic(bool value) {
@@ -82,44 +76,44 @@ void Rigidbody2D::SetFreezeRotation(bool value) {
 }
 
 void Rigidbody2D::SettingsChanged() {
-    if (!module) return;
+    if (!link.module) return;
     velocity = GetVelocity();
     angularVelocity = GetAngularVelocity();
-    module->Remake(*this);
+    link.module->Remake(*this);
 }
 
 Vector2 Rigidbody2D::GetVelocity() const {
-    return IsInWorld() ? module->World2D().GetLinearVelocity(bodyId) : velocity;
+    return IsInWorld() ? link.module->World2D().GetLinearVelocity(link.bodyId) : velocity;
 }
 
 void Rigidbody2D::SetVelocity(Vector2 value) {
     velocity = value;
-    if (IsInWorld()) module->World2D().SetLinearVelocity(bodyId, value);
+    if (IsInWorld()) link.module->World2D().SetLinearVelocity(link.bodyId, value);
 }
 
 float Rigidbody2D::GetAngularVelocity() const {
-    return IsInWorld() ? module->World2D().GetAngularVelocity(bodyId) * kDegrees : angularVelocity;
+    return IsInWorld() ? link.module->World2D().GetAngularVelocity(link.bodyId) * kDegrees : angularVelocity;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     angularVelocity = degreesPerSecond;
-    if (IsInWorld()) module->World2D().SetAngularVelocity(bodyId, degreesPerSecond / kDegrees);
+    if (IsInWorld()) link.module->World2D().SetAngularVelocity(link.bodyId, degreesPerSecond / kDegrees);
 }
 
 Vector2 Rigidbody2D::GetPosition() const {
-    if (IsInWorld()) return module->World2D().GetPosition(bodyId);
+    if (IsInWorld()) return link.module->World2D().GetPosition(link.bodyId);
     const Vector3 p = GetTransform()->GetPosition();
     return {p.x, p.y};
 }
 
 float Rigidbody2D::GetRotation() const {
-    if (IsInWorld()) return module->World2D().GetAngle(bodyId) * kDegrees;
+    if (IsInWorld()) return link.module->World2D().GetAngle(link.bodyId) * kDegrees;
     return AngleAboutZ(GetTransform()->GetRotation()) * kDegrees;
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
     if (IsInWorld()) {
-        module->World2D().SetPosition(bodyId, position);
+        link.module->World2D().SetPosition(link.bodyId, position);
         return;
     }
     const Vector3 p = GetTransform()->GetPosition();
@@ -128,7 +122,7 @@ void Rigidbody2D::MovePosition(Vector2 position) {
 
 void Rigidbody2D::MoveRotation(float degrees) {
     if (IsInWorld()) {
-        module->World2D().SetAngle(bodyId, degrees / kDegrees);
+        link.module->World2D().SetAngle(link.bodyId, degrees / kDegrees);
         return;
     }
     GetTransform()->SetRotation(glm::angleAxis(degrees / kDegrees, Vector3(0.0f, 0.0f, 1.0f)));

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class Rigidbody2D : public Component {
     void MovePosition(Vector2 position);
     void MoveRotation(float degrees);
 
-    bool IsInWorld() const { return !bodyId.IsNull(); }
+    bool IsInWorld() const { return !link.bodyId.IsNull(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -65,11 +66,7 @@ private:
     Vector2 velocity{0.0f};
     float angularVelocity = 0.0f;  // degrees per second
 
-    PhysicsModule* module = nullptr;
-    physics::BodyId bodyId;
-    int32_t registryIndex = -1;
-    int32_t pendingIndex = -1;
-    std::vector<Collider2D*> colliders;
+    physics::BodyLink<Collider2D> link;
     Vector2 syncedPosition{0.0f};
     float syncedAngle = 0.0f;  // radians
     Vector2 bodyPosition{0.0f};

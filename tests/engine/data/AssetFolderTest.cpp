@@ -34,10 +34,10 @@ struct AssetFolderTest : testing::Test {
 
 TEST_F(AssetFolderTest, LoadsTheFixtureFolderAndItsScenes) {
     AssetFolder folder(VERDANT_TEST_FIXTURE_DIR "/data");
-    DataResult content = folder.LoadContent(loader, engine);
+    auto content = folder.LoadContent(loader, engine);
     ASSERT_TRUE(content) << content.Message();
     std::vector<SceneSource> scenes;
-    DataResult list = folder.LoadSceneList(loader, scenes);
+    auto list = folder.LoadSceneList(loader, scenes);
     ASSERT_TRUE(list) << list.Message();
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0].name, "first");
@@ -87,10 +87,10 @@ TEST_F(AssetFolderTest, LoadsTheFixtureFolderAndItsScenes) {
 
 TEST_F(AssetFolderTest, TheShippedAssetsLoad) {
     AssetFolder folder(VERDANT_TEST_ASSET_DIR);
-    DataResult content = folder.LoadContent(loader, engine);
+    auto content = folder.LoadContent(loader, engine);
     ASSERT_TRUE(content) << content.Message();
     std::vector<SceneSource> scenes;
-    DataResult list = folder.LoadSceneList(loader, scenes);
+    auto list = folder.LoadSceneList(loader, scenes);
     ASSERT_TRUE(list) << list.Message();
     engine.SetSceneList(std::move(scenes));
     for (int i = 0; i < engine.SceneCount(); ++i) {
@@ -121,11 +121,11 @@ TEST_F(AssetFolderTest, SceneListErrorsNameTheEntry) {
         Write(dir / "scenes.json", c.list);
         Write(dir / "scenes/a.json", R"({"objects": []})");
         std::vector<SceneSource> scenes;
-        DataResult result = AssetFolder(dir.Path()).LoadSceneList(loader, scenes);
+        auto result = AssetFolder(dir.Path()).LoadSceneList(loader, scenes);
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error->file, (dir / "scenes.json").string());
-        EXPECT_EQ(result.error->place, c.place);
-        EXPECT_EQ(result.error->problem, c.problem);
+        EXPECT_EQ(result.Error().file, (dir / "scenes.json").string());
+        EXPECT_EQ(result.Error().place, c.place);
+        EXPECT_EQ(result.Error().problem, c.problem);
         EXPECT_TRUE(scenes.empty());
     }
 }

@@ -177,7 +177,7 @@ TEST_P(DataLoaderErrors, NameFilePlaceAndProblem) {
     Engine engine;
     AssetDatabase assets;
     DataLoader loader(assets);
-    DataResult result = loader.AddAssetFile("config.json", c.assets);
+    auto result = loader.AddAssetFile("config.json", c.assets);
     if (result) result = loader.AddTemplateFile("templates.json", c.templates);
     if (result) result = loader.BuildContent(engine);
     if (result) {
@@ -185,7 +185,7 @@ TEST_P(DataLoaderErrors, NameFilePlaceAndProblem) {
         result = loader.BuildScene("scene.json", c.scene, scene);
     }
     ASSERT_FALSE(result) << "expected an error";
-    const DataError& e = *result.error;
+    const DataError& e = result.Error();
     EXPECT_EQ(e.file, c.file);
     EXPECT_EQ(e.place, c.place);
     const std::string problem = c.problem;
@@ -209,10 +209,10 @@ TEST(DataLoaderErrors, TooDeepATreeIsRefused) {
     AssetDatabase assets;
     DataLoader loader(assets);
     Scene scene("deep", false);
-    DataResult result = loader.BuildScene("deep.json", text, scene);
+    auto result = loader.BuildScene("deep.json", text, scene);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error->problem, "objects nest deeper than 200 levels");
-    EXPECT_TRUE(result.error->place.starts_with("objects[0].children[0].children[0]"));
+    EXPECT_EQ(result.Error().problem, "objects nest deeper than 200 levels");
+    EXPECT_TRUE(result.Error().place.starts_with("objects[0].children[0].children[0]"));
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
@@ -223,7 +223,7 @@ TEST(DataLoaderErrors, FailedContentKeepsNothing) {
     ASSERT_TRUE(loader.AddAssetFile("config.json", kAssets));
     ASSERT_TRUE(loader.AddTemplateFile(
         "templates.json", R"({"templates": [{"id": "ok"}, {"id": "bad", "components": [{"class": "LoaderProbe", "other": "x"}]}]})"));
-    DataResult result = loader.BuildContent(engine);
+    auto result = loader.BuildContent(engine);
     ASSERT_FALSE(result);
     EXPECT_EQ(assets.Count(), 0u);
     EXPECT_EQ(engine.TemplateScene().ObjectCount(), 0u);
@@ -237,7 +237,7 @@ TEST(DataLoaderErrors, FileWithAnErrorAddsNoIds) {
     ASSERT_FALSE(loader.AddAssetFile("a.json", R"({"assets": [{"id": "x", "class": "LoaderConfig"}, {"id": 3}]})"));
     EXPECT_TRUE(loader.AddAssetFile("b.json", R"({"assets": [{"id": "x", "class": "LoaderConfig"}]})"));
     // An id given in another file is named with that file.
-    DataResult again = loader.AddTemplateFile("t.json", R"({"templates": [{"id": "x"}]})");
+    auto again = loader.AddTemplateFile("t.json", R"({"templates": [{"id": "x"}]})");
     ASSERT_FALSE(again);
     EXPECT_EQ(again.Message(), "t.json: templates[0].id: the id \"x\" is already given at assets[0] of b.json");
 }

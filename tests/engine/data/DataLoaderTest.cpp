@@ -17,17 +17,17 @@ struct DataLoaderTest : testing::Test {
     void SetUp() override { LoaderAwakeOrder().clear(); }
 
     void Content(const char* assetsText, const char* templatesText) {
-        ASSERT_TRUE(loader.AddAssetFile("config.json", assetsText).error == std::nullopt);
-        DataResult added = loader.AddTemplateFile("templates.json", templatesText);
+        ASSERT_TRUE(loader.AddAssetFile("config.json", assetsText).IsOk());
+        auto added = loader.AddTemplateFile("templates.json", templatesText);
         ASSERT_TRUE(added) << added.Message();
-        DataResult built = loader.BuildContent(engine);
+        auto built = loader.BuildContent(engine);
         ASSERT_TRUE(built) << built.Message();
     }
 
     // Loads a scene file the way the engine does: built in storage, then live.
     void Scene(const char* text) {
         engine.SetSceneList({{"test", [this, text](engine::Scene& scene, std::string& error) {
-                                  DataResult r = loader.BuildScene("scene.json", text, scene);
+                                  auto r = loader.BuildScene("scene.json", text, scene);
                                   error = r.Message();
                                   return static_cast<bool>(r);
                               }}});
@@ -238,7 +238,7 @@ TEST_F(DataLoaderTest, AssetsReferToTemplatesThroughTheirComponents) {
 TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
     Content(R"({"assets": []})", R"({"templates": []})");
     engine.SetSceneList({{"bad", [this](engine::Scene& scene, std::string& error) {
-                              DataResult r = loader.BuildScene(
+                              auto r = loader.BuildScene(
                                   "bad.json",
                                   R"({"objects": [{"components": [{"class": "LoaderProbe"}]}, {"template": "x"}]})", scene);
                               error = r.Message();

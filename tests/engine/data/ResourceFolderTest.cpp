@@ -36,7 +36,7 @@ struct ResourceFolderTest : testing::Test {
         WriteSprite(dir / "config/ItemsDemo/a.json", "a");
         WriteSprite(dir / "config/ItemsDemo/deeper/b.json", "b");
         WriteSprite(dir / "config/ItemsDemoExtra/c.json", "c");
-        DataResult loaded = AssetFolder(dir.Path()).LoadContent(loader, engine);
+        auto loaded = AssetFolder(dir.Path()).LoadContent(loader, engine);
         EXPECT_TRUE(loaded) << loaded.Message();
     }
 

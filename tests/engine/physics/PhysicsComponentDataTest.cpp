@@ -25,10 +25,10 @@ namespace {
 class PhysicsData : public PhysicsScene {
 protected:
     // Loads a scene file the way the engine does: built in storage, then live.
-    DataResult Load(const char* templates, const char* scene) {
-        if (DataResult added = loader.AddTemplateFile("templates.json", templates); !added) return added;
-        if (DataResult built = loader.BuildContent(engine); !built) return built;
-        DataResult result;
+    Result<void, DataError> Load(const char* templates, const char* scene) {
+        if (auto added = loader.AddTemplateFile("templates.json", templates); !added) return added;
+        if (auto built = loader.BuildContent(engine); !built) return built;
+        auto result = Result<void, DataError>::Ok();
         engine.SetSceneList({{"test", [&](Scene& s, std::string& error) {
                                   result = loader.BuildScene("scene.json", scene, s);
                                   error = result.Message();
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PhysicsData, SceneFilesPlaceEveryPhysicsComponentWithItsFields) {
-    const DataResult loaded = Load(R"({"templates": []})", R"({"objects": [
+    const auto loaded = Load(R"({"templates": []})", R"({"objects": [
       {"name": "Ground", "layer": 9, "scale": [2, 1, 2],
        "components": [{"class": "MeshCollider", "planeSize": [10, 10], "planeSubdivisions": 4}]},
       {"name": "Cart", "position": [0, 3, 0],
@@ -114,7 +114,7 @@ TEST_F(PhysicsData, SceneFilesPlaceEveryPhysicsComponentWithItsFields) {
 }
 
 TEST_F(PhysicsData, BadFieldValuesNameTheirPlace) {
-    const DataResult loaded = Load(R"({"templates": []})", R"({"objects": [
+    const auto loaded = Load(R"({"templates": []})", R"({"objects": [
       {"name": "Roller", "components": [{"class": "CapsuleCollider", "direction": "W"}]}]})");
     ASSERT_FALSE(loaded);
     EXPECT_THAT(loaded.Message(), testing::HasSubstr("objects[0].components[0].direction"));
@@ -124,7 +124,7 @@ TEST_F(PhysicsData, BadFieldValuesNameTheirPlace) {
 // Templates are never woken, so their colliders stay out of physics; each
 // copy comes in on its own, with its body and pieces.
 TEST_F(PhysicsData, TemplatesStayOutAndEveryCopyComesIn) {
-    const DataResult loaded = Load(R"({"templates": [
+    const auto loaded = Load(R"({"templates": [
       {"id": "crate", "name": "Crate", "components": [{"class": "Rigidbody", "useGravity": false}],
        "children": [{"name": "Shell", "components": [{"class": "BoxCollider"}]}]}]})",
                                    R"({"objects": []})");

@@ -14,11 +14,11 @@ namespace {
 
 class SceneDataTest : public SceneRenderFixture {
 protected:
-    DataResult Load(const char* assetsText, const char* sceneText) {
-        if (DataResult r = loader.AddAssetFile("config/render.json", assetsText); !r) return r;
-        if (DataResult r = loader.BuildContent(engine); !r) return r;
+    Result<void, DataError> Load(const char* assetsText, const char* sceneText) {
+        if (auto r = loader.AddAssetFile("config/render.json", assetsText); !r) return r;
+        if (auto r = loader.BuildContent(engine); !r) return r;
         std::string text = sceneText;
-        DataResult result;
+        auto result = Result<void, DataError>::Ok();
         engine.SetSceneList({{"scene", [this, text, &result](Scene& scene, std::string& error) {
                                   result = loader.BuildScene("scenes/scene.json", text, scene);
                                   error = result.Message();
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(SceneDataTest, CameraLightPrimitivesAndMaterialsLoad) {
-    const DataResult loaded = Load(R"({"assets": [
+    const auto loaded = Load(R"({"assets": [
         {"id": "checker", "class": "TextureAsset", "file": "textures/checker.png", "filter": "Point", "wrap": "Repeat"},
         {"id": "grass", "class": "MaterialAsset", "shader": "Unlit", "color": "#33AA33", "blend": "Alpha",
          "cull": "None", "depthWrite": false,
@@ -101,7 +101,7 @@ TEST_F(SceneDataTest, CameraLightPrimitivesAndMaterialsLoad) {
 }
 
 TEST_F(SceneDataTest, AMisspeltPrimitiveIsALoadErrorNamingThePlace) {
-    const DataResult loaded = Load(R"({"assets": []})", R"({"objects": [
+    const auto loaded = Load(R"({"assets": []})", R"({"objects": [
         {"name": "Thing", "components": [{"class": "MeshRenderer", "mesh": "pyramid"}]}]})");
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.Message().find("scenes/scene.json: objects[0].components[0].mesh: \"pyramid\" is not a member of "
