@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
 #include "app/HeadlessDriver.h"
+#include "app/StartLevel.h"
 #include "app/WindowDriver.h"
 #include "framework/DebugOverlay.h"
 #include "framework/SaveDump.h"
@@ -233,8 +234,12 @@ int Application::StartUp() {
                         std::to_string(engine->SceneCount()) + " scene" + (engine->SceneCount() == 1 ? "" : "s") +
                         " (0 to " + std::to_string(engine->SceneCount() - 1) + ")",
                     kExitUsage);
+    if (options.level)
+        if (const std::string refused = CheckStartLevel(assets, *options.level); !refused.empty())
+            return Fail(refused, kExitUsage);
     // After the data is known to be sound, so a broken file shows no window.
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
+    if (options.level) SaveStartLevel(*store, *options.level);
     std::string error;
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {

@@ -44,7 +44,7 @@ public:
     // Exit codes of Run().
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailure = 1;  // start-up refused (data files, data folder, store, window)
-    static constexpr int kExitUsage = 2;    // a flag value only the data can judge (--scene)
+    static constexpr int kExitUsage = 2;    // a flag value only the data can judge (--scene, --level)
 
     explicit Application(CommandLineOptions options);
     ~Application();

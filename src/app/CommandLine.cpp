@@ -47,8 +47,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     CLI::App app("Verdant: roll out grass over bare ground, level by level.", "verdant");
     app.allow_extras(true);  // reported below, in our words
     ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}},
-        scene{"--scene", {}}, size{"--size", {}}, screenshot{"--screenshot", {}};
-    const ValueOption* const all[] = {&frames, &seed, &dataDir, &assetsDir, &scene, &size, &screenshot};
+        scene{"--scene", {}}, level{"--level", {}}, size{"--size", {}}, screenshot{"--screenshot", {}};
+    const ValueOption* const all[] = {&frames, &seed, &dataDir, &assetsDir, &scene, &level, &size, &screenshot};
     const auto addValue = [&](ValueOption& option, const char* typeName, const char* help) {
         app.add_option(option.flag, option.values, help)
             ->type_name(typeName)
@@ -67,6 +67,7 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
              "Folder for settings and progress (default: $XDG_DATA_HOME/verdant or ~/.local/share/verdant)");
     addValue(assetsDir, "DIR", "Folder of the game's data files (default: the built-in one)");
     addValue(scene, "N", "Start in scene N of the scene list (default: 0, the first)");
+    addValue(level, "N", "Developers: start on level N of the level list (0 is the first) and save it as the current one");
     addValue(size, "WxH", "Window size in pixels (default: 540x960)");
     addValue(screenshot, "FILE",
              "Draw offscreen and write the last frame as a PNG (after --frames N; default: 1 frame)");
@@ -131,6 +132,13 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
             return Usage("--scene needs the index of a scene in the scene list, 0 or more, not \"" + scene.values[0] +
                          "\"");
         options.scene = n;
+    }
+    if (!level.values.empty()) {
+        int n = 0;
+        if (!ParseNumber(level.values[0], n))
+            return Usage("--level needs the index of a level in the level list, 0 or more, not \"" + level.values[0] +
+                         "\"");
+        options.level = n;
     }
     if (!size.values.empty()) {
         const std::string& text = size.values[0];

@@ -16,6 +16,7 @@ struct CommandLineOptions {
     std::string dataDir;            // empty: the default data folder
     std::string assetsDir;          // empty: the default asset folder
     std::optional<int> scene;       // index into the scene list; unset: the first scene
+    std::optional<int> level;       // developers: start on this level of the level list; unset: the saved one
     int width = 540;                // the window (or, headless, the null screen) in pixels
     int height = 960;
     std::string screenshot;         // a PNG to write after the last frame; empty: none

@@ -54,6 +54,14 @@ void InteractionGrassField::Start() { Build(); }
 
 void InteractionGrassField::Build() {
     auto* renderer = GetGameObject()->GetComponent<engine::MeshRenderer>();
+    // A blade samples the mask where the ground's plane has its texture
+    // coordinate: a size of its own would put the blades of a laid spot
+    // somewhere else, over bare soil.
+    if (engine::MeshRenderer* surface = ground.Get())
+        if (const std::shared_ptr<engine::render::Mesh>& plane = surface->GetMesh()) {
+            const engine::Vector3 extent = plane->LocalBounds().max - plane->LocalBounds().min;
+            if (extent.x > 0.0f && extent.z > 0.0f) size = engine::Vector2(extent.x, extent.z);
+        }
     if (!renderer || size.x <= 0.0f || size.y <= 0.0f || density <= 0.0f) return;
     const engine::Vector2 area(bladeArea.x > 0.0f ? std::min(bladeArea.x, size.x) : size.x,
                                bladeArea.y > 0.0f ? std::min(bladeArea.y, size.y) : size.y);

@@ -8,12 +8,12 @@
 
 // The blades of laid grass that lean away from the vehicle. Builds, once at
 // start-up, a field of thin blades over the ground plane (this object sits
-// at the ground's place with the ground's size) on its own MeshRenderer,
-// whose "GrassBlades" shader raises a blade only where the ground's mask
-// ("_Indentmap", copied from the ground's material every frame) shows laid
-// grass, colours it with the level's grass colours ("_Color1", "_Color2"),
-// and bends it away from the position InteractionGrass publishes
-// ("_Positions").
+// at the ground's place and takes the ground plane's size) on its own
+// MeshRenderer, whose "GrassBlades" shader raises a blade only where the
+// ground's mask ("_Indentmap", copied from the ground's material every
+// frame) shows laid grass, colours it with the level's grass colours
+// ("_Color1", "_Color2"), and bends it away from the position
+// InteractionGrass publishes ("_Positions").
 //
 // Vertex streams of a blade (three vertices, two at the root, one tip):
 //   position  the root, plus the half width at the two root vertices
@@ -29,6 +29,7 @@ class InteractionGrassField : public engine::Component {
     // The ground surface whose material holds the mask.
     engine::Ref<engine::MeshRenderer> ground;
     // The ground plane's width (x) and depth (z), in this object's space.
+    // Taken from the ground's mesh when it has one (at Build).
     engine::Vector2 size{20.0f, 20.0f};
     // The part of the ground, centred on it, that grows blades (where grass
     // can be laid); zero on an axis means the whole ground.

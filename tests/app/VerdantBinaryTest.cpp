@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "support/ChildProcess.h"
@@ -70,6 +72,10 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
         {{"-frames", "3"}, "unknown flag -frames; did you mean --frames?"},
         {{"-seed=4"}, "unknown flag -seed=4; did you mean --seed?"},
         {{"-nonsense"}, "unknown flag -nonsense"},
+        {{"--level", "-1"}, "--level needs the index of a level in the level list, 0 or more, not \"-1\""},
+        {{"--level", "two"}, "--level needs the index of a level in the level list, 0 or more, not \"two\""},
+        {{"--level", "1", "--level", "2"}, "--level is given more than once"},
+        {{"--level"}, "--level needs a value"},
     };
     ScratchDir dir;
     const fs::path untouched = dir / "untouched";
@@ -93,8 +99,46 @@ TEST(VerdantBinary, HelpListsTheFlags) {
     auto run = Verdant({"--help"});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets"})
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--level"})
         EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(VerdantBinary, StartLevelIsCheckedAgainstTheLevelListAndSavedAsTheCurrentLevel) {
+    std::ifstream in(fs::path(VERDANT_TEST_ASSET_DIR) / "config/levels.json");
+    const auto list = nlohmann::json::parse(in);
+    const int levels = static_cast<int>(list.at("assets").at(0).at("Configs").size());
+    ASSERT_GE(levels, 2);
+    ScratchDir dir;
+    const std::string data = (dir / "data").string();
+
+    auto past = Verdant({"--headless", "--frames", "1", "--level", std::to_string(levels), "--data-dir", data});
+    ASSERT_TRUE(past.exited);
+    EXPECT_EQ(past.exitCode, 2);
+    ASSERT_FALSE(Lines(past.err).empty());
+    EXPECT_EQ(Lines(past.err).back(), "verdant: --level " + std::to_string(levels) +
+                                          " is past the end of the level list, which has " + std::to_string(levels) +
+                                          " levels (0 to " + std::to_string(levels - 1) + ")");
+    const auto CurrentLevel = [&] {
+        auto dump = Verdant({"--dump-save", "--data-dir", data});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err;
+        const auto record = nlohmann::json::parse(dump.out, nullptr, false);
+        return record.is_object() ? record.value("levelIndex", -1) : -1;
+    };
+    EXPECT_EQ(CurrentLevel(), -1) << "a refused level writes no record";
+
+    const int last = levels - 1;
+    auto run = Verdant({"--headless", "--frames", "60", "--level", std::to_string(last), "--data-dir", data});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
+    EXPECT_EQ(CurrentLevel(), last);
+    // The next launch without the flag carries on there.
+    run = Verdant({"--headless", "--frames", "60", "--data-dir", data});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
+    EXPECT_EQ(CurrentLevel(), last);
+    auto dump = Verdant({"--dump-save", "--data-dir", data});
+    const auto record = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_TRUE(record.is_object()) << dump.out;
+    EXPECT_TRUE(record["levelsData"]["levelsDDataDict"].contains(std::to_string(last)))
+        << "the level on the flag was the one created and played";
 }
 
 TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {

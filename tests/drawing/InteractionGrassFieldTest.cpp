@@ -10,6 +10,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"
+#include "engine/physics/Physics.h"
+#include "game/GameScene.h"
 
 namespace {
 
@@ -74,6 +76,19 @@ TEST_F(InteractionGrassFieldTest, GrowsBladesOnlyOverItsAreaYetSamplesTheWholeGr
     }
 }
 
+TEST_F(InteractionGrassFieldTest, TakesTheGroundPlanesSizeOverItsOwn) {
+    ground->SetPrimitive(engine::PrimitiveShape::Plane, {6.0f, 1.0f, 3.0f});
+    engine.Frame(0.02f);
+    EXPECT_EQ(field->size, engine::Vector2(6.0f, 3.0f));
+    EXPECT_EQ(field->BladeCount(), 15 * 8);
+    const engine::render::MeshData& data = renderer->GetMesh()->Data();
+    for (size_t blade = 0; blade < 120; ++blade) {
+        const engine::Vector3 tip = data.positions[blade * 3 + 2];
+        EXPECT_NEAR(data.uvs[blade * 3 + 2].x, tip.x / 6.0f + 0.5f, 1e-5f);
+        EXPECT_NEAR(data.uvs[blade * 3 + 2].y, tip.z / 3.0f + 0.5f, 1e-5f);
+    }
+}
+
 TEST_F(InteractionGrassFieldTest, TheSameSeedGivesTheSameField) {
     engine.Frame(0.02f);
     const std::vector<engine::Vector3> first = renderer->GetMesh()->Data().positions;
@@ -93,6 +108,32 @@ TEST_F(InteractionGrassFieldTest, FollowsTheGroundsMask) {
     ground->GetMaterial().SetTexture("_Indentmap", remade);
     engine.Frame(0.02f);
     EXPECT_EQ(renderer->GetMaterial().GetTexture(engine::render::PropertyId::Of("_Indentmap")), remade);
+}
+
+// In the shipped game scene every blade samples the mask at the ground's own
+// texture coordinate under its root, so blades rise only where grass is laid.
+TEST(InteractionGrassFieldInTheGame, EveryBladeSamplesTheGroundWhereItStands) {
+    verdant::test::GameScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.Load(error)) << error;
+    scene.Frames(2);
+    auto* field = engine::FindObjectOfType<InteractionGrassField>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_GT(field->BladeCount(), 1000);
+    const auto* renderer = field->GetGameObject()->GetComponent<engine::MeshRenderer>();
+    const engine::render::MeshData& data = const_cast<engine::MeshRenderer*>(renderer)->GetMesh()->Data();
+    const engine::Matrix4 toWorld = field->GetTransform()->LocalToWorldMatrix();
+    const size_t step = 97;  // a spread of blades over the whole field
+    int checked = 0;
+    for (size_t blade = 0; blade < static_cast<size_t>(field->BladeCount()); blade += step) {
+        const engine::Vector3 root = engine::Vector3(toWorld * glm::vec4(data.positions[blade * 3 + 2], 1.0f));
+        const auto hit = engine::Physics::RayCast(root + engine::Vector3(0, 1, 0), {0, -1, 0}, 5.0f, 1u << 8);
+        ASSERT_TRUE(hit.has_value()) << "ground under " << root.x << ", " << root.z;
+        EXPECT_NEAR(data.uvs[blade * 3 + 2].x, hit->textureCoord.x, 1e-3f) << root.x << ", " << root.z;
+        EXPECT_NEAR(data.uvs[blade * 3 + 2].y, hit->textureCoord.y, 1e-3f) << root.x << ", " << root.z;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 }  // namespace

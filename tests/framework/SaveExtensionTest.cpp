@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fmt/format.h>
 #include <optional>
 #include <sqlite3.h>
 
@@ -36,7 +37,7 @@ protected:
     // The backup key made between `from` and now, if any.
     std::optional<std::string> FindBackup(std::string_view key, int64_t from) {
         for (int64_t t = from; t <= UnixNow(); ++t) {
-            const std::string candidate = std::string(key) + ".unreadable." + std::to_string(t);
+            const std::string candidate = fmt::format("{}.unreadable.{}", key, t);
             if (store->HasKey(candidate) || store->DescribeUnread(candidate)) return candidate;
         }
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "engine/render/NullDevice.h"
 #include "framework/Bootstrap.h"
 #include "services/Analytics.h"
+#include "support/GlTestContext.h"
 #include "ui/GameUIScreen.h"
 
 namespace verdant::test {
@@ -29,6 +30,7 @@ void GameScene::Close() {
     engine.reset();
     commit.reset();
     render.reset();
+    window.reset();
     loader.reset();
     assets.reset();
     store.reset();
@@ -53,7 +55,18 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     engine->SetAssets(assets.get());
     physics = std::make_unique<engine::PhysicsModule>(*engine);
     tweens = std::make_unique<engine::TweenManager>(*engine);
-    auto made = engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(size));
+    std::unique_ptr<engine::render::GraphicsDevice> device;
+    if (gl) {
+        window = std::make_unique<GlTestContext>(engine::render::GlApi::Desktop33Core, size.x, size.y);
+        if (!window->Ok()) {
+            error = "no GL context for the game scene";
+            return false;
+        }
+        device = std::move(window->device);
+    } else {
+        device = std::make_unique<engine::render::NullDevice>(size);
+    }
+    auto made = engine::RenderModule::Create(std::move(device));
     if (!made) {
         error = made.Error();
         return false;

@@ -31,6 +31,8 @@ class PlayerData;
 
 namespace verdant::test {
 
+struct GlTestContext;
+
 class GameScene {
 public:
     // Edits the scene file's JSON before it is built.
@@ -41,6 +43,10 @@ public:
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
+
+    // Draws with GL on an offscreen window of the screen's size instead of
+    // the null device, from the next Load (or Relaunch) on.
+    void UseGl() { gl = true; }
 
     // Loads assets/ and builds the main scene (edited by `edit`); false with
     // `error` set when a file is refused.
@@ -71,6 +77,7 @@ private:
     void Close();
 
     glm::ivec2 size;
+    bool gl = false;
     ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     std::unique_ptr<engine::SettingsCommitModule> commit;
@@ -78,6 +85,8 @@ private:
     engine::UiSystem ui;
     std::unique_ptr<engine::AssetDatabase> assets;
     std::unique_ptr<engine::DataLoader> loader;
+    // The window outlives the GL device in the render module.
+    std::unique_ptr<GlTestContext> window;
     std::unique_ptr<engine::RenderModule> render;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::PhysicsModule> physics;

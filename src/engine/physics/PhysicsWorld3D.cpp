@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
+#include "engine/HandleMap.h"
 #include "engine/Log.h"
-
+#include "engine/physics/BulletContacts.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletRays.h"
+#include "engine/physics/BulletShapes.h"
 #include "engine/physics/ContactPairTracker.h"
 #include "engine/physics/LayerMatrix.h"
-#include "engine/HandleMap.h"
+#include "engine/physics/TriangleMeshes.h"
 
 // How the world maps onto Bullet:
 //   - A dynamic body is one btRigidBody whose shape holds its solid colliders
@@ -49,141 +50,10 @@ constexpr int kSolidSet = -1;
 // Pending static colliders beyond this count are settled into the
 // broadphase's fixed tree during the flush instead of over the next steps.
 constexpr std::size_t kSettleThreshold = 64;
-constexpr float kDefaultMargin = 0.04f;
-
-btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-
-btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
-    const float len = glm::length(rotation);
-    const glm::quat q = len > 1e-6f ? rotation / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    return btTransform(ToBt(q), ToBt(position));
-}
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsIdentity(const btTransform& t) { return t.getOrigin().fuzzyZero() && t.getRotation().getW() > 0.999999f; }
-
 int LayerBits(int layer) { return static_cast<int>(1u << layer); }
-
-// The Bullet damping factor d with (1 - d)^dt == 1 / (1 + drag * dt).
-float DampingFor(float drag, float dt) {
-    if (drag <= 0.0f) {
-        return 0.0f;
-    }
-    return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
-}
-
-struct PairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
-            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
-            return false;
-        }
-        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (o0->getUserIndex() == o1->getUserIndex()) {
-            return false;
-        }
-        if (o0->isStaticObject() && o1->isStaticObject()) {
-            return false;
-        }
-        const bool solids = o0->hasContactResponse() && o1->hasContactResponse();
-        return !(solids && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
-    }
-};
-
-bool IsTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
-    return !o0.hasContactResponse() || !o1.hasContactResponse();
-}
-
-// Whether two convex shapes overlap or touch. GJK runs on the shapes without
-// their margins (a sphere is a point, a capsule a segment), so the margins
-// are added back to the distance it finds.
-bool ConvexOverlap(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1) {
-    btGjkEpaSolver2::sResults results;
-    btVector3 guess = t1.getOrigin() - t0.getOrigin();
-    if (guess.fuzzyZero()) {
-        guess.setValue(1.0f, 0.0f, 0.0f);
-    }
-    if (!btGjkEpaSolver2::Distance(&s0, t0, &s1, t1, guess, results)) {
-        return true;  // the cores intersect
-    }
-    return results.distance <= s0.getMarginNonVirtual() + s1.getMarginNonVirtual();
-}
-
-// One overlap of two convex pieces: a piece is an object's shape, or child
-// `child` of its compound (-1 when the shape is not a compound).
-struct TriggerOverlap {
-    const btCollisionObject* object0;
-    int child0;
-    const btCollisionObject* object1;
-    int child1;
-};
-
-// Whether a shape is convex or a compound of convex children (the only
-// compounds here are dynamic bodies' solids, which are never meshes).
-bool ConvexPieces(const btCollisionShape& shape) { return shape.isConvex() || shape.isCompound(); }
-
-// Holds the trigger overlaps found by the near callback in one step.
-struct Dispatcher final : btCollisionDispatcher {
-    explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
-        setNearCallback(&NearCallback);
-        triggerOverlaps.reserve(256);
-    }
-
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!IsTriggerPair(*o0, *o1) || !ConvexPieces(*o0->getCollisionShape()) ||
-            !ConvexPieces(*o1->getCollisionShape())) {
-            defaultNearCallback(pair, dispatcher, info);
-            return;
-        }
-        if (dispatcher.needsCollision(o0, o1)) {
-            static_cast<Dispatcher&>(dispatcher).TestPieces(o0, o1);
-        }
-    }
-
-    void TestPieces(const btCollisionObject* o0, const btCollisionObject* o1) {
-        const btCollisionShape* s0 = o0->getCollisionShape();
-        const btCollisionShape* s1 = o1->getCollisionShape();
-        const int n0 = s0->isCompound() ? static_cast<const btCompoundShape*>(s0)->getNumChildShapes() : 1;
-        const int n1 = s1->isCompound() ? static_cast<const btCompoundShape*>(s1)->getNumChildShapes() : 1;
-        for (int i = 0; i < n0; ++i) {
-            btTransform t0;
-            const btConvexShape* c0 = Piece(*o0, i, t0);
-            for (int j = 0; j < n1; ++j) {
-                btTransform t1;
-                const btConvexShape* c1 = Piece(*o1, j, t1);
-                if (ConvexOverlap(*c0, t0, *c1, t1)) {
-                    triggerOverlaps.push_back({o0, s0->isCompound() ? i : -1, o1, s1->isCompound() ? j : -1});
-                }
-            }
-        }
-    }
-
-    static const btConvexShape* Piece(const btCollisionObject& object, int index, btTransform& world) {
-        const btCollisionShape* shape = object.getCollisionShape();
-        if (!shape->isCompound()) {
-            world = object.getWorldTransform();
-            return static_cast<const btConvexShape*>(shape);
-        }
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        world = object.getWorldTransform() * compound->getChildTransform(index);
-        return static_cast<const btConvexShape*>(compound->getChildShape(index));
-    }
-
-    std::vector<TriggerOverlap> triggerOverlaps;
-};
-
-struct MeshShape {
-    std::shared_ptr<const TriangleMeshData> data;
-    std::unique_ptr<btTriangleIndexVertexArray> vertices;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-};
 
 struct Collider {
     BodyId body;
@@ -220,8 +90,6 @@ struct Body {
     float dampingDt = -1.0f;  // the dt the rigid body's damping was converted for
 };
 
-using ShapeKey = std::tuple<ShapeType3D, float, float, float>;
-
 }  // namespace
 
 struct PhysicsWorld3D::Impl {
@@ -229,7 +97,7 @@ struct PhysicsWorld3D::Impl {
     PairFilter pairFilter;
     btEmptyShape emptyShape;
     btDefaultCollisionConfiguration configuration;
-    Dispatcher dispatcher{&configuration};
+    ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -238,7 +106,7 @@ struct PhysicsWorld3D::Impl {
     HandleMap<ColliderId, Collider> colliders;
     std::vector<BodyId> movingBodies;        // kinematic and dynamic
     std::vector<ColliderId> pendingStatics;  // not yet in the broadphase
-    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapeCache;
+    BulletShapeCache shapes;
     LayerMatrix layers;
     ContactPairTracker tracker;
     std::vector<ContactReport> reports;
@@ -261,7 +129,7 @@ struct PhysicsWorld3D::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // --- shapes ----------------------------------------------------------
+    // --- definitions -----------------------------------------------------
 
     static bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
@@ -332,66 +200,6 @@ struct PhysicsWorld3D::Impl {
             }
         }
         return true;
-    }
-
-    std::shared_ptr<btCollisionShape> PrimitiveShape(const ColliderDef3D& def) {
-        ShapeKey key;
-        switch (def.shape) {
-            case ShapeType3D::Box:
-                key = {def.shape, def.halfExtents.x, def.halfExtents.y, def.halfExtents.z};
-                break;
-            case ShapeType3D::Sphere:
-                key = {def.shape, def.radius, 0.0f, 0.0f};
-                break;
-            default:
-                key = {def.shape, def.radius, def.height, 0.0f};
-                break;
-        }
-        auto& cached = shapeCache[key];
-        if (auto shape = cached.lock()) {
-            return shape;
-        }
-        std::shared_ptr<btCollisionShape> shape;
-        switch (def.shape) {
-            case ShapeType3D::Box: {
-                auto box = std::make_shared<btBoxShape>(ToBt(def.halfExtents));
-                // Keep the outer size exact for boxes thinner than twice the margin.
-                const float smallest = std::min({def.halfExtents.x, def.halfExtents.y, def.halfExtents.z});
-                if (smallest < 2.0f * kDefaultMargin) {
-                    box->setMargin(smallest * 0.5f);
-                }
-                shape = box;
-                break;
-            }
-            case ShapeType3D::Sphere:
-                shape = std::make_shared<btSphereShape>(def.radius);
-                break;
-            default:
-                shape = std::make_shared<btCapsuleShape>(def.radius, std::max(0.0f, def.height - 2.0f * def.radius));
-                break;
-        }
-        cached = shape;
-        return shape;
-    }
-
-    static std::shared_ptr<btCollisionShape> MakeMeshShape(const std::shared_ptr<const TriangleMeshData>& data) {
-        static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "mesh positions are read as packed floats");
-        auto mesh = std::make_shared<MeshShape>();
-        mesh->data = data;
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(data->indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
-        part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
-        part.m_numVertices = static_cast<int>(data->positions.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->positions.data());
-        part.m_vertexStride = static_cast<int>(sizeof(glm::vec3));
-        part.m_indexType = PHY_INTEGER;
-        part.m_vertexType = PHY_FLOAT;
-        mesh->vertices = std::make_unique<btTriangleIndexVertexArray>();
-        mesh->vertices->addIndexedMesh(part, PHY_INTEGER);
-        mesh->shape = std::make_unique<btBvhTriangleMeshShape>(mesh->vertices.get(), true, true);
-        btCollisionShape* raw = mesh->shape.get();
-        return std::shared_ptr<btCollisionShape>(std::move(mesh), raw);
     }
 
     // --- filtering -------------------------------------------------------
@@ -595,7 +403,7 @@ struct PhysicsWorld3D::Impl {
             collider.btShape = MakeMeshShape(def.mesh);
             collider.meshData = def.mesh;
         } else {
-            collider.btShape = PrimitiveShape(def);
+            collider.btShape = shapes.Primitive(def);
         }
         const BodyType type = body->type;
         const ColliderId id = colliders.Add(std::move(collider));
@@ -608,7 +416,7 @@ struct PhysicsWorld3D::Impl {
             RebuildDynamicShape(*body);
             return id;
         }
-        c.object = MakeObject(c, type);
+        c.object = MakeCollisionObject(*c.btShape, type, c.isTrigger, c.friction, c.restitution);
         c.object->setUserIndex(static_cast<int>(bodyId.index));
         c.object->setUserIndex2(static_cast<int>(id.index));
         c.object->setWorldTransform(BodyTransform(*body) * c.local);
@@ -621,32 +429,6 @@ struct PhysicsWorld3D::Impl {
             AttachMoving(c);
         }
         return id;
-    }
-
-    static std::unique_ptr<btCollisionObject> MakeObject(const Collider& c, BodyType type) {
-        std::unique_ptr<btCollisionObject> object;
-        int flags = 0;
-        if (type == BodyType::Kinematic && !c.isTrigger) {
-            // A rigid body, so that the solver sees its velocity when it pushes.
-            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c.btShape.get());
-            object = std::make_unique<btRigidBody>(info);
-            flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-        } else {
-            object = std::make_unique<btCollisionObject>();
-            object->setCollisionShape(c.btShape.get());
-            flags =
-                type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
-        }
-        if (c.isTrigger) {
-            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        }
-        object->setCollisionFlags(flags);
-        if (type != BodyType::Static) {
-            object->setActivationState(DISABLE_DEACTIVATION);
-        }
-        object->setFriction(c.friction);
-        object->setRestitution(c.restitution);
-        return object;
     }
 
     void AttachMoving(Collider& c) {
@@ -720,7 +502,7 @@ struct PhysicsWorld3D::Impl {
         if (def.shape == ShapeType3D::TriangleMesh) {
             shape = def.mesh == c->meshData ? c->btShape : MakeMeshShape(def.mesh);
         } else {
-            shape = PrimitiveShape(def);
+            shape = shapes.Primitive(def);
         }
         const bool newShape = shape != c->btShape;
         c->shape = def.shape;
@@ -829,25 +611,6 @@ struct PhysicsWorld3D::Impl {
         }
     }
 
-    static bool IsTriggerPair(const btPersistentManifold& manifold) {
-        return engine::physics::IsTriggerPair(*manifold.getBody0(), *manifold.getBody1());
-    }
-
-    // Bullet keeps manifold points from earlier steps and, for a volume that
-    // passes through another, keeps the entry point long after the far side
-    // is clear. Triggers have no use for that memory: their manifolds are
-    // emptied before each step, so that only this step's points count.
-    void ForgetTriggerPoints() {
-        dispatcher.triggerOverlaps.clear();
-        const int manifolds = dispatcher.getNumManifolds();
-        for (int m = 0; m < manifolds; ++m) {
-            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-            if (manifold->getNumContacts() > 0 && IsTriggerPair(*manifold)) {
-                manifold->clearManifold();
-            }
-        }
-    }
-
     // A pair touches when a point of this step has distance <= 0. A solid
     // pair that touched keeps touching while Bullet keeps any point for it
     // (within the contact breaking threshold, 2 cm by default), so that a
@@ -859,7 +622,7 @@ struct PhysicsWorld3D::Impl {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
             const btCollisionObject* o0 = manifold->getBody0();
             const btCollisionObject* o1 = manifold->getBody1();
-            const bool trigger = IsTriggerPair(*manifold);
+            const bool trigger = IsTriggerPair(*o0, *o1);
             for (int p = 0; p < manifold->getNumContacts(); ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
                 const ColliderId a = Resolve(o0, point.m_index0);
@@ -879,7 +642,7 @@ struct PhysicsWorld3D::Impl {
                 tracker.Add(a, b, trigger);
             }
         }
-        for (const TriggerOverlap& overlap : dispatcher.triggerOverlaps) {
+        for (const TriggerOverlap& overlap : dispatcher.TriggerOverlaps()) {
             const ColliderId a = Resolve(overlap.object0, overlap.child0);
             const ColliderId b = Resolve(overlap.object1, overlap.child1);
             if (a.IsNull() || b.IsNull() || !layers.Collides(colliders.Find(a)->layer, colliders.Find(b)->layer)) {
@@ -896,7 +659,7 @@ struct PhysicsWorld3D::Impl {
         }
         FlushStatics();
         PrepareMovingBodies(dt);
-        ForgetTriggerPoints();
+        dispatcher.ForgetTriggerPoints();
         world.stepSimulation(dt, 0, dt);
         FollowDynamicBodies();
         CollectTouching();
@@ -922,66 +685,6 @@ struct PhysicsWorld3D::Impl {
 
     // --- queries ---------------------------------------------------------
 
-    struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-        RayCallback(const btVector3& from, const btVector3& to, Impl& impl, std::uint32_t mask, bool triggers)
-            : ClosestRayResultCallback(from, to), impl(impl), layerMask(mask), hitTriggers(triggers) {}
-
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) {
-                return false;
-            }
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return hitTriggers || object->hasContactResponse();
-        }
-
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-            const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-            const ColliderId id = impl.Resolve(result.m_collisionObject, part);
-            const Collider* c = impl.colliders.Find(id);
-            if (c == nullptr || ((layerMask >> c->layer) & 1u) == 0) {
-                return m_closestHitFraction;
-            }
-            collider = id;
-            triangle = c->shape == ShapeType3D::TriangleMesh ? part : -1;
-            return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-        }
-
-        Impl& impl;
-        std::uint32_t layerMask;
-        bool hitTriggers;
-        ColliderId collider;
-        int triangle = -1;
-    };
-
-    glm::vec2 TextureCoordAt(const Collider& c, int triangle, const btVector3& worldPoint) const {
-        const TriangleMeshData& mesh = *c.meshData;
-        if (mesh.textureCoords.empty() || triangle < 0 ||
-            static_cast<std::size_t>(triangle) * 3 + 2 >= mesh.indices.size()) {
-            return glm::vec2(0.0f);
-        }
-        const glm::vec3 p = ToGlm(c.object->getWorldTransform().invXform(worldPoint));
-        const std::size_t base = static_cast<std::size_t>(triangle) * 3;
-        const std::uint32_t i0 = mesh.indices[base];
-        const std::uint32_t i1 = mesh.indices[base + 1];
-        const std::uint32_t i2 = mesh.indices[base + 2];
-        const glm::vec3 e0 = mesh.positions[i1] - mesh.positions[i0];
-        const glm::vec3 e1 = mesh.positions[i2] - mesh.positions[i0];
-        const glm::vec3 d = p - mesh.positions[i0];
-        const float d00 = glm::dot(e0, e0);
-        const float d01 = glm::dot(e0, e1);
-        const float d11 = glm::dot(e1, e1);
-        const float d20 = glm::dot(d, e0);
-        const float d21 = glm::dot(d, e1);
-        const float denom = d00 * d11 - d01 * d01;
-        if (std::abs(denom) < 1e-20f) {
-            return mesh.textureCoords[i0];
-        }
-        const float w1 = (d11 * d20 - d01 * d21) / denom;
-        const float w2 = (d00 * d21 - d01 * d20) / denom;
-        const float w0 = 1.0f - w1 - w2;
-        return w0 * mesh.textureCoords[i0] + w1 * mesh.textureCoords[i1] + w2 * mesh.textureCoords[i2];
-    }
-
     std::optional<RayHit3D> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
                                     bool hitTriggers) {
         FlushStatics();
@@ -993,7 +696,12 @@ struct PhysicsWorld3D::Impl {
         const glm::vec3 dir = direction / length;
         const btVector3 from = ToBt(origin);
         const btVector3 to = ToBt(origin + dir * maxDistance);
-        RayCallback callback(from, to, *this, mask, hitTriggers);
+        const auto resolve = [this](const btCollisionObject* object, int part) {
+            const ColliderId id = Resolve(object, part);
+            const Collider* c = colliders.Find(id);
+            return c != nullptr ? RayTarget{id, c->layer, c->shape == ShapeType3D::TriangleMesh} : RayTarget{};
+        };
+        ClosestColliderRay callback(from, to, resolve, mask, hitTriggers);
         world.rayTest(from, to, callback);
         const Collider* c = colliders.Find(callback.collider);
         if (!callback.hasHit() || c == nullptr) {
@@ -1010,7 +718,8 @@ struct PhysicsWorld3D::Impl {
         hit.bodyUser = bodies.Find(c->body)->user;
         if (c->shape == ShapeType3D::TriangleMesh) {
             hit.triangleIndex = callback.triangle;
-            hit.textureCoord = TextureCoordAt(*c, callback.triangle, callback.m_hitPointWorld);
+            const glm::vec3 local = ToGlm(c->object->getWorldTransform().invXform(callback.m_hitPointWorld));
+            hit.textureCoord = TriangleMeshes::TextureCoordAt(*c->meshData, callback.triangle, local);
         }
         return hit;
     }

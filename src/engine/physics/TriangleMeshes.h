@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/PhysicsDefs3D.h"
@@ -18,6 +19,10 @@ public:
     [[nodiscard]] static TriangleMeshData Plane(float width, float depth, int subdivisionsX = 1, int subdivisionsZ = 1);
     // Every position multiplied by `scale`.
     [[nodiscard]] static TriangleMeshData Scaled(const TriangleMeshData& mesh, glm::vec3 scale);
+    // The texture coordinate at `point` (mesh space, on or near the plane of
+    // triangle `triangle`), interpolated over the triangle's corners; (0, 0)
+    // without coordinates or for a triangle the mesh does not have.
+    [[nodiscard]] static glm::vec2 TextureCoordAt(const TriangleMeshData& mesh, int triangle, glm::vec3 point);
 };
 
 }  // namespace engine::physics

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/GlTestContext.h"
@@ -40,20 +41,20 @@ TEST(ShaderLibrary, FileProblemsNameTheFile) {
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.Error().find((dir.Path() / "Nowhere.vert").string()), std::string::npos) << missing.Error();
 
-  dir.Write("Versioned.vert", std::string("\n#version 330 core\n") + kVert);
+  dir.Write("Versioned.vert", fmt::format("\n#version 330 core\n{}", kVert));
   dir.Write("Versioned.frag", kFrag);
   auto versioned = shaders.Load("Versioned");
   ASSERT_FALSE(versioned);
   EXPECT_NE(versioned.Error().find("Versioned.vert:2"), std::string::npos) << versioned.Error();
 
   dir.Write("BadDefault.vert", kVert);
-  dir.Write("BadDefault.frag", std::string(kFrag) + "\n// @default _Color one\n");
+  dir.Write("BadDefault.frag", fmt::format("{}\n// @default _Color one\n", kFrag));
   auto badDefault = shaders.Load("BadDefault");
   ASSERT_FALSE(badDefault);
   EXPECT_NE(badDefault.Error().find("BadDefault.frag:5"), std::string::npos) << badDefault.Error();
 
   dir.Write("Fine.vert", kVert);
-  dir.Write("Fine.frag", std::string(kFrag) + "// @default _Color 1 0.5 0 1\n");
+  dir.Write("Fine.frag", fmt::format("{}// @default _Color 1 0.5 0 1\n", kFrag));
   auto fine = shaders.Load("Fine");
   ASSERT_TRUE(fine) << fine.Error();
   const PropertyValue* d = fine.Value()->FindDefault(PropertyId::Of("_Color"));
