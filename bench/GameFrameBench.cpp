@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/InputState.h"
 #include "engine/Screen.h"
+#include "engine/SettingsCommitModule.h"
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
@@ -51,9 +52,10 @@ const char* const kBenchLevels = R"({"assets": [
      "DefaultComplexityLevel": 0, "ComplexityHighLevel": 2}]}
 ]})";
 
-// The headless program's engine: physics, tweens, UI and a render module on
-// the null device, which keeps the ground mask as a CPU image. The render
-// module is current but not run, so a frame draws nothing.
+// The headless program's engine: the store's commits at the end of a frame,
+// physics, tweens, UI and a render module on the null device, which keeps the
+// ground mask as a CPU image. The render module is current but not run, so a
+// frame draws nothing.
 struct GrassGame {
     ScratchFolder folder;
     std::optional<engine::SettingsStore> store;
@@ -62,6 +64,7 @@ struct GrassGame {
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
     engine::Engine engine;
+    std::optional<engine::SettingsCommitModule> commits;
     engine::PhysicsModule physics{engine};
     engine::TweenManager tweens{engine};
     std::unique_ptr<engine::RenderModule> render;
@@ -76,6 +79,8 @@ struct GrassGame {
         store.emplace(std::move(opened.Value()));
         engine.SetSettings(&*store);
         engine.SetAssets(&assets);
+        commits.emplace(*store);
+        engine.AddModule(&*commits);
         engine::RenderModuleSettings settings;
         settings.fontOptional = true;
         auto made = engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(glm::ivec2(540, 960)),
@@ -92,6 +97,7 @@ struct GrassGame {
     ~GrassGame() {
         engine.Shutdown();
         engine.RemoveModule(&ui);
+        if (commits) engine.RemoveModule(&*commits);
     }
 
     bool Load() {
@@ -194,7 +200,7 @@ void BM_GameFrame(benchmark::State& state) {
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) drive();
     const std::uint64_t allocations = bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
+    state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["moved"] = glm::length(data->playerComponent->GetTransform()->GetPosition() - start);
     state.counters["carried"] = carried->ItemsCount();

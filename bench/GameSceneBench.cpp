@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/InputState.h"
 #include "engine/Screen.h"
+#include "engine/SettingsCommitModule.h"
 #include "engine/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
@@ -34,8 +35,9 @@ namespace {
 
 using verdant::bench::ScratchFolder;
 
-// The game's engine as the headless program builds it, minus the render
-// module (a simulated frame draws nothing).
+// The game's engine as the headless program builds it (the store's commits
+// at the end of a frame included), minus the render module (a simulated
+// frame draws nothing).
 struct HeadlessGame {
     ScratchFolder folder;
     std::optional<engine::SettingsStore> store;
@@ -44,6 +46,7 @@ struct HeadlessGame {
     engine::AssetDatabase assets;
     engine::DataLoader loader{assets};
     engine::Engine engine;
+    std::optional<engine::SettingsCommitModule> commits;
     engine::PhysicsModule physics{engine};
     engine::TweenManager tweens{engine};
     std::string error;
@@ -57,6 +60,8 @@ struct HeadlessGame {
         store.emplace(std::move(opened.Value()));
         engine.SetSettings(&*store);
         engine.SetAssets(&assets);
+        commits.emplace(*store);
+        engine.AddModule(&*commits);
         ui.SetScreenSize(540, 960);
         engine::Screen::SetSize(540, 960);
         engine.AddModule(&ui);
@@ -64,6 +69,7 @@ struct HeadlessGame {
     ~HeadlessGame() {
         engine.Shutdown();
         engine.RemoveModule(&ui);
+        if (commits) engine.RemoveModule(&*commits);
     }
 
     bool Load() {
@@ -107,17 +113,32 @@ void BM_GameSceneFrame(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    for (int i = 0; i < 5; ++i) game.Frame();
+    // Until the first level is in place and the vehicle may drive.
+    GameData* data = nullptr;
+    for (int i = 0; i < 600 && !(data && data->canMove); ++i) {
+        game.Frame();
+        if (Bootstrap* b = Bootstrap::Instance()) data = b->GetGameData();
+    }
+    if (!data || !data->canMove || !data->playerComponent) {
+        state.SkipWithError("the vehicle never got leave to drive");
+        return;
+    }
     GameUIScreen* hud = engine::FindObjectOfType<GameUIScreen>();
     engine::Joystick* stick = hud ? hud->Joystick.Get() : nullptr;
     if (!stick) {
         state.SkipWithError("the game scene has no HUD joystick");
         return;
     }
-    const engine::Vector2 origin = stick->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect().Center();
+    // Where a player's thumb rests: low in the joystick's area, clear of the
+    // panels above it. The finger goes down inside a frame, between the
+    // frame's start (which clears the last frame's events) and the UI's turn.
+    const engine::UiRect area = stick->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
+    const engine::Vector2 origin = area.Min() + area.Size() * engine::Vector2(0.5f, 0.16f);
     constexpr int kFinger = 1;
+    game.input.BeginFrame();
     game.input.TouchDown(kFinger, origin);
-    game.Frame();
+    game.ui.ProcessInput(game.input);
+    game.engine.Frame(1.0f / 60.0f);
     // The finger circles, so the vehicle turns and drives in a ring.
     float angle = 0.0f;
     const auto drive = [&] {
@@ -127,14 +148,19 @@ void BM_GameSceneFrame(benchmark::State& state) {
         game.ui.ProcessInput(game.input);
         game.engine.Frame(1.0f / 60.0f);
     };
-    for (int i = 0; i < 60; ++i) drive();  // the tweens and contacts settle
-    PlayerComponent* vehicle = Bootstrap::Instance()->GetGameData()->playerComponent.Get();
+    PlayerComponent* vehicle = data->playerComponent.Get();
+    const engine::Vector3 parked = vehicle->GetTransform()->GetPosition();
+    for (int i = 0; i < 120; ++i) drive();  // the tweens, contacts and commits settle
+    if (glm::length(vehicle->GetTransform()->GetPosition() - parked) < 1.0f) {
+        state.SkipWithError("the stick was pressed but the vehicle did not drive");
+        return;
+    }
     const engine::Vector3 start = vehicle->GetTransform()->GetPosition();
 
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) drive();
     const std::uint64_t allocations = bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] =
+    state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     const engine::Vector3 end = vehicle->GetTransform()->GetPosition();
     state.counters["moved"] = glm::length(end - start);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the game against a bare window side by side, in one run:
-# start-up to the first frame (process start to the first buffer swap) and
-# resident memory after 600 frames, and prints the two ratios.
+# start-up to the first frame (process start to the first buffer swap), to
+# the first frame of the scene itself (the game shows one loading frame
+# first, so that is its second swap; the bare window's first swap is its
+# scene) and resident memory after 600 frames, and prints the ratios.
 #
 #   tools/startup-memory.sh [--runs N] [--scene N]... [--frames N] [--build-dir DIR] [--check]
 #
@@ -27,7 +29,7 @@ while [ $# -gt 0 ]; do
     --frames) frames=$2; shift 2 ;;
     --build-dir) build=$2; shift 2 ;;
     --check) check=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "startup-memory: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -63,9 +65,11 @@ probe="$out/swap-probe.so"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# One run of a program: prints "<start-up microseconds> <resident KiB>".
+# One run of a program whose scene shows at swap number $1: prints
+# "<start-up microseconds> <resident KiB> <microseconds to the scene's first frame>".
 measure() {
-  local report="$scratch/report" start first rss
+  local scene_swap=$1 report="$scratch/report" start first rss scene
+  shift
   rm -f "$report"
   start=${EPOCHREALTIME/./}
   SWAP_PROBE_OUT="$report" SWAP_PROBE_FRAMES="$frames" LD_PRELOAD="$probe" "$@" >"$scratch/log" 2>&1 || {
@@ -75,12 +79,13 @@ measure() {
   }
   first=$(awk '$1 == "first_frame_us" { print $2 }' "$report" 2>/dev/null || true)
   rss=$(awk '$1 == "rss_kib" { print $2 }' "$report" 2>/dev/null || true)
-  if ! [[ "$first" =~ ^[0-9]+$ && "$rss" =~ ^[0-9]+$ ]]; then
+  scene=$(awk -v n="$scene_swap" '$1 == "swap_us" && $2 == n { print $3 }' "$report" 2>/dev/null || true)
+  if ! [[ "$first" =~ ^[0-9]+$ && "$rss" =~ ^[0-9]+$ && "$scene" =~ ^[0-9]+$ ]]; then
     echo "startup-memory: '$*' drew fewer than $frames frames; its output:" >&2
     cat "$scratch/log" >&2
     exit 1
   fi
-  echo "$((first - start)) $rss"
+  echo "$((first - start)) $rss $((scene - start))"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -89,10 +94,11 @@ names=(bare)
 for s in "${scenes[@]}"; do names+=("scene$s"); done
 run_one() {
   if [ "$1" = bare ]; then
-    measure "$out/bare-window" "$frames"
+    measure 1 "$out/bare-window" "$frames"
   else
     local s=${1#scene}
-    measure "$build/verdant" --scene "$s" --frames "$frames" --seed 1 --data-dir "$scratch/data-$s"
+    # Swap 1 is the loading frame (Application::StartUp), swap 2 the scene's first.
+    measure 2 "$build/verdant" --scene "$s" --frames "$frames" --seed 1 --data-dir "$scratch/data-$s"
   fi
 }
 
@@ -108,18 +114,24 @@ stat() {  # name column -> median
 }
 bare_us=$(stat bare 1)
 bare_kib=$(stat bare 2)
+bare_scene_us=$(stat bare 3)
 printf '%d runs each, resident memory after %d frames, medians\n' "$runs" "$frames"
-printf '%-22s %12s %12s\n' program "start-up ms" "memory MiB"
-row() { awk -v n="$1" -v us="$2" -v kib="$3" 'BEGIN { printf "%-22s %12.1f %12.1f\n", n, us / 1000, kib / 1024 }'; }
-row "bare window" "$bare_us" "$bare_kib"
-for s in "${scenes[@]}"; do row "verdant --scene $s" "$(stat "scene$s" 1)" "$(stat "scene$s" 2)"; done
+printf '%-22s %14s %14s %12s\n' program "first frame ms" "scene frame ms" "memory MiB"
+row() {
+  awk -v n="$1" -v us="$2" -v kib="$3" -v sus="$4" \
+    'BEGIN { printf "%-22s %14.1f %14.1f %12.1f\n", n, us / 1000, sus / 1000, kib / 1024 }'
+}
+row "bare window" "$bare_us" "$bare_kib" "$bare_scene_us"
+for s in "${scenes[@]}"; do row "verdant --scene $s" "$(stat "scene$s" 1)" "$(stat "scene$s" 2)" "$(stat "scene$s" 3)"; done
 missed=0
 for s in "${scenes[@]}"; do
-  line=$(awk -v s="$s" -v us="$(stat "scene$s" 1)" -v kib="$(stat "scene$s" 2)" -v bus="$bare_us" -v bkib="$bare_kib" 'BEGIN {
-    a = us / bus; b = kib / bkib; over = 0
-    printf "scene %s start-up ratio %.2fx (%s the goal of 1.15x)\n", s, a, a <= 1.15 ? "within" : "OVER"
+  line=$(awk -v s="$s" -v us="$(stat "scene$s" 1)" -v kib="$(stat "scene$s" 2)" -v sus="$(stat "scene$s" 3)" \
+    -v bus="$bare_us" -v bkib="$bare_kib" -v bsus="$bare_scene_us" 'BEGIN {
+    a = us / bus; c = sus / bsus; b = kib / bkib
+    printf "scene %s start-up ratio %.2fx to the first frame, %.2fx to the scene (%s the goal of 1.15x)\n", s, a, c,
+      a <= 1.15 && c <= 1.15 ? "both within" : (a <= 1.15 ? "the first frame within, the scene OVER" : "OVER")
     printf "scene %s memory ratio   %.2fx (%s the goal of 1.25x)\n", s, b, b <= 1.25 ? "within" : "OVER"
-    exit (a > 1.15 || b > 1.25) ? 1 : 0 }') || missed=1
+    exit (a > 1.15 || c > 1.15 || b > 1.25) ? 1 : 0 }') || missed=1
   echo "$line"
 done
 if [ "$check" -eq 1 ] && [ "$missed" -eq 1 ]; then exit 1; fi

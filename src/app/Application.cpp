@@ -51,6 +51,9 @@ void CatchQuitSignals() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// The sky of the game's first screen, so the loading frame gives way to it softly.
+constexpr glm::vec4 kLoadingSky{0x9C / 255.0f, 0xCB / 255.0f, 0xEA / 255.0f, 1.0f};
+
 const char* DescribeQuitSignal(int signal) {
     switch (signal) {
         case SIGINT: return "SIGINT (Ctrl-C)";
@@ -239,6 +242,12 @@ int Application::StartUp() {
             return Fail(refused, kExitUsage);
     // After the data is known to be sound, so a broken file shows no window.
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
+    // The player sees the game's own frame while the scene loads and its
+    // shaders are built, not an empty window.
+    if (window) {
+        renderModule->DrawLoadingScreen(engine::render::WindowSettings{}.title, "Loading\u2026", kLoadingSky);
+        window->SwapBuffers();
+    }
     if (options.level) SaveStartLevel(*store, *options.level);
     std::string error;
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);

@@ -54,9 +54,29 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
-    std::vector<ActivityChange> changes;
-    CollectActivityChanges(changes);
-    ApplyActivityChanges(changes);
+    // The lists are kept for the next refresh, so switching objects on and
+    // off in play allocates nothing. A component woken here may switch other
+    // objects in turn: one pair of lists per nesting level.
+    struct Lists {
+        std::vector<ActivityChange> changes;
+        std::vector<Ref<Component>> components;
+    };
+    thread_local std::vector<std::unique_ptr<Lists>> levels;
+    thread_local size_t depth = 0;
+    if (depth == levels.size()) levels.push_back(std::make_unique<Lists>());
+    Lists& lists = *levels[depth];
+    struct Nesting {
+        Lists& lists;
+        explicit Nesting(Lists& l) : lists(l) { ++depth; }
+        ~Nesting() {
+            // The references go, the capacity stays.
+            lists.changes.clear();
+            lists.components.clear();
+            --depth;
+        }
+    } nesting(lists);
+    CollectActivityChanges(lists.changes);
+    ApplyActivityChanges(lists.changes, lists.components);
 }
 
 void GameObject::CollectActivityChanges(std::vector<ActivityChange>& changes) {
@@ -72,13 +92,12 @@ void GameObject::CollectActivityChanges(std::vector<ActivityChange>& changes) {
     for (Transform* kid : transform->Children()) kid->GetGameObject()->CollectActivityChanges(changes);
 }
 
-void GameObject::ApplyActivityChanges(const std::vector<ActivityChange>& changes) {
+void GameObject::ApplyActivityChanges(const std::vector<ActivityChange>& changes, std::vector<Ref<Component>>& list) {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return;
     // Every flag of the subtree is already set, so a component waking here
     // finds the whole subtree active. Callbacks may add or destroy
     // components and objects: everything is re-checked before each call.
-    std::vector<Ref<Component>> list;
     for (const ActivityChange& change : changes) {
         GameObject* go = change.object.Get();
         if (!go || go->destroying || go->activeInHierarchy != change.active) continue;

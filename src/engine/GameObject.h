@@ -92,7 +92,8 @@ private:
         bool active;
     };
     void CollectActivityChanges(std::vector<ActivityChange>& changes);
-    static void ApplyActivityChanges(const std::vector<ActivityChange>& changes);
+    // `list` is scratch space for the components of one object.
+    static void ApplyActivityChanges(const std::vector<ActivityChange>& changes, std::vector<Ref<Component>>& list);
     template <class F>
     void ForEachInTree(bool includeInactive, F&& visit) const;
 

@@ -49,22 +49,29 @@ protected:
         formatter_->format(msg, formatted);
         const std::string_view line(formatted.data(), formatted.size());
         const bool color = Log::UsesColor();
-        std::string out;
+        out.clear();
         if (color && level == LogLevel::Error && msg.color_range_end > msg.color_range_start) {
             // The level name in red; the text keeps its own markup colours.
             out.append(line.substr(0, msg.color_range_start));
             out.append("\x1b[31m");
             out.append(line.substr(msg.color_range_start, msg.color_range_end - msg.color_range_start));
             out.append("\x1b[39m");
-            out.append(LogMarkup::ToAnsi(line.substr(msg.color_range_end)));
+            LogMarkup::AppendAnsi(line.substr(msg.color_range_end), out);
+        } else if (color) {
+            LogMarkup::AppendAnsi(line, out);
         } else {
-            out = color ? LogMarkup::ToAnsi(line) : LogMarkup::Strip(line);
+            LogMarkup::AppendStripped(line, out);
         }
         std::fwrite(out.data(), 1, out.size(), stderr);
         std::fflush(stderr);
     }
 
     void flush_() override { std::fflush(stderr); }
+
+private:
+    // Kept from line to line (the sink's mutex guards it): logging in play
+    // allocates nothing.
+    std::string out;
 };
 
 spdlog::logger& Logger() {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -30,13 +31,18 @@ public:
 
     // fmt-style variants ("Player Speed: {0}", value); the format is checked
     // at compile time. Arguments are formatted before the markup is read.
+    // Formatted on the stack (lines up to 500 characters need no heap).
     template <typename A, typename... Args>
     static void Info(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<A>(a), std::forward<Args>(args)...);
+        Write(LogLevel::Info, std::string_view(line.data(), line.size()));
     }
     template <typename A, typename... Args>
     static void Error(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<A>(a), std::forward<Args>(args)...);
+        Write(LogLevel::Error, std::string_view(line.data(), line.size()));
     }
 
     // Writes a line at the given level.

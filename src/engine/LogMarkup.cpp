@@ -121,9 +121,8 @@ void AppendColor(std::string& out, Rgb c) {
 
 constexpr std::string_view resetColor = "\x1b[39m";
 
-std::string Render(std::string_view text, bool ansi) {
-    std::string out;
-    out.reserve(text.size() + 16);
+void Render(std::string_view text, bool ansi, std::string& out) {
+    out.reserve(out.size() + text.size() + 16);
     // One entry per open tag: the colour, or none for a tag left as text.
     std::vector<std::optional<Rgb>> open;
     auto currentColor = [&open]() -> std::optional<Rgb> {
@@ -173,13 +172,24 @@ std::string Render(std::string_view text, bool ansi) {
     if (ansi && currentColor()) {
         out.append(resetColor);
     }
-    return out;
 }
 
 } // namespace
 
-std::string LogMarkup::Strip(std::string_view text) { return Render(text, false); }
+std::string LogMarkup::Strip(std::string_view text) {
+    std::string out;
+    Render(text, false, out);
+    return out;
+}
 
-std::string LogMarkup::ToAnsi(std::string_view text) { return Render(text, true); }
+std::string LogMarkup::ToAnsi(std::string_view text) {
+    std::string out;
+    Render(text, true, out);
+    return out;
+}
+
+void LogMarkup::AppendStripped(std::string_view text, std::string& out) { Render(text, false, out); }
+
+void LogMarkup::AppendAnsi(std::string_view text, std::string& out) { Render(text, true, out); }
 
 } // namespace engine

@@ -22,6 +22,10 @@ public:
     // foreground sequences; the default colour is restored where a tag
     // closes and at the end, so nothing leaks past the text.
     [[nodiscard]] static std::string ToAnsi(std::string_view text);
+
+    // The same two appended to `out`, whose capacity is reused.
+    static void AppendStripped(std::string_view text, std::string& out);
+    static void AppendAnsi(std::string_view text, std::string& out);
 };
 
 } // namespace engine

@@ -105,6 +105,15 @@ void ObjectPool::GiveBack(GameObject* instance) {
     Park(*instance);
 }
 
+void ObjectPool::Reserve(int count, Transform* parent) {
+    if (count > created) resting.reserve(resting.size() + static_cast<size_t>(count - created));
+    while (created < count && templateObject) {
+        GameObject* instance = Make(Vector3(0.0f), IdentityRotation(), parent ? parent : GetTransform());
+        if (!instance) return;
+        Park(*instance);
+    }
+}
+
 int ObjectPool::RestingCount() const {
     return static_cast<int>(std::count_if(resting.begin(), resting.end(), [](const Ref<GameObject>& r) { return r; }));
 }

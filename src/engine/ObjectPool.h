@@ -37,6 +37,11 @@ class ObjectPool : public Component {
     // still running on the instance's object or transform are killed.
     void GiveBack(GameObject* instance);
 
+    // Makes resting instances until the pool has made `count` in all, each
+    // made under `parent` (the pool's own object when null) and then parked,
+    // so that later takes up to that many out at once make nothing.
+    void Reserve(int count, Transform* parent = nullptr);
+
     int RestingCount() const;
     int CreatedCount() const { return created; }
 

@@ -89,7 +89,8 @@ void Scene::MakeLive() {
     // Every object of the scene is active before the first one wakes.
     std::vector<GameObject::ActivityChange> changes;
     for (Transform* t : roots) t->GetGameObject()->CollectActivityChanges(changes);
-    GameObject::ApplyActivityChanges(changes);
+    std::vector<Ref<Component>> list;
+    GameObject::ApplyActivityChanges(changes, list);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/SettingsStore.h"
 
 #include "engine/Log.h"
+#include "engine/SqliteMemory.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -258,6 +259,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     }
 
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    // Before SQLite's first use: its commits in play then allocate nothing.
+    InstallSqliteMemory();
     if (sqlite3_open_v2(name.c_str(), &store.db_, flags, nullptr) != SQLITE_OK) {
         return failure("cannot open it", ErrorText(store.db_));
     }
@@ -457,6 +460,7 @@ void SettingsStore::MoveFrom(SettingsStore& other) noexcept {
     values_ = std::move(other.values_);
     unread_ = std::move(other.unread_);
     dirty_ = std::move(other.dirty_);
+    spareDirty_ = std::move(other.spareDirty_);
     clearAll_ = std::exchange(other.clearAll_, false);
     unsynced_ = std::exchange(other.unsynced_, false);
     lastCommitFailed_ = other.lastCommitFailed_;
@@ -507,7 +511,14 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
 
 void SettingsStore::MarkDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) {
-        dirty_.emplace(key);
+        if (spareDirty_.empty()) {
+            dirty_.emplace(key);
+            return;
+        }
+        KeySet::node_type entry = std::move(spareDirty_.back());
+        spareDirty_.pop_back();
+        entry.value().assign(key);
+        dirty_.insert(std::move(entry));
     }
 }
 
@@ -717,7 +728,9 @@ bool SettingsStore::Commit() {
         Log::Info("settings database {}: commit works again", path_.string());
         lastCommitFailed_ = false;
     }
-    dirty_.clear();
+    while (!dirty_.empty()) {
+        spareDirty_.push_back(dirty_.extract(dirty_.begin()));
+    }
     clearAll_ = false;
     unsynced_ = true;
     ++commitCount_;

@@ -28,6 +28,11 @@ std::string Describe(char c) {
 
 std::string Base64::Encode(std::string_view bytes) {
     std::string out;
+    EncodeTo(bytes, out);
+    return out;
+}
+
+void Base64::EncodeTo(std::string_view bytes, std::string& out) {
     out.resize(EncodedSize(bytes.size()));
     const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
     char* o = out.data();
@@ -47,7 +52,6 @@ std::string Base64::Encode(std::string_view bytes) {
         *o++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         *o++ = '=';
     }
-    return out;
 }
 
 bool Base64::Decode(std::string_view text, std::string& out, std::string& error) {

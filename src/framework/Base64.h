@@ -8,6 +8,8 @@
 class Base64 {
 public:
     [[nodiscard]] static std::string Encode(std::string_view bytes);
+    // The same into `out`, whose capacity is reused.
+    static void EncodeTo(std::string_view bytes, std::string& out);
 
     // Decodes `text` into `out`. On failure returns false and sets `error` to
     // what is wrong (the offending character and its offset, a bad length,

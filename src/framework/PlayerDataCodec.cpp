@@ -33,7 +33,8 @@ void WritePoints(RecordWriter& w, const PointsDict& dict) {
     }
     w.Array(runs);
     // Branch-free on the laid flags: they follow no pattern a predictor learns.
-    std::string bits;
+    // The buffer is kept: a save per laid point allocates nothing here.
+    thread_local std::string bits;
     auto it = dict.begin();
     while (it != dict.end()) {
         const int32_t first = it->first;

@@ -37,6 +37,8 @@ public:
     void Nil() { packer.pack_nil(); }
 
     [[nodiscard]] const std::string& Bytes() const { return stream.bytes; }
+    // Starts over, keeping the capacity for the next record.
+    void Clear() { stream.bytes.clear(); }
 
 private:
     struct Stream {

@@ -16,7 +16,10 @@ public:
     // Replaces whatever the key held with the record's text.
     template <class T>
     static void Save(engine::SettingsStore& store, const T& value, std::string_view key) {
-        store.SetString(key, SavedText::Encode(value));
+        // The store copies the text into the value it holds, reusing that
+        // string's capacity.
+        thread_local SavedText::Encoder encoder;
+        store.SetString(key, encoder.Encode(value));
     }
 
     // The record stored under `key`, or `defaultValue` when the key is absent.

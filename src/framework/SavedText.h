@@ -26,6 +26,24 @@ public:
         return Base64::Encode(writer.Bytes());
     }
 
+    // Encodes into buffers it keeps, so a record saved again and again (once
+    // per laid point) allocates nothing once they have grown to its size.
+    class Encoder {
+    public:
+        // The text, valid until the next call.
+        template <class T>
+        [[nodiscard]] std::string_view Encode(const T& value) {
+            writer.Clear();
+            SaveCodec<T>::Write(writer, value);
+            Base64::EncodeTo(writer.Bytes(), text);
+            return text;
+        }
+
+    private:
+        RecordWriter writer;
+        std::string text;
+    };
+
     // Decodes `text` into `out`, a freshly constructed record. On failure
     // returns false with `error` saying what is wrong; `out` is then partly
     // filled and must be thrown away. Never crashes, whatever the text.

@@ -21,29 +21,54 @@ void FlowersSystem::OnInit() {
     game->actions.OnFlowerCreate.Subscribe([this](GrassPointComponent* point) { CreateFlower(point); });
 }
 
+void FlowersSystem::OnUpdate() {
+    LevelComponent* level = game->levelComponent.Get();
+    if (level && level != plannedFor.Get()) Plan(*level);
+}
+
+void FlowersSystem::Plan(LevelComponent& level) {
+    plannedFor = &level;
+    planned.clear();
+    if (flowers.empty()) return;
+    planned.reserve(level.Points().size());
+    for (const auto& entry : level.Points()) {
+        if (engine::Random::Value() < kNoFlowerBelow) continue;
+        engine::Ref<engine::GameObject>* picked = CollectionExtensions::GetRandom(flowers);
+        engine::GameObject* source = picked ? picked->Get() : nullptr;
+        if (!source) continue;
+        const float heading = static_cast<float>(engine::Random::Range(0, 360));
+        const float scale = engine::Random::Range(kMinScale, kMaxScale);
+        // Made awake, so its meshes and its places in the engine's lists are
+        // there before it is needed; then it waits switched off.
+        engine::GameObject* flower = engine::Instantiate(*source, level.GetTransform());
+        if (!flower) continue;
+        if (auto* marker = flower->GetComponent<FlowerComponent>()) marker->grownScale = scale;
+        flower->SetActive(false);
+        planned.emplace(entry.first, Planned{flower, heading, scale});
+    }
+}
+
 void FlowersSystem::CreateFlower(GrassPointComponent* grassPoint) {
     if (!grassPoint) return;
-    if (engine::Random::Value() < kNoFlowerBelow) return;
-    engine::Ref<engine::GameObject>* picked = CollectionExtensions::GetRandom(flowers);
-    engine::GameObject* source = picked ? picked->Get() : nullptr;
-    if (!source) return;
-    const float heading = static_cast<float>(engine::Random::Range(0, 360));
-
     LevelComponent* level = game->levelComponent.Get();
+    if (level && level != plannedFor.Get()) Plan(*level);
+    const auto found = planned.find(grassPoint->Index());
+    if (found == planned.end()) return;
+    const Planned plan = found->second;
+    planned.erase(found);
+    engine::GameObject* flower = plan.flower.Get();
+    if (!flower) return;
+
     engine::Transform* parent = level ? level->GetTransform() : nullptr;
     // On the level's ground: height 0 where the level rests, and still on it
     // when a restored level grows its flowers while it waits above the yard
     // to slide in.
     const float ground = parent ? parent->GetPosition().y : 0.0f;
     const engine::Vector3 point = grassPoint->GetTransform()->GetPosition();
-    const engine::Vector3 position(point.x, ground, point.z);
-    const engine::Quaternion rotation = engine::EulerToRotation(engine::Vector3(0.0f, heading, 0.0f));
-    engine::GameObject* flower = engine::Instantiate(*source, position, rotation, parent);
-    if (!flower) return;
-
-    const float scale = engine::Random::Range(kMinScale, kMaxScale);
-    if (auto* marker = flower->GetComponent<FlowerComponent>()) marker->grownScale = scale;
     engine::Transform* t = flower->GetTransform();
+    t->SetPosition(engine::Vector3(point.x, ground, point.z));
+    t->SetRotation(engine::EulerToRotation(engine::Vector3(0.0f, plan.heading, 0.0f)));
     t->SetLocalScale(engine::Vector3(0.0f));
-    engine::Tweens::Scale(t, scale, kGrowSeconds);
+    flower->SetActive(true);
+    engine::Tweens::Scale(t, plan.scale, kGrowSeconds);
 }

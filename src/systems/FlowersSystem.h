@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -7,6 +9,7 @@
 #include "framework/GameSystem.h"
 
 class GrassPointComponent;
+class LevelComponent;
 
 // Grows a flower on about a third of the laid grass points: a random kind
 // and heading, planted on the ground under the current level object (height
@@ -14,13 +17,20 @@ class GrassPointComponent;
 // nothing over a few seconds. A restored level grows a fresh random set for
 // its laid points, while it still waits at its spawn place: a flower is
 // planted at the level's own height, so it lands on the yard with the level.
+//
+// The draws are made per point when a level comes (in the first update that
+// sees it, or at its first flower), and the flowers made then, switched off
+// under the level until their point is laid: laying grass in play makes no
+// object. A point laid a second time grows nothing more.
 class FlowersSystem : public GameSystem {
     VERDANT_OBJECT(FlowersSystem, GameSystem)
 
     FlowersSystem() = default;
-    FlowersSystem(const FlowersSystem& other) = default;
+    // A copy plans for itself.
+    FlowersSystem(const FlowersSystem& other) : GameSystem(other), flowers(other.flowers) {}
 
     void OnInit() override;
+    void OnUpdate() override;
     void CreateFlower(GrassPointComponent* grassPoint);
 
     // A draw below this grows nothing.
@@ -31,4 +41,17 @@ class FlowersSystem : public GameSystem {
 
     // Flower templates; must not be empty.
     std::vector<engine::Ref<engine::GameObject>> flowers;
+
+private:
+    // Draws and makes the flowers of `level`, replacing those of the last one.
+    void Plan(LevelComponent& level);
+
+    struct Planned {
+        engine::Ref<engine::GameObject> flower;
+        float heading = 0.0f;
+        float scale = 0.0f;
+    };
+    engine::Ref<LevelComponent> plannedFor;
+    // By point index; a point without an entry grows nothing.
+    std::unordered_map<int32_t, Planned> planned;
 };

@@ -16,6 +16,7 @@ VERDANT_DEFINE(MoneySystem) {
     type.Field("levelsConfig", &MoneySystem::levelsConfig)
         .Field("coinTemplate", &MoneySystem::coinTemplate)
         .Field("cam", &MoneySystem::cam)
+        .Field("coinsAhead", &MoneySystem::coinsAhead)
         .Method("AddMoney", &MoneySystem::AddMoney);
     GameSystem::DescribeCallbacks(type);
 }
@@ -42,6 +43,10 @@ void MoneySystem::OnInit() {
     }
     game->actions.OnAddMoney.Subscribe([this](int32_t value) { AddMoney(value); });
     game->actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform* at) { AnimateMoney(at); });
+    if (engine::GameObject* source = coinTemplate.Get()) {
+        GameUIScreen* hud = screen.Get();
+        engine::ObjectPool::ForTemplate(*source).Reserve(coinsAhead, hud ? hud->MoneyParent.Get() : nullptr);
+    }
 }
 
 void MoneySystem::AddMoney(int32_t value) {

@@ -37,5 +37,8 @@ class MoneySystem : public GameSystemWithScreen<GameUIScreen> {
     engine::Ref<LevelsConfig> levelsConfig;
     // A HUD element with a CoinComponent; instances come from the pool.
     engine::Ref<engine::GameObject> coinTemplate;
+    // Coins the pool makes when the system starts: more than can be in the
+    // air at once, so laying grass takes them and makes none.
+    int32_t coinsAhead = 24;
     engine::Ref<engine::Camera> cam;
 };

@@ -51,6 +51,10 @@ int FirstLaunchEventsSent() {
 }  // namespace
 
 void LoadingWatchSystem::OnGameStart() {
+    // Each launch keeps only its own saves: the launch before ends with a
+    // save of its own at quit (the level's points, recorded as they were
+    // read after its last save), which is not this launch's doing.
+    eventSentAtSave.clear();
     player->OnMoneyChanged.Subscribe([] { ++moneyChanges; });
     Bootstrap::Instance()->SaveEvent.Subscribe([] { eventSentAtSave.push_back(FirstLaunchEventsSent() > 0); });
 }
@@ -103,9 +107,11 @@ TEST_F(LoadingSystemTest, TheFirstLaunchIsSavedBeforeItsEventIsSentAndOnlyOnce) 
     EXPECT_FALSE(LoadingWatchSystem::eventSentAtSave[0]) << "saved before the event went out";
     EXPECT_EQ(FirstLaunchEventsSent(), 1);
 
-    LoadingWatchSystem::eventSentAtSave.clear();
     Launch(Watched());
     EXPECT_TRUE(scene.Player()->playedBefore) << "read back from the store";
+    EXPECT_TRUE(LoadingWatchSystem::eventSentAtSave.empty())
+        << "a later launch saves nothing as it starts: the flag, the upgrade levels and the level's started event "
+           "are all in the stored record already";
     EXPECT_EQ(FirstLaunchEventsSent(), 1) << "no second event";
 }
 

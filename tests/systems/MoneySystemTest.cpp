@@ -92,14 +92,20 @@ TEST_F(MoneySystemTest, ACoinPaysTheRewardFixedWhenItWasLaunched) {
 }
 
 TEST_F(MoneySystemTest, CoinsFlyIndependently) {
+    // The pool made its coins when the system started, before one was needed.
+    engine::ObjectPool& pool = engine::ObjectPool::ForTemplate(*coin);
+    const int made = pool.CreatedCount();
+    EXPECT_EQ(made, system->coinsAhead);
     for (int i = 0; i < 5; ++i) LayNext(*level);
     EXPECT_EQ(Flying().size(), 5u);
+    EXPECT_EQ(pool.RestingCount(), made - 5);
     Seconds(0.7f);
     EXPECT_EQ(Player().GetMoney(), 35);
-    // Landed coins are reused for the next ones.
+    // Landed coins go back to the pool and are taken again: none is made.
+    EXPECT_EQ(pool.RestingCount(), made);
     LayNext(*level);
     EXPECT_EQ(Flying().size(), 1u);
-    EXPECT_EQ(engine::ObjectPool::ForTemplate(*coin).CreatedCount(), 5);
+    EXPECT_EQ(pool.CreatedCount(), made);
 }
 
 TEST_F(MoneySystemTest, MoneyStopsAtItsCapAndTheCounterStillHearsEachCoin) {

@@ -2,6 +2,7 @@
 // both are measured the same way from outside: it passes SDL_GL_SwapWindow
 // on and notes, in the file named by SWAP_PROBE_OUT,
 //   first_frame_us T   the wall clock (CLOCK_REALTIME, microseconds) when the first swap returned
+//   swap_us N T        the same for each of the first few swaps (N from 1)
 //   rss_kib R          resident memory when swap number SWAP_PROBE_FRAMES returned
 // The measuring script reads the same clock just before it starts the program.
 #include <dlfcn.h>
@@ -17,6 +18,7 @@ namespace {
 
 using SwapFn = void (*)(SDL_Window*);
 
+constexpr long kTimedSwaps = 4;
 long g_swaps = 0;
 
 long ResidentKib() {
@@ -53,10 +55,14 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     }
     next(window);
     ++g_swaps;
-    if (g_swaps == 1) {
+    if (g_swaps <= kTimedSwaps) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        Note("first_frame_us", static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000);
+        const long long us = static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000;
+        if (g_swaps == 1) Note("first_frame_us", us);
+        char key[32];
+        std::snprintf(key, sizeof key, "swap_us %ld", g_swaps);
+        Note(key, us);
     }
     static const long frames = [] {
         const char* s = std::getenv("SWAP_PROBE_FRAMES");

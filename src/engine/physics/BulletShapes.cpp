@@ -20,22 +20,30 @@ struct MeshShape {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
 
+// Keeps the outer size exact for boxes thinner than twice the margin.
+void KeepThinBoxExact(btBoxShape& box, const glm::vec3& halfExtents) {
+    const float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+    if (smallest < 2.0f * kDefaultMargin) {
+        box.setMargin(smallest * 0.5f);
+    }
+}
+
 }  // namespace
 
-std::shared_ptr<btCollisionShape> BulletShapeCache::Primitive(const ColliderDef3D& def) {
-    Key key;
+BulletShapeCache::Key BulletShapeCache::KeyOf(const ColliderDef3D& def) {
     switch (def.shape) {
         case ShapeType3D::Box:
-            key = {def.shape, def.halfExtents.x, def.halfExtents.y, def.halfExtents.z};
-            break;
+            return {def.shape, def.halfExtents.x, def.halfExtents.y, def.halfExtents.z};
         case ShapeType3D::Sphere:
-            key = {def.shape, def.radius, 0.0f, 0.0f};
-            break;
+            return {def.shape, def.radius, 0.0f, 0.0f};
         default:
-            key = {def.shape, def.radius, def.height, 0.0f};
-            break;
+            return {def.shape, def.radius, def.height, 0.0f};
     }
-    auto& cached = shapes[key];
+}
+
+std::shared_ptr<btCollisionShape> BulletShapeCache::Primitive(const ColliderDef3D& def) {
+    const auto entry = shapes.try_emplace(KeyOf(def)).first;
+    auto& cached = entry->second;
     if (auto shape = cached.lock()) {
         return shape;
     }
@@ -43,11 +51,7 @@ std::shared_ptr<btCollisionShape> BulletShapeCache::Primitive(const ColliderDef3
     switch (def.shape) {
         case ShapeType3D::Box: {
             auto box = std::make_shared<btBoxShape>(ToBt(def.halfExtents));
-            // Keep the outer size exact for boxes thinner than twice the margin.
-            const float smallest = std::min({def.halfExtents.x, def.halfExtents.y, def.halfExtents.z});
-            if (smallest < 2.0f * kDefaultMargin) {
-                box->setMargin(smallest * 0.5f);
-            }
+            KeepThinBoxExact(*box, def.halfExtents);
             shape = box;
             break;
         }
@@ -59,7 +63,47 @@ std::shared_ptr<btCollisionShape> BulletShapeCache::Primitive(const ColliderDef3
             break;
     }
     cached = shape;
+    shape->setUserPointer(&*entry);
     return shape;
+}
+
+bool BulletShapeCache::Reshape(const std::shared_ptr<btCollisionShape>& shape, const ColliderDef3D& def) {
+    if (!shape || shape.use_count() != 1 || shape->getUserPointer() == nullptr) {
+        return false;
+    }
+    const int type = shape->getShapeType();
+    if (!(def.shape == ShapeType3D::Box && type == BOX_SHAPE_PROXYTYPE) &&
+        !(def.shape == ShapeType3D::Sphere && type == SPHERE_SHAPE_PROXYTYPE)) {
+        return false;
+    }
+    const Key key = KeyOf(def);
+    const auto existing = shapes.find(key);
+    if (existing != shapes.end() && !existing->second.expired()) {
+        return false;
+    }
+    const Key old = static_cast<Entries::value_type*>(shape->getUserPointer())->first;
+    // The old size's entry is reused for the new one: nothing is allocated.
+    Entries::node_type node = shapes.extract(old);
+    if (existing != shapes.end()) {
+        existing->second = shape;
+        shape->setUserPointer(&*existing);
+    } else {
+        node.key() = key;
+        shape->setUserPointer(&*shapes.insert(std::move(node)).position);
+    }
+    if (def.shape == ShapeType3D::Box) {
+        // As the constructor sizes a box: the default margin, the inner size
+        // inside it, then the margins for small and thin boxes.
+        auto& box = static_cast<btBoxShape&>(*shape);
+        box.setMargin(kDefaultMargin);
+        const btVector3 half = ToBt(def.halfExtents);
+        box.setImplicitShapeDimensions(half - btVector3(kDefaultMargin, kDefaultMargin, kDefaultMargin));
+        box.setSafeMargin(half);
+        KeepThinBoxExact(box, def.halfExtents);
+    } else {
+        static_cast<btSphereShape&>(*shape).setUnscaledRadius(def.radius);
+    }
+    return true;
 }
 
 std::shared_ptr<btCollisionShape> MakeMeshShape(const std::shared_ptr<const TriangleMeshData>& data) {

@@ -22,9 +22,20 @@ public:
     // The shape for the shape fields of a valid box, sphere or capsule definition.
     [[nodiscard]] std::shared_ptr<btCollisionShape> Primitive(const ColliderDef3D& def);
 
+    // Gives `shape`, a box or sphere of this cache held by one collider
+    // only, the size of `def` in place, so a collider that grows or shrinks
+    // every step (a tweened scale) makes no new shape. False, and nothing
+    // changed, when the shape is shared, of another kind, or a shape of the
+    // new size exists already (Primitive shares that one).
+    bool Reshape(const std::shared_ptr<btCollisionShape>& shape, const ColliderDef3D& def);
+
 private:
     using Key = std::tuple<ShapeType3D, float, float, float>;
-    std::map<Key, std::weak_ptr<btCollisionShape>> shapes;
+    using Entries = std::map<Key, std::weak_ptr<btCollisionShape>>;
+    static Key KeyOf(const ColliderDef3D& def);
+    // Each shape's user pointer is its entry here, so a reshaped shape
+    // moves to the entry of its new size.
+    Entries shapes;
 };
 
 // A triangle mesh shape over `data`, which it keeps alive; Bullet reads the

@@ -501,6 +501,8 @@ struct PhysicsWorld3D::Impl {
         std::shared_ptr<btCollisionShape> shape;
         if (def.shape == ShapeType3D::TriangleMesh) {
             shape = def.mesh == c->meshData ? c->btShape : MakeMeshShape(def.mesh);
+        } else if (def.shape == c->shape && shapes.Reshape(c->btShape, def)) {
+            shape = c->btShape;
         } else {
             shape = shapes.Primitive(def);
         }

@@ -216,11 +216,15 @@ std::string GLDevice::Init() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     BindVao(0);
 
+    screenSamples_ = window_->Samples() > 1 ? window_->Samples() : 0;
+    if (screenSamples_ > 1 && desktop) glEnable(GL_MULTISAMPLE);
+
     if (CheckErrors("device set-up") != 0) return "the GL device raised errors while setting up";
     return {};
 }
 
 GLDevice::~GLDevice() {
+    DestroyMultisampled();
     textures_.ForEach([](GLTexture& t) {
         glDeleteFramebuffers(1, &t.framebuffer);
         glDeleteRenderbuffers(1, &t.depth);
@@ -327,8 +331,14 @@ void GLDevice::BindTexture(int unit, unsigned texture) {
 
 bool GLDevice::BindTarget(TextureId target, glm::ivec2& size) {
     if (!target.IsValid()) {
-        BindFramebuffer(0);
-        size = ScreenSize();
+        if (multisampled_.framebuffer != 0 && EnsureMultisampled()) {
+            BindFramebuffer(multisampled_.framebuffer);
+            multisampledDrawn_ = true;
+            size = multisampled_.size;
+        } else {
+            BindFramebuffer(0);
+            size = ScreenSize();
+        }
         return true;
     }
     const GLTexture* t = textures_.Find(target);
@@ -337,6 +347,56 @@ bool GLDevice::BindTarget(TextureId target, glm::ivec2& size) {
     BindFramebuffer(t->framebuffer);
     size = {t->desc.width, t->desc.height};
     return true;
+}
+
+bool GLDevice::EnsureMultisampled() {
+    const glm::ivec2 size = ScreenSize();
+    if (multisampled_.framebuffer != 0 && multisampled_.size == size) return true;
+    DestroyMultisampled();
+    if (screenSamples_ <= 1 || size.x <= 0 || size.y <= 0) return false;
+    glGenRenderbuffers(1, &multisampled_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampled_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_RGBA8, size.x, size.y);
+    glGenRenderbuffers(1, &multisampled_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampled_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glGenFramebuffers(1, &multisampled_.framebuffer);
+    BindFramebuffer(multisampled_.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampled_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampled_.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+        spdlog::warn("no {}-sample surface of {}x{} (status 0x{:x}); the screen is drawn without multisampling",
+                     screenSamples_, size.x, size.y, status);
+        DestroyMultisampled();
+        screenSamples_ = 0;
+        return false;
+    }
+    multisampled_.size = size;
+    return true;
+}
+
+void GLDevice::DestroyMultisampled() {
+    if (multisampled_.framebuffer == 0 && multisampled_.color == 0 && multisampled_.depth == 0) return;
+    if (boundFramebuffer_ == multisampled_.framebuffer) BindFramebuffer(0);
+    glDeleteFramebuffers(1, &multisampled_.framebuffer);
+    glDeleteRenderbuffers(1, &multisampled_.color);
+    glDeleteRenderbuffers(1, &multisampled_.depth);
+    multisampled_ = {};
+    multisampledDrawn_ = false;
+}
+
+void GLDevice::ResolveScreen() {
+    VERDANT_ASSERT(!inPass_, "the screen is resolved outside passes");
+    if (!multisampledDrawn_ || multisampled_.framebuffer == 0) return;
+    multisampledDrawn_ = false;
+    const glm::ivec2 size = multisampled_.size;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Whatever draws after the frame (a debug overlay) lands on the window.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    boundFramebuffer_ = 0;
 }
 
 // --- textures ---
@@ -705,7 +765,14 @@ bool GLDevice::ReadPixels(TextureId target, Image& out) {
     const GLTexture* t = textures_.Find(target);
     if (target.IsValid() && (t == nullptr || !t->renderTarget || t->depthOnly)) return false;
     glm::ivec2 size;
-    if (!BindTarget(target, size)) return false;
+    if (!target.IsValid()) {
+        // The window's surface, with the multisampled screen resolved into it.
+        ResolveScreen();
+        BindFramebuffer(0);
+        size = ScreenSize();
+    } else if (!BindTarget(target, size)) {
+        return false;
+    }
     const PixelFormat format = t != nullptr ? t->desc.format : PixelFormat::RGBA8;
     // RGBA bytes are the one read format ES guarantees; an R8 target keeps red.
     scratchBytes_.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
@@ -725,6 +792,8 @@ bool GLDevice::ReadPixels(TextureId target, Image& out) {
 void GLDevice::BeginPass(const PassDesc& pass) {
     VERDANT_ASSERT(!inPass_, "a pass is already open");
     inPass_ = true;
+    if (!pass.target.IsValid() && pass.clearDepth && screenSamples_ > 1 && multisampled_.framebuffer == 0)
+        EnsureMultisampled();
     passDropped_ = !BindTarget(pass.target, passSize_);
     if (passDropped_) return;
     if (pass.viewport.width > 0.0f && pass.viewport.height > 0.0f) {

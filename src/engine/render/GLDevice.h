@@ -60,8 +60,14 @@ public:
     void DrawVertices(const VertexDrawCommand& command) override;
     void EndPass() override;
 
+    void ResolveScreen() override;
     void Finish() override;
     int CheckErrors(const char* where) override;
+
+    // Samples per pixel the screen's 3D views are drawn with (0: none).
+    [[nodiscard]] int ScreenSamples() const { return screenSamples_; }
+    // Whether the screen is drawn into the multisampled surface now.
+    [[nodiscard]] bool ScreenIsMultisampled() const { return multisampled_.framebuffer != 0; }
 
 private:
     static constexpr int kMaxTextureUnits = 16;
@@ -108,6 +114,19 @@ private:
         std::uint64_t globalsVersion = 0;
         std::uint64_t passSerial = 0;
     };
+    // The screen's multisampled stand-in, resolved into the window at the
+    // end of each frame. It is made at the first pass into the screen that
+    // clears depth (a 3D view): frames of flat UI alone, like a loading
+    // screen, go straight into the window and cost no multisampled surface.
+    // The window's own surface has one sample, which is far cheaper for a
+    // software rasteriser than a multisampled window (its swap resolves
+    // through a shader of its own).
+    struct Multisampled {
+        unsigned framebuffer = 0;
+        unsigned color = 0;
+        unsigned depth = 0;
+        glm::ivec2 size{0};
+    };
     struct RenderState {
         BlendMode blend = BlendMode::Opaque;
         bool depthTest = false;
@@ -126,6 +145,11 @@ private:
     void BindTexture(int unit, unsigned texture);
     // False (and nothing bound) for a destroyed target.
     bool BindTarget(TextureId target, glm::ivec2& size);
+
+    // Makes (or remakes at the screen's size) the multisampled surface; false,
+    // logged, when the GL cannot: the screen is then drawn without.
+    bool EnsureMultisampled();
+    void DestroyMultisampled();
 
     bool BeginInternalPass(TextureId target);
     TextureId CreateDepthTarget(const RenderTargetDesc& desc);
@@ -149,6 +173,10 @@ private:
     unsigned whiteTexture_ = 0;
     // What a shadow sampler reads without a shadow map: lit everywhere.
     unsigned farDepthTexture_ = 0;
+
+    int screenSamples_ = 0;
+    Multisampled multisampled_;
+    bool multisampledDrawn_ = false;  // since the last resolve
 
     unsigned streamVao_ = 0;
     unsigned streamBuffer_ = 0;

@@ -148,6 +148,10 @@ public:
     virtual void DrawVertices(const VertexDrawCommand& command) = 0;
     virtual void EndPass() = 0;
 
+    // The frame's last drawing step: what passes drew into the screen reaches
+    // the window's surface (a multisampled screen is resolved here). Reading
+    // the screen back does it too.
+    virtual void ResolveScreen() = 0;
     // Waits until the GPU has finished everything issued (for measurements).
     virtual void Finish() = 0;
     // Logs and counts GPU errors raised since the last call.

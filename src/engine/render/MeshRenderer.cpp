@@ -1,7 +1,10 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -39,8 +42,13 @@ MeshRenderer* SwapRemove(std::vector<MeshRenderer*>& list, int index) {
 }
 
 // Equal primitives share one mesh while any renderer uses it.
-std::map<std::string, std::weak_ptr<render::Mesh>, std::less<>>& PrimitiveCache() {
-    static std::map<std::string, std::weak_ptr<render::Mesh>, std::less<>> cache;
+// The shape and its numbers (the floats by their bits, so that any value,
+// NaN too, orders): looked up without building a text, so a pooled or new
+// object waking in play allocates nothing to find its mesh.
+using PrimitiveKey = std::tuple<int, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int>;
+
+std::map<PrimitiveKey, std::weak_ptr<render::Mesh>>& PrimitiveCache() {
+    static std::map<PrimitiveKey, std::weak_ptr<render::Mesh>> cache;
     return cache;
 }
 
@@ -115,8 +123,9 @@ void MeshRenderer::BuildPrimitive() {
     meshBuilt = true;
     if (primitive == PrimitiveShape::None) return;
     const int n = std::clamp(segments, 1, 1024);
-    const std::string key =
-        fmt::format("{} {} {} {} {} {} {}", static_cast<int>(primitive), size.x, size.y, size.z, radius, height, n);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const PrimitiveKey key{static_cast<int>(primitive), bits(size.x), bits(size.y), bits(size.z), bits(radius),
+                           bits(height), n};
     auto& cache = PrimitiveCache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto shared = it->second.lock()) {

@@ -65,6 +65,7 @@ public:
     void DrawVertices(const VertexDrawCommand& command) override;
     void EndPass() override;
 
+    void ResolveScreen() override {}
     void Finish() override {}
     int CheckErrors(const char*) override { return 0; }
 

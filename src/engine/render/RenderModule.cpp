@@ -208,6 +208,41 @@ void RenderModule::Render() {
         renderer->RenderUi(output);
     }
     stats = renderer->Stats();
+    device->ResolveScreen();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RenderModule::DrawLoadingScreen(std::string_view title, std::string_view line, const glm::vec4& background) {
+    const glm::ivec2 size = OutputSize();
+    renderer->BeginFrame();
+    device->Clear(output, background);
+    if (font) {
+        const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+        const float titleSize = std::min(w * 0.16f, h * 0.09f);
+        const float lineSize = titleSize * 0.32f;
+        render::TextStyle style;
+        style.align = render::TextAlign::Center;
+        style.verticalAlign = render::TextVerticalAlign::Middle;
+        std::vector<render::QuadVertex> quads;
+        const render::RectF titleRect{0.0f, h * 0.5f, w, titleSize * 1.2f};
+        // A soft shadow under the title lifts it off the sky.
+        style.size = titleSize;
+        style.color = {0.16f, 0.32f, 0.45f, 0.35f};
+        const float drop = titleSize * 0.05f;
+        font->Layout(title, {titleRect.x + drop, titleRect.y - drop, titleRect.width, titleRect.height}, style, quads);
+        style.color = glm::vec4(1.0f);
+        font->Layout(title, titleRect, style, quads);
+        style.size = lineSize;
+        style.color = {1.0f, 1.0f, 1.0f, 0.85f};
+        font->Layout(line, {0.0f, h * 0.5f - lineSize * 1.6f, w, lineSize * 1.2f}, style, quads);
+        renderer->SubmitUi(quads, font->Atlas());
+        renderer->RenderUi(output);
+    }
+    stats = renderer->Stats();
+    device->ResolveScreen();
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 //      with its world matrix and its object's layer;
 //   2. every enabled camera in ascending depth (Camera.h), lit by the first
 //      enabled Light; with no camera the output is cleared to black;
-//   3. the UI system's draw list through the UI pass (UiBatcher).
+//   3. the UI system's draw list through the UI pass (UiBatcher);
+//   4. the screen resolved into the window (GraphicsDevice::ResolveScreen).
 // On the null device (headless) the same work runs and nothing is
 // presented; render targets are CPU images, so code that draws into them
 // works and can be checked. Presenting (swapping the window's buffers) is
@@ -106,6 +107,10 @@ public:
 
     // Draws the frame (the engine calls it after the late frame pass).
     void Render() override;
+    // A frame of its own for while the first scene loads: the background
+    // colour with the title across the middle and a line under it, in the
+    // UI's font. Flat, so it costs no 3D surface; presenting it is the app's.
+    void DrawLoadingScreen(std::string_view title, std::string_view line, const glm::vec4& background);
 
 private:
     RenderModule() = default;

@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
@@ -79,23 +80,11 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    // Multisampled first; where the display has no such surface, without.
-    for (const int samples : {settings.samples > 1 ? settings.samples : 0, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      settings.width, settings.height, flags);
-        if (w->window_ != nullptr) w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ != nullptr) {
-            w->samples_ = samples;
-            break;
-        }
-        if (w->window_ != nullptr) SDL_DestroyWindow(w->window_);
-        w->window_ = nullptr;
-        if (samples == 0) break;
-        spdlog::info("no {}-sample GL surface ({}); opening the window without multisampling", samples,
-                     SDL_GetError());
-    }
+    // One sample: the GL device draws 3D views into a multisampled surface
+    // of its own and resolves it here at the end of each frame.
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
+    if (w->window_ != nullptr) w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->window_ == nullptr && w->context_ == nullptr) {
         return R::Fail(std::string("cannot open a window with an OpenGL context: ") + SDL_GetError());
     }
@@ -116,10 +105,14 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     }
     const Uint32 windowFlags = SDL_GetWindowFlags(w->window_);
     w->focused_ = settings.offscreen || (windowFlags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    if (w->samples_ > 1) {
-        int got = 0;
-        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0) w->samples_ = got > 1 ? got : 0;
-        if (w->samples_ > 1 && settings.api == GlApi::Desktop33Core) glEnable(GL_MULTISAMPLE);
+    if (settings.samples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        w->samples_ = std::min(settings.samples, static_cast<int>(most));
+        if (w->samples_ < 2) {
+            spdlog::info("no {}-sample surfaces on this GL; drawing without multisampling", settings.samples);
+            w->samples_ = 0;
+        }
     }
     spdlog::info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), w->samples_);

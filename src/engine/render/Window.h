@@ -24,8 +24,8 @@ struct WindowSettings {
     // another) with a hidden window, vsync off. For tests and screenshots.
     bool offscreen = false;
     GlApi api = GlApi::Desktop33Core;
-    // Samples per pixel of the window's surface (0 or 1: no multisampling).
-    // Where the display offers no such surface the window opens without.
+    // Samples per pixel the GL device draws 3D views with, into a surface of
+    // its own (0 or 1: no multisampling). Capped at what the GL offers.
     int samples = 4;
 };
 
@@ -43,7 +43,7 @@ public:
     [[nodiscard]] GlApi Api() const { return api_; }
     [[nodiscard]] bool IsOffscreen() const { return offscreen_; }
     [[nodiscard]] bool VsyncEnabled() const { return vsync_; }
-    // Samples per pixel the surface got (0: none).
+    // Samples per pixel 3D views are to be drawn with (0: none).
     [[nodiscard]] int Samples() const { return samples_; }
     [[nodiscard]] bool HasFocus() const { return focused_; }
     [[nodiscard]] bool CloseRequested() const { return closeRequested_; }

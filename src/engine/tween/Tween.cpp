@@ -96,7 +96,7 @@ Tween& Tween::From(const Vector3& value) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasComplete = static_cast<bool>(callback);
@@ -105,7 +105,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-Tween& Tween::OnStepComplete(std::function<void()> callback) {
+Tween& Tween::OnStepComplete(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasStep = static_cast<bool>(callback);
@@ -114,7 +114,7 @@ Tween& Tween::OnStepComplete(std::function<void()> callback) {
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasUpdate = static_cast<bool>(callback);
@@ -149,14 +149,14 @@ Tween& Tween::AppendInterval(float seconds) {
     return *this;
 }
 
-Tween& Tween::AppendCallback(std::function<void()> callback) {
+Tween& Tween::AppendCallback(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     const uint32_t s = m ? m->ResolveIndex(*this) : TweenManager::kNone;
     if (s == TweenManager::kNone) return *this;
     return InsertCallback(m->At(s).duration, std::move(callback));
 }
 
-Tween& Tween::InsertCallback(float atSeconds, std::function<void()> callback) {
+Tween& Tween::InsertCallback(float atSeconds, TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     const uint32_t s = m ? m->ResolveIndex(*this) : TweenManager::kNone;
     if (s == TweenManager::kNone || !m->CanAddTo(s, "InsertCallback") || !callback) return *this;

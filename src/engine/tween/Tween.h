@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
+#include "engine/InlineFunction.h"
 #include "engine/Math.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
 
 class Object;
+
+// Tween callbacks live inside the tween records, so making a tween with a
+// callback allocates nothing.
+using TweenCallback = InlineFunction<void()>;
+using TweenGetter = InlineFunction<float()>;
+using TweenSetter = InlineFunction<void(float)>;
 
 // What a loop does when it ends.
 enum class LoopType : uint8_t {
@@ -63,11 +69,11 @@ public:
     Tween& From(float value);
     Tween& From(const Vector3& value);
 
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
     // After every loop, the last one included.
-    Tween& OnStepComplete(std::function<void()> callback);
+    Tween& OnStepComplete(TweenCallback callback);
     // After every frame in which the tween advanced.
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnUpdate(TweenCallback callback);
 
     // Sequences only, before the sequence starts playing. `tween` must be a
     // fresh tween that is not yet in a sequence; it is played by the sequence
@@ -80,8 +86,8 @@ public:
     Tween& Insert(float atSeconds, Tween tween);
     Tween& AppendInterval(float seconds);
     // Calls `callback` when the sequence reaches its current end.
-    Tween& AppendCallback(std::function<void()> callback);
-    Tween& InsertCallback(float atSeconds, std::function<void()> callback);
+    Tween& AppendCallback(TweenCallback callback);
+    Tween& InsertCallback(float atSeconds, TweenCallback callback);
 
     // Top-level tweens only; a tween inside a sequence follows its sequence.
     void Pause();

@@ -196,13 +196,13 @@ bool TweenManager::Fire(uint32_t index, Hook hook) {
     if (At(index).state != State::Alive) return false;
     const uint64_t serial = At(index).serial;
     Hooks& h = HooksOf(index);  // chunks never move
-    std::function<void()>& slot = hook == Hook::Complete ? h.onComplete
+    TweenCallback& slot = hook == Hook::Complete ? h.onComplete
                                   : hook == Hook::Step   ? h.onStepComplete
                                                          : h.onUpdate;
     if (!slot) return true;
     // Moved out while it runs, so the callback may replace it or kill its
-    // own tween; moving a std::function does not allocate.
-    std::function<void()> callback = std::move(slot);
+    // own tween.
+    TweenCallback callback = std::move(slot);
     slot = nullptr;
     ++depth;
     callback();
@@ -616,7 +616,7 @@ Tween TweenManager::CreateTransformTween(Property property, Transform* target, c
     return Tween(index, n.serial);
 }
 
-Tween TweenManager::CreateFloatTween(Object* target, std::function<float()> getter, std::function<void(float)> setter,
+Tween TweenManager::CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter,
                                      float end, float duration) {
     if (!setter) {
         Log::Error("a float tween needs a setter; none was given");

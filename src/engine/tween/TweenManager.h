@@ -74,7 +74,7 @@ public:
     // vibrations and elasticity, or the look-at up vector.
     Tween CreateTransformTween(Property property, Transform* target, const Vector4& end, float duration,
                                const Vector4& params = Vector4(0.0f), RotateMode mode = RotateMode::Shortest);
-    Tween CreateFloatTween(Object* target, std::function<float()> getter, std::function<void(float)> setter, float end,
+    Tween CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter, float end,
                            float duration);
     Tween CreateSequence();
 
@@ -133,11 +133,11 @@ private:
         bool hasUpdate = false;
     };
     struct Hooks {
-        std::function<void()> onComplete;
-        std::function<void()> onStepComplete;
-        std::function<void()> onUpdate;
-        std::function<float()> getter;
-        std::function<void(float)> setter;
+        TweenCallback onComplete;
+        TweenCallback onStepComplete;
+        TweenCallback onUpdate;
+        TweenGetter getter;
+        TweenSetter setter;
     };
     struct Chunk {
         std::array<Node, kChunkSize> nodes;

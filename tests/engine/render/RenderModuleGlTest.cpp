@@ -4,6 +4,7 @@
 #include "support/SceneGlFixture.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/MeshRenderer.h"
@@ -130,6 +131,40 @@ TEST(RenderModuleGl, CamerasDrawInDepthOrderSoTheDeepestClearsLast) {
     blue->SetClearFlags(render::CameraClear::DepthOnly);
     scene.Frame();
     EXPECT_EQ(scene.Rgb(16, 16), glm::ivec3(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(RenderModuleGl, TheLoadingScreenIsTheBackgroundWithTheTitleAcrossTheMiddle) {
+    SceneGl scene(270, 480);
+    ASSERT_TRUE(scene.Ok());
+    const glm::vec4 sky(0.6f, 0.8f, 0.9f, 1.0f);
+    scene.module->DrawLoadingScreen("Verdant", "Loading", sky);
+    render::GraphicsDevice& device = scene.module->Device();
+    ASSERT_TRUE(device.ReadPixels({}, scene.pixels));
+    EXPECT_EQ(device.CheckErrors("loading screen"), 0);
+    const glm::ivec3 background(153, 204, 230);
+    EXPECT_TRUE(Near(scene.Rgb(5, 5), background)) << "the corners are the background";
+    EXPECT_TRUE(Near(scene.Rgb(264, 474), background));
+    int white = 0, topWhite = 0, bottomWhite = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 270; ++x) {
+            const glm::ivec3 p = scene.Rgb(x, y);
+            if (p.r < 245 || p.g < 245 || p.b < 245) continue;
+            ++white;
+            topWhite += y > 320;
+            bottomWhite += y < 160;
+        }
+    }
+    EXPECT_GT(white, 300) << "the title's strokes are white";
+    EXPECT_EQ(topWhite + bottomWhite, 0) << "all text lies across the middle";
+    EXPECT_EQ(scene.module->LastFrameStats().drawCalls, 1) << "all its text in one draw";
+    auto& gl = static_cast<render::GLDevice&>(device);
+    EXPECT_FALSE(gl.ScreenIsMultisampled()) << "a flat frame makes no multisampled surface";
 }
 
 }  // namespace
