@@ -537,7 +537,13 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
         if (*text == value) {
             return;
         }
-        text->assign(value); // reuses the old capacity
+        // Reuses the old capacity; a value that outgrows it gets room to
+        // double, so one saved again and again as it grows a little (the
+        // player record) does not allocate each time.
+        if (text->capacity() < value.size()) {
+            text->reserve(2 * value.size());
+        }
+        text->assign(value);
     } else {
         it->second = std::string(value);
     }

@@ -133,4 +133,9 @@ bool InstallSqliteMemory() {
     return installed;
 }
 
+namespace {
+// Before main, so that no use of SQLite anywhere in the process comes first.
+[[maybe_unused]] const bool installedAtStart = InstallSqliteMemory();
+}  // namespace
+
 }  // namespace engine

@@ -39,6 +39,7 @@ public:
     [[nodiscard]] const std::string& Bytes() const { return stream.bytes; }
     // Starts over, keeping the capacity for the next record.
     void Clear() { stream.bytes.clear(); }
+    void Reserve(size_t bytes) { stream.bytes.reserve(bytes); }
 
 private:
     struct Stream {

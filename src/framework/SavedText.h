@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <msgpack.hpp>
 #include <string>
 #include <string_view>
@@ -36,10 +37,21 @@ public:
             writer.Clear();
             SaveCodec<T>::Write(writer, value);
             Base64::EncodeTo(writer.Bytes(), text);
+            // Room kept ahead (at least a few KiB, and half the record again):
+            // a record that gains some bytes in play (a star, a level begun,
+            // more money) allocates nothing, and one that keeps growing
+            // allocates again only once it has grown by a third.
+            const size_t size = writer.Bytes().size();
+            if (writer.Bytes().capacity() < size + size / 2 || writer.Bytes().capacity() < kMinimumRoom) {
+                const size_t room = std::max<size_t>(2 * size, kMinimumRoom);
+                writer.Reserve(room);
+                text.reserve(Base64::EncodedSize(room));
+            }
             return text;
         }
 
     private:
+        static constexpr size_t kMinimumRoom = 4096;
         RecordWriter writer;
         std::string text;
     };

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/CountingAllocator.h"  // this executable's allocation hook
+#include "support/CountingAllocator.h"
+#include "support/ScratchDir.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
@@ -216,4 +220,110 @@ TEST(FrameAllocation, AFrameThatDrawsTheSceneAndItsUiAllocatesNothing) {
     module.SetUi(nullptr);
     engine.RemoveModule(&module);
     engine.RemoveModule(&ui);
+}
+
+// The player record saved over and over as it changes and grows a little,
+// each save committed: once the store's entries, strings and SQLite's
+// blocks exist, a commit allocates nothing.
+TEST(FrameAllocation, CommittingARecordAgainAndAgainAllocatesNothing) {
+    verdant::test::ScratchDir folder;
+    auto opened = SettingsStore::Open(folder / "settings.sqlite3");
+    ASSERT_TRUE(opened) << opened.Message();
+    SettingsStore store = std::move(opened.Value());
+    std::string record(2000, 'a');
+    double clock = 0.0;
+    int saves = 0;
+    const auto save = [&](int times) {
+        for (int i = 0; i < times; ++i, ++saves) {
+            record[static_cast<size_t>(saves) % record.size()] = static_cast<char>('b' + saves % 25);
+            if (saves % 50 == 0) record.push_back('+');
+            store.SetString("PlayerData", record);
+            clock += SettingsStore::CommitInterval;
+            store.CommitIfDue(clock);
+        }
+    };
+    save(300);
+    const uint64_t commits = store.CommitCount();
+
+    uint64_t allocations = 0;
+    {
+        verdant::test::CountingScope counting;
+        save(200);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(store.CommitCount() - commits, 200u);
+    EXPECT_EQ(store.GetString("PlayerData"), record);
+}
+
+// A trigger whose size follows a tween every step, as the roller does with
+// the stack: resized in place, it allocates nothing and still finds what it
+// grows over, once each time.
+TEST(FrameAllocation, ATriggerThatGrowsAndShrinksEveryStepAllocatesNothing) {
+    Engine engine;
+    PhysicsModule physics(engine);
+    TweenManager tweens(engine);
+    GameObject* point = CreateGameObject("point");
+    point->GetTransform()->SetPosition(Vector3(1.5f, 0.0f, 0.0f));
+    auto* sphere = point->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.1f);
+    sphere->SetTrigger(true);
+    auto* seen = point->AddComponent<EnterCounter>();
+    GameObject* roller = CreateGameObject("roller");
+    roller->AddComponent<BoxCollider>()->SetTrigger(true);  // 1 x 1 x 1
+    roller->AddComponent<Rigidbody>()->SetKinematic(true);
+    // Between half a unit and four units wide: the point is reached past three.
+    Tweens::Scale(roller->GetTransform(), Vector3(4.0f, 1.0f, 1.0f), 0.5f)
+        .From(Vector3(0.5f, 1.0f, 1.0f))
+        .SetLoops(-1, LoopType::Yoyo);
+    for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
+    const int entersBefore = seen->enters;
+
+    uint64_t allocations = 0;
+    {
+        verdant::test::CountingScope counting;
+        for (int i = 0; i < 100; ++i) engine.Frame(0.02f);  // four loops: two growths
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(seen->enters - entersBefore, 2);
+    EXPECT_GE(seen->exits, 2);
+}
+
+// Tweens made in play with callbacks that hold references, as game code
+// makes them per laid point: the callbacks live in the tween records.
+TEST(FrameAllocation, TweensWithCallbacksAllocateNothing) {
+    Engine engine;
+    TweenManager tweens(engine);
+    GameObject* thing = CreateGameObject("thing");
+    Pulse* pulse = thing->AddComponent<Pulse>();
+    int completed = 0;
+    const auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Ref<GameObject> ref(thing);
+            Tweens::Scale(thing->GetTransform(), 1.0f + 0.01f * static_cast<float>(i % 7), 0.1f)
+                .OnComplete([ref, pulse, &completed] {
+                    if (ref) ++completed;
+                    pulse->beats++;
+                });
+            Tweens::Float(
+                pulse, [pulse] { return static_cast<float>(pulse->delayed); },
+                [ref, pulse](float v) {
+                    if (ref) pulse->delayed = static_cast<int>(v);
+                },
+                5.0f, 0.05f);
+            engine.Frame(0.02f);
+        }
+    };
+    play(60);
+    const int before = completed;
+
+    uint64_t allocations = 0;
+    {
+        verdant::test::CountingScope counting;
+        play(120);
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GE(completed - before, 110);
 }

@@ -2,20 +2,20 @@
 
 // Counts heap allocations made by the current thread while counting is on,
 // for tests (verdant_bench has its own counter, bench/AllocationCounter.h).
-// Include this header in exactly ONE source file of an executable: it
-// defines that executable's allocation hook. Threads and code outside a
+// The allocation hook is in CountingAllocator.cpp, part of the test
+// executable; any test may include this header. Threads and code outside a
 // CountingScope are not counted, so the rest of the executable is not
 // affected.
 //
-// Under AddressSanitizer the count comes from the sanitizer's allocation
-// hook (operator new stays the sanitizer's, with its new/delete mismatch
-// checks); elsewhere the global operator new and delete are replaced by
-// malloc-based ones that count.
+// What is counted is every call to the C heap (malloc, calloc, realloc and
+// the aligned forms), and so operator new, from our code and from the
+// libraries (SQLite, Bullet ...). Under AddressSanitizer the count comes
+// from the sanitizer's allocation hook, which sees the same (operator new
+// stays the sanitizer's, with its new/delete mismatch checks); elsewhere the
+// C heap's public functions are replaced by counting ones that call the C
+// library's own.
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 namespace verdant::test::alloc {
 
@@ -45,83 +45,3 @@ inline void Note() {
 namespace verdant::test {
 using alloc::CountingScope;
 }  // namespace verdant::test
-
-#if defined(__SANITIZE_ADDRESS__)
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
-
-namespace verdant::test::alloc {
-inline void OnMalloc(const volatile void*, size_t) { Note(); }
-inline void OnFree(const volatile void*) {}
-// Installed before main() runs.
-[[maybe_unused]] static const int installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-}  // namespace verdant::test::alloc
-
-#else
-
-namespace verdant::test::alloc {
-
-inline void* Allocate(std::size_t size) {
-    Note();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    Note();
-    void* p = nullptr;
-    const std::size_t a = static_cast<std::size_t>(alignment) < sizeof(void*) ? sizeof(void*)
-                                                                               : static_cast<std::size_t>(alignment);
-    if (::posix_memalign(&p, a, size ? size : 1) == 0) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace verdant::test::alloc
-
-void* operator new(std::size_t size) { return verdant::test::alloc::Allocate(size); }
-void* operator new[](std::size_t size) { return verdant::test::alloc::Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return verdant::test::alloc::Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return verdant::test::alloc::Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t a) { return verdant::test::alloc::AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return verdant::test::alloc::AllocateAligned(size, a); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return verdant::test::alloc::AllocateAligned(size, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return verdant::test::alloc::AllocateAligned(size, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-
-#endif
