@@ -1,5 +1,7 @@
 #include "components/CoinComponent.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(CoinComponent) {
     type.Field("reward", &CoinComponent::reward).Field("flying", &CoinComponent::flying);
 }

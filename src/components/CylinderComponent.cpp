@@ -1,5 +1,6 @@
 #include "components/CylinderComponent.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"

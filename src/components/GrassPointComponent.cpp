@@ -1,5 +1,7 @@
 #include "components/GrassPointComponent.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(GrassPointComponent) {
     type.Field("Index", &GrassPointComponent::index)
         .Field("ComplexityLevel", &GrassPointComponent::complexityLevel)

@@ -8,6 +8,7 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentActor.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "framework/Bootstrap.h"
 #include "model/PointsData.h"

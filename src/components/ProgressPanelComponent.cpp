@@ -1,6 +1,7 @@
 #include "components/ProgressPanelComponent.h"
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Random.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"

@@ -1,6 +1,7 @@
 #include "components/StackComponent.h"
 
 #include "components/AnimationExtension.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectPool.h"

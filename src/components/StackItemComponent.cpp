@@ -1,5 +1,7 @@
 #include "components/StackItemComponent.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(StackItemComponent) {
     type.Field("models", &StackItemComponent::models).Method("ChangeModel", &StackItemComponent::ChangeModel);
 }

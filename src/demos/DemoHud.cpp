@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(DemoHud) {
     type.Field("button", &DemoHud::button)
         .Field("slider", &DemoHud::slider)

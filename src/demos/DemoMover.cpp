@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FieldReaders.h"
 #include "engine/Time.h"
 
 VERDANT_DEFINE(DemoMover) {

@@ -1,5 +1,6 @@
 #include "demos/PhysicsDemoDriver.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"

@@ -1,5 +1,6 @@
 #include "demos/PhysicsDemoLogger.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "framework/CollisionListener.h"

@@ -5,6 +5,7 @@
 #include "drawing/IndentActor.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/render/PropertyId.h"
 #include "engine/render/RenderModule.h"

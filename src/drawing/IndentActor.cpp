@@ -1,6 +1,7 @@
 #include "drawing/IndentActor.h"
 
 #include "drawing/IndentDraw.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

@@ -5,6 +5,7 @@
 
 #include "drawing/GrassController.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Input.h"
 #include "framework/DebugOverlay.h"
 #include "engine/GameObject.h"

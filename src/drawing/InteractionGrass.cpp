@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "engine/FieldReaders.h"
 #include "engine/Transform.h"
 #include "engine/render/RenderModule.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"

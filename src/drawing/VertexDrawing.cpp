@@ -1,5 +1,6 @@
 #include "drawing/VertexDrawing.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Time.h"
 
 namespace engine {

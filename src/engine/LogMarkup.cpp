@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/PooledObject.h"
 #include "engine/tween/TweenManager.h"

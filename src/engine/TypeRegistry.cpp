@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
+
+#include "engine/FieldReaders.h"
 
 namespace engine {
 
@@ -165,6 +168,34 @@ bool ParseColor(const std::string& text, Color& out) {
     }
     out = Color(parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f);
     return true;
+}
+
+void LoadReference(const nlohmann::json& j, FieldReader& reader, const TypeInfo& target,
+                   std::function<void(Object*)> assign) {
+    if (j.is_null()) {
+        assign(nullptr);
+        return;
+    }
+    if (!j.is_string()) WrongType(reader, kReferenceName, j);
+    reader.ResolveLater(j.get<std::string>(), target, std::move(assign));
+}
+
+nlohmann::json SaveReference(const Object* target) {
+    if (!target) return nullptr;
+    std::string text = std::to_string(target->InstanceId());
+    text.insert(text.begin(), '#');
+    return text;
+}
+
+decltype(FieldInfo::load) ReferenceLoad(const TypeInfo& target,
+                                        std::function<void(void* self, Object* value)> assign) {
+    return [&target, assign = std::move(assign)](void* self, const nlohmann::json& j, FieldReader& reader) {
+        LoadReference(j, reader, target, [self, assign](Object* value) { assign(self, value); });
+    };
+}
+
+decltype(FieldInfo::save) ReferenceSave(std::function<const Object*(const void* self)> get) {
+    return [get = std::move(get)](const void* self) { return SaveReference(get(self)); };
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/TypeRegistry.h"
 #include "engine/Log.h"
 #include "framework/GameSystem.h"

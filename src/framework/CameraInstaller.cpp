@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "framework/Bootstrap.h"

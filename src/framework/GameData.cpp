@@ -1,5 +1,7 @@
 #include "framework/GameData.h"
 
+#include "engine/FieldReaders.h"
+
 // The component references join the description when their classes exist.
 VERDANT_DEFINE(GameData) {
     type.Field("canMove", &GameData::canMove)

@@ -1,5 +1,6 @@
 #include "framework/GameStateComponent.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "framework/GameSystem.h"
 

@@ -1,6 +1,7 @@
 #include "framework/GameStateInstaller.h"
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "engine/Log.h"
 #include "framework/GameStateComponent.h"

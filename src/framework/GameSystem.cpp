@@ -1,5 +1,7 @@
 #include "framework/GameSystem.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(GameSystem) {
     type.Field("player", &GameSystem::player).Field("config", &GameSystem::config).Field("game", &GameSystem::game);
 }

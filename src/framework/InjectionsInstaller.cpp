@@ -1,5 +1,6 @@
 #include "framework/InjectionsInstaller.h"
 
+#include "engine/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "engine/Log.h"
 #include "framework/GameSystem.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(PlayerData) {
     type.Field("playedBefore", &PlayerData::playedBefore)
         .Field("vibrationsOn", &PlayerData::vibrationsOn)

@@ -1,6 +1,7 @@
 #include "framework/PlayerDataInstaller.h"
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "framework/Bootstrap.h"
 #include "framework/PlayerDataCodec.h"

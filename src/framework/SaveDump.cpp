@@ -1,5 +1,6 @@
 #include "framework/SaveDump.h"
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "framework/PlayerDataCodec.h"

@@ -1,5 +1,7 @@
 #include "framework/Screenshoter.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(Screenshoter) {
     type.StartOrder(10)
         .Field("screenshotKey", &Screenshoter::screenshotKey)

@@ -1,5 +1,6 @@
 #include "framework/UIScreen.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 

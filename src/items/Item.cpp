@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 
 VERDANT_DEFINE(Item) {

@@ -1,5 +1,7 @@
 #include "items/ItemConfig.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(ItemConfig) {
     type.Field("icon", &ItemConfig::icon, true)
         .Field("template", &ItemConfig::itemTemplate, true)

@@ -1,6 +1,7 @@
 #include "items/ItemLoadingSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/data/AssetDatabase.h"
 

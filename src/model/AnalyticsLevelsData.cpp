@@ -1,5 +1,7 @@
 #include "model/AnalyticsLevelsData.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(AnalyticsLevelsData) {
     type.Field("levelsStarted", &AnalyticsLevelsData::levelsStarted)
         .Field("levelsCompleted", &AnalyticsLevelsData::levelsCompleted)

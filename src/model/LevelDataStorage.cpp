@@ -1,5 +1,7 @@
 #include "model/LevelDataStorage.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(LevelDataStorage) {
     type.Field("starsData", &LevelDataStorage::starsData).Field("pointsData", &LevelDataStorage::pointsData);
 }

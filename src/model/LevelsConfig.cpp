@@ -1,3 +1,5 @@
 #include "model/LevelsConfig.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(LevelsConfig) { type.Field("Configs", &LevelsConfig::configs, true); }

@@ -1,5 +1,7 @@
 #include "model/LevelsData.h"
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(LevelsData) {
     type.Field("levelsDDataDict", &LevelsData::levelsDDataDict)
         .Method("SetPointStatus", &LevelsData::SetPointStatus)

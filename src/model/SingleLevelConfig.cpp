@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(SingleLevelConfig) {
     type.Field("Level", &SingleLevelConfig::level)
         .Field("ColorTopGrass", &SingleLevelConfig::colorTopGrass)

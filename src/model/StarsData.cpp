@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(StarsData) { type.Field("stars", &StarsData::stars); }
 
 void StarsData::AddStar() {

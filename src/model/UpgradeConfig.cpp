@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(UpgradeConfig) {
     type.Field("BasePrice", &UpgradeConfig::basePrice, true)
         .Field("PriceMultiplier", &UpgradeConfig::priceMultiplier, true)

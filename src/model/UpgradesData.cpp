@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/FieldReaders.h"
+
 VERDANT_DEFINE(UpgradesData) {
     type.Field("upgrades", &UpgradesData::upgrades)
         .Method("GetLevel", &UpgradesData::GetLevel)

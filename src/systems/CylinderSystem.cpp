@@ -7,6 +7,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "drawing/GrassController.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/tween/Tweens.h"
 #include "model/UpgradeConfig.h"

@@ -4,6 +4,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectPool.h"

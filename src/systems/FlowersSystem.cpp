@@ -4,6 +4,7 @@
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"

@@ -7,6 +7,7 @@
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ObjectPool.h"

@@ -9,6 +9,7 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/ParticleSystemComponent.h"

@@ -5,6 +5,7 @@
 
 #include "components/CoinComponent.h"
 #include "components/ProgressPanelComponent.h"
+#include "engine/FieldReaders.h"
 #include "engine/ObjectPool.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"

@@ -4,6 +4,7 @@
 
 #include "components/PlayerComponent.h"
 #include "components/PlayerModelComponent.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -4,6 +4,7 @@
 
 #include "components/LevelComponent.h"
 #include "components/ProgressPanelComponent.h"
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "framework/Bootstrap.h"
 

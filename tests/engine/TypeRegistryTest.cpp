@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Component.h"
+#include "engine/FieldReaders.h"
 
 using namespace engine;
 

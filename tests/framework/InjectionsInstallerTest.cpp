@@ -1,3 +1,4 @@
+#include "engine/FieldReaders.h"
 #include "framework/InjectionsInstaller.h"
 
 #include <gtest/gtest.h>

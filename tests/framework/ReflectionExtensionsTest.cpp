@@ -1,3 +1,4 @@
+#include "engine/FieldReaders.h"
 #include "framework/ReflectionExtensions.h"
 
 #include <gtest/gtest.h>

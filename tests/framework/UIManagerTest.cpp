@@ -1,3 +1,4 @@
+#include "engine/FieldReaders.h"
 #include "framework/UIManager.h"
 
 #include <gtest/gtest.h>

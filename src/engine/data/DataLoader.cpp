@@ -15,6 +15,10 @@
 
 namespace engine {
 
+DataLoader::DataLoader(AssetDatabase& assets) : assets(assets) {}
+
+DataLoader::~DataLoader() = default;
+
 Result<void, DataError> DataLoader::AddAssetFile(const std::string& file, std::string_view text,
                                                  std::string_view resourcePath) {
     return AddFile(false, file, text, resourcePath);

@@ -27,7 +27,10 @@ class Scene;
 // template). The loader must outlive the scene sources that use it.
 class DataLoader {
 public:
-    explicit DataLoader(AssetDatabase& assets) : assets(assets) {}
+    // Out of line: the parsed documents are of a type only the loader's
+    // sources see in full.
+    explicit DataLoader(AssetDatabase& assets);
+    ~DataLoader();
     DataLoader(const DataLoader&) = delete;
     DataLoader& operator=(const DataLoader&) = delete;
 

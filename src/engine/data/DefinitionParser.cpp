@@ -4,6 +4,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Component.h"
+#include "engine/FieldReaders.h"
 #include "engine/Transform.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"

@@ -5,7 +5,7 @@
 // which the owning FileDefinition keeps alive.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/FieldReaders.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {

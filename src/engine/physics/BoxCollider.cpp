@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 
 VERDANT_DEFINE(BoxCollider) {

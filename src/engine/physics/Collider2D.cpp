@@ -1,5 +1,6 @@
 #include "engine/physics/Collider2D.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/PhysicsModule.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FieldReaders.h"
 #include "engine/physics/TriangleMeshes.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/PhysicsModule.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/FieldReaders.h"
 #include "engine/Transform.h"
 
 namespace engine {

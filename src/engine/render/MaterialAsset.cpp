@@ -1,5 +1,6 @@
 #include "engine/render/MaterialAsset.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/Log.h"
 #include "engine/render/Shader.h"
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/MeshPrimitives.h"

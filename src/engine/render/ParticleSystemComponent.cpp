@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/FieldReaders.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 

@@ -1,5 +1,7 @@
 #include "engine/render/TextureAsset.h"
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 
 namespace render {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 

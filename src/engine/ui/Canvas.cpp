@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/FieldReaders.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 
 VERDANT_DEFINE(Graphic) {

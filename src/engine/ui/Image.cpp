@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 
 VERDANT_ENUM_NAMES(UiShape, {"Rectangle", UiShape::Rectangle}, {"RoundedRectangle", UiShape::RoundedRectangle},

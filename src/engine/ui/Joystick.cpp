@@ -1,5 +1,6 @@
 #include "engine/ui/Joystick.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FieldReaders.h"
 #include "engine/GameObject.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/FieldReaders.h"
+
 namespace engine {
 
 VERDANT_DEFINE(Sprite) {

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/Assert.h"
+#include "engine/FieldReaders.h"
 
 namespace engine {
 

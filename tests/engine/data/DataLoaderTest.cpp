@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/FieldReaders.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/DataReader.h"
@@ -277,6 +278,17 @@ TEST(FieldSaving, SavedFieldsLoadBackToTheSameValues) {
     EXPECT_EQ(copy->offset, original->offset);
     EXPECT_EQ(copy->tint, original->tint);
     EXPECT_EQ(copy->mood, original->mood);
+
+    // References save as "#<instance id>"; a null in a data file clears one.
+    original->target = Ref<GameObject>(go);
+    original->links = {Ref<Component>(copy)};
+    const nlohmann::json linked = SaveFields(LoaderProbe::StaticType(), original);
+    const std::string goId = "#" + std::to_string(go->InstanceId());
+    EXPECT_EQ(linked["target"], goId);
+    EXPECT_EQ(linked["links"], nlohmann::json::array({"#" + std::to_string(copy->InstanceId())}));
+    copy->target = Ref<GameObject>(go);
+    LoadObjectFields(*copy, nlohmann::json::parse(R"({"target": null})"), reader, {});
+    EXPECT_FALSE(copy->target);
 
     LoaderLevelEntry entry;
     entry.reward = 12;

@@ -1,5 +1,7 @@
 #include "engine/data/LoaderTypes.h"
 
+#include "engine/FieldReaders.h"
+
 namespace engine::test {
 
 VERDANT_ENUM_NAMES(LoaderMood, {"Calm", LoaderMood::Calm}, {"Busy", LoaderMood::Busy});
