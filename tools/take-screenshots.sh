@@ -52,7 +52,7 @@ for entry in "1 378" "3 365" "5 398"; do
     read -r laid total < <(laid_share "$data" "$level" 2>/dev/null || echo "0 1")
     [ "$total" -gt 1 ] && [ $((laid * 2)) -ge "$total" ] && break
     "$binary" --headless --autoplay --level "$level" --frames 600 --seed $((round + 10)) \
-      --data-dir "$data" > /dev/null
+      --data-dir "$data" > /dev/null 2>&1
   done
   shot "level$level-half-laid" "$data" "$frames" --level "$level"
 done

@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -113,27 +117,31 @@ int Application::Run() {
     return Loop(driver);
 }
 
+std::string Application::OpenWindow() {
+    engine::render::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.offscreen = !options.screenshot.empty();
+    // Shown once the data is known to be sound, so a broken file shows no window.
+    settings.hidden = true;
+    if (!settings.offscreen) {
+        if (std::string missing = CheckForADisplay(); !missing.empty()) return missing;
+    }
+    auto opened = engine::render::Window::Open(settings);
+    if (!opened) return opened.Error() + " (--headless runs without a window)";
+    window = std::move(opened.Value());
+    return {};
+}
+
 int Application::OpenGraphics(const fs::path& assetFolder) {
     std::unique_ptr<engine::render::GraphicsDevice> device;
     if (options.headless) {
         device = std::make_unique<engine::render::NullDevice>(glm::ivec2(options.width, options.height));
     } else {
-        engine::render::WindowSettings settings;
-        settings.width = options.width;
-        settings.height = options.height;
-        settings.offscreen = !options.screenshot.empty();
-        if (!settings.offscreen) {
-            if (const int failed = CheckForADisplay(); failed != kExitOk) return failed;
-        }
-        auto opened = engine::render::Window::Open(settings);
-        if (!opened) return Fail(opened.Error() + " (--headless runs without a window)");
-        window = std::move(opened.Value());
+        window->Show();
         auto gl = engine::render::GLDevice::Create(*window);
         if (!gl) return Fail(gl.Error());
         device = std::move(gl.Value());
-        gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!gamepads) engine::Log::Info("no gamepad support: {}", SDL_GetError());
-        sdlInput = std::make_unique<engine::SdlInput>();
     }
     engine::RenderModuleSettings settings;
     settings.assetDirectory = assetFolder;
@@ -149,23 +157,27 @@ int Application::OpenGraphics(const fs::path& assetFolder) {
     renderModule->SetUi(&ui);
     engine->AddModule(&ui);
     engine->AddModule(renderModule.get());
-    if (window) {
-        // A developer aid: without it the game runs all the same.
-        auto overlay = DebugOverlay::Create(*window, *engine);
-        if (overlay) {
-            debugOverlay = std::move(overlay.Value());
-            engine->AddModule(debugOverlay.get());
-        } else {
-            engine::Log::Info("no debug inspector: {}", overlay.Error());
-        }
-    }
     return kExitOk;
 }
 
-int Application::CheckForADisplay() {
+void Application::OpenInputAndTools() {
+    gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads) engine::Log::Info("no gamepad support: {}", SDL_GetError());
+    sdlInput = std::make_unique<engine::SdlInput>();
+    // A developer aid: without it the game runs all the same.
+    auto overlay = DebugOverlay::Create(*window, *engine);
+    if (overlay) {
+        debugOverlay = std::move(overlay.Value());
+        engine->AddModule(debugOverlay.get());
+    } else {
+        engine::Log::Info("no debug inspector: {}", overlay.Error());
+    }
+}
+
+std::string Application::CheckForADisplay() {
     // Kept up until the window has gone, so SDL connects to the display once.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without a window)");
+        return std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without a window)";
     video = true;
     // With no display SDL falls back to drivers that show nothing; a window
     // nobody can see would run forever. Asking for one by SDL_VIDEODRIVER is
@@ -173,9 +185,9 @@ int Application::CheckForADisplay() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked))
-        return Fail("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
-                    "(--headless runs without a window)");
-    return kExitOk;
+        return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
+               "(--headless runs without a window)";
+    return {};
 }
 
 int Application::DumpStoredRecord() {
@@ -227,9 +239,16 @@ int Application::StartUp() {
 
     const fs::path assetFolder = options.assetsDir.empty() ? DefaultAssetFolder() : fs::path(options.assetsDir);
     const engine::AssetFolder folder(assetFolder);
-    if (auto content = folder.LoadContent(loader, *engine); !content) return Fail(content.Message());
     std::vector<engine::SceneSource> scenes;
-    if (auto list = folder.LoadSceneList(loader, scenes); !list) return Fail(list.Message());
+    // The data files load while the window opens, as each takes about as
+    // long as the other. Nothing the window touches is the loader's.
+    std::future<std::string> dataLoaded = std::async(std::launch::async, [&]() -> std::string {
+        if (auto content = folder.LoadContent(loader, *engine); !content) return content.Message();
+        if (auto list = folder.LoadSceneList(loader, scenes); !list) return list.Message();
+        return {};
+    });
+    const std::string windowError = options.headless ? std::string() : OpenWindow();
+    if (const std::string dataError = dataLoaded.get(); !dataError.empty()) return Fail(dataError);
     engine->SetSceneList(std::move(scenes));
     const int first = options.scene.value_or(0);
     if (first >= engine->SceneCount())
@@ -240,13 +259,14 @@ int Application::StartUp() {
     if (options.level)
         if (const std::string refused = CheckStartLevel(assets, *options.level); !refused.empty())
             return Fail(refused, kExitUsage);
-    // After the data is known to be sound, so a broken file shows no window.
+    if (!windowError.empty()) return Fail(windowError);
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     // The player sees the game's own frame while the scene loads and its
     // shaders are built, not an empty window.
     if (window) {
         renderModule->DrawLoadingScreen(engine::render::WindowSettings{}.title, "Loading\u2026", kLoadingSky);
         window->SwapBuffers();
+        OpenInputAndTools();
     }
     if (options.level) SaveStartLevel(*store, *options.level);
     std::string error;
@@ -259,6 +279,18 @@ int Application::StartUp() {
     }
     return kExitOk;
 }
+
+namespace {
+
+// What loading freed (parsed documents, build scratch, the GL compiler's
+// work) goes back to the system instead of idling in the heap.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 int Application::Loop(FrameDriver& driver) {
     int64_t frame = 0;
@@ -278,6 +310,8 @@ int Application::Loop(FrameDriver& driver) {
             if (!shot) screenshotError = shot.Error();
         }
         driver.EndFrame();
+        // The first frame built the scene's shaders and drew what loading made.
+        if (frame == 1) ReturnFreedMemory();
     }
     if (const int signal = quitSignal; signal != 0)
         engine::Log::Info("quitting on {}: saving settings and progress", DescribeQuitSignal(signal));

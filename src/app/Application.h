@@ -31,7 +31,8 @@ class Window;
 
 // The game process: locks the data folder, opens the settings store, seeds
 // the random generator, loads the data files, opens the window (or, with
-// --headless, the null device), loads the first scene (or --scene N), then
+// --headless, the null device) and shows a loading frame in it, loads the
+// first scene (or --scene N), then
 // runs the loop until the game quits, the frame budget is spent, the window
 // is closed or SIGINT / SIGTERM / SIGHUP arrives; at quit the player record
 // is saved when it changed and the store commits.
@@ -61,9 +62,17 @@ public:
 
 private:
     int StartUp();
+    // The window, hidden (or an offscreen one for --screenshot); the message
+    // of what failed, else empty.
+    std::string OpenWindow();
+    // Shows the window and makes the device (or the null device) and the
+    // render module.
     int OpenGraphics(const std::filesystem::path& assetFolder);
-    // A windowed start needs a display; fails naming what is missing.
-    int CheckForADisplay();
+    // After the loading frame, for a window: gamepads, SDL input and the
+    // debug inspector, none of which the first frame needs.
+    void OpenInputAndTools();
+    // A windowed start needs a display; names what is missing, else empty.
+    std::string CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
     int Loop(FrameDriver& driver);

@@ -79,7 +79,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (settings.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (settings.offscreen || settings.hidden) flags |= SDL_WINDOW_HIDDEN;
     // One sample: the GL device draws 3D views into a multisampled surface
     // of its own and resolves it here at the end of each frame.
     w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -184,6 +184,12 @@ bool Window::PollOne(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
 
 void Window::PollEvents() {
     PollEvents([](const SDL_Event&) {});
+}
+
+void Window::Show() {
+    if (offscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) == 0) return;
+    SDL_ShowWindow(window_);
+    focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }

@@ -23,6 +23,8 @@ struct WindowSettings {
     // No visible window: SDL's offscreen driver (unless SDL_VIDEODRIVER names
     // another) with a hidden window, vsync off. For tests and screenshots.
     bool offscreen = false;
+    // Opened unseen; Show() puts it on the screen.
+    bool hidden = false;
     GlApi api = GlApi::Desktop33Core;
     // Samples per pixel the GL device draws 3D views with, into a surface of
     // its own (0 or 1: no multisampling). Capped at what the GL offers.
@@ -62,6 +64,8 @@ public:
     void PollEvents(F&& other);
     void PollEvents();
 
+    // Puts a hidden window on the screen (an offscreen one stays unseen).
+    void Show();
     void SwapBuffers();
     [[nodiscard]] SDL_Window* Handle() const { return window_; }
 
