@@ -150,7 +150,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
     };
     PlayerComponent* vehicle = data->playerComponent.Get();
     const engine::Vector3 parked = vehicle->GetTransform()->GetPosition();
-    for (int i = 0; i < 120; ++i) drive();  // the tweens, contacts and commits settle
+    // Two full turns of the finger: the tweens, contacts and commits settle,
+    // and the physics lists grow to what the ring needs.
+    for (int i = 0; i < 1300; ++i) drive();
     if (glm::length(vehicle->GetTransform()->GetPosition() - parked) < 1.0f) {
         state.SkipWithError("the stick was pressed but the vehicle did not drive");
         return;
