@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameStateComponent.h"
 #include "framework/GameStateInstaller.h"

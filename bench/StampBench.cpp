@@ -9,7 +9,7 @@
 #include "AllocationCounter.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "engine/DataDir.h"
+#include "engine/storage/DataDir.h"
 #include "engine/Engine.h"
-#include "engine/InputState.h"
-#include "engine/SettingsCommitModule.h"
-#include "engine/SettingsStore.h"
+#include "engine/input/InputState.h"
+#include "engine/storage/SettingsCommitModule.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/physics/PhysicsModule.h"

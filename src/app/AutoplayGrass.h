@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Autoplay.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 class GrassPointComponent;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 // What the player asked for on the command line.
 struct CommandLineOptions {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "framework/PlayerData.h"
 #include "framework/PlayerDataCodec.h"

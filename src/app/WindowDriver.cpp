@@ -3,9 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include "engine/Engine.h"
-#include "engine/InputState.h"
-#include "engine/Screen.h"
-#include "engine/SdlInput.h"
+#include "engine/input/InputState.h"
+#include "engine/render/Screen.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "components/StackItemComponent.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "components/CoinComponent.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(CoinComponent) {
     type.Field("reward", &CoinComponent::reward).Field("flying", &CoinComponent::flying);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The flying coin of a laid point, on the root of the coin template. It
 // carries the reward fixed when it was launched, so a level change during

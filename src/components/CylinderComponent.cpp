@@ -1,7 +1,7 @@
 #include "components/CylinderComponent.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 

@@ -1,7 +1,7 @@
 #include "components/FactoryComponent.h"
 
 #include "components/StackComponent.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(FactoryComponent) {
     type.Field("StackComponent", &FactoryComponent::stackComponent)

@@ -1,5 +1,5 @@
 #include "components/FlowerComponent.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(FlowerComponent) { type.Field("grownScale", &FlowerComponent::grownScale); }

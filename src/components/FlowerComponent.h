@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // A flower grown on a laid grass point, on the root of each flower template.
 // It belongs to its level object and goes with it.

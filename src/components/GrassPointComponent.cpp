@@ -1,6 +1,6 @@
 #include "components/GrassPointComponent.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(GrassPointComponent) {
     type.Field("Index", &GrassPointComponent::index)

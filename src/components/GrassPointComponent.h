@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 // One grass point of a level: bare until the roller lays grass on it.
 class GrassPointComponent : public engine::Component {

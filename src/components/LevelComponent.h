@@ -5,9 +5,9 @@
 #include <map>
 
 #include "components/GrassPointComponent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Transform.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/scene/Transform.h"
 
 class PointsData;
 class SingleLevelConfig;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The map zone: the map window opens while the vehicle stands in its trigger volume.
 // The loading system finds it by class and hands it to GameData.

@@ -3,7 +3,7 @@
 #include "components/CylinderComponent.h"
 #include "components/PlayerModelComponent.h"
 #include "components/StackComponent.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "framework/CollisionListener.h"

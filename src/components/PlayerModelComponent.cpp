@@ -1,6 +1,6 @@
 #include "components/PlayerModelComponent.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/tween/Tweens.h"
 
 VERDANT_DEFINE(PlayerModelComponent) {

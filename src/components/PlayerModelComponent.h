@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Transform.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tween.h"
 
 // Animates the vehicle's visual model: a constant breathing squash, and

@@ -1,5 +1,5 @@
 #include "components/PosInStack.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(PosInStack) { type.Field("Position", &PosInStack::Position); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/types/TypeRegistry.h"
 
 // One slot of a stack: a local position under the stack's transform.
 class PosInStack {

@@ -1,8 +1,8 @@
 #include "components/ProgressPanelComponent.h"
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/Random.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/core/Random.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
 

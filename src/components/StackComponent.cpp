@@ -1,11 +1,11 @@
 #include "components/StackComponent.h"
 
 #include "components/AnimationExtension.h"
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ObjectPool.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/scene/Transform.h"
 #include "framework/Bootstrap.h"
 #include "model/UpgradeConfig.h"
 

@@ -5,9 +5,9 @@
 
 #include "components/PosInStack.h"
 #include "components/StackItemComponent.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 
 class UpgradeConfig;
 

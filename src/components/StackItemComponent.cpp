@@ -1,6 +1,6 @@
 #include "components/StackItemComponent.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(StackItemComponent) {
     type.Field("models", &StackItemComponent::models).Method("ChangeModel", &StackItemComponent::ChangeModel);

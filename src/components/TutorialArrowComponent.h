@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // The tutorial arrow that points the player to the next goal; it starts hidden.
 // The loading system finds it by class and hands it to GameData.

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(DemoHud) {
     type.Field("button", &DemoHud::button)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/FieldReaders.h"
-#include "engine/Time.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/core/Time.h"
 
 VERDANT_DEFINE(DemoMover) {
     type.Field("joystick", &DemoMover::joystick)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Transform.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Joystick.h"
 
 // The demo scene's driver: moves a transform over the ground plane by the

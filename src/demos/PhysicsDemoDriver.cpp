@@ -1,7 +1,7 @@
 #include "demos/PhysicsDemoDriver.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
 

@@ -1,8 +1,8 @@
 #include "demos/PhysicsDemoLogger.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
 #include "framework/CollisionListener.h"
 
 VERDANT_DEFINE(PhysicsDemoLogger) { type.Field("listener", &PhysicsDemoLogger::listener); }

@@ -5,8 +5,8 @@
 #include "drawing/IndentActor.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/PropertyId.h"
 #include "engine/render/RenderModule.h"
 

@@ -1,8 +1,8 @@
 #include "drawing/IndentActor.h"
 
 #include "drawing/IndentDraw.h"
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 
 // Sits in the vehicle's tree, within 10 units above the ground: every physics
 // step while `canDraw` is on it has the surface below stamp the mask at the

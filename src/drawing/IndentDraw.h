@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TextureAsset.h"

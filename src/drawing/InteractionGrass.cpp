@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "engine/FieldReaders.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderModule.h"
 
 VERDANT_DEFINE(InteractionGrass) { type.Field("objects", &InteractionGrass::objects); }

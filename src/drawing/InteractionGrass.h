@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/core/Math.h"
 
 // Publishes the world position of a configured object (the vehicle) to every
 // shader each frame, so grass can lean away from it:

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/PropertyId.h"

@@ -1,8 +1,8 @@
 #include "drawing/VertexDrawing.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 

@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <unordered_map>
 
 namespace engine {

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Coroutine.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/core/Coroutine.h"
+#include "engine/scene/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

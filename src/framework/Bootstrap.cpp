@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/TypeRegistry.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/types/TypeRegistry.h"
+#include "engine/log/Log.h"
 #include "framework/GameSystem.h"
 #include "framework/Installer.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/core/Event.h"
 #include "framework/GameConfig.h"
 #include "framework/GameData.h"
 #include "framework/GameState.h"

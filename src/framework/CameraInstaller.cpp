@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
+#include "engine/render/Screen.h"
 #include "framework/Bootstrap.h"
 
 VERDANT_DEFINE(CameraInstaller) {

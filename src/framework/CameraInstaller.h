@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 #include "framework/Installer.h"
 

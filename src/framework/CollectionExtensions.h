@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 // Random picks from indexable collections (std::vector, std::array, ...)
 // with the shared generator, and a bounded history list.

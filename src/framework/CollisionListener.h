@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Event.h"
 
 // Turns the physics reports of its object's colliders into events, raised
 // inside the physics step, synchronously, and only when they have

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "framework/IDataDrawer.h"
 
 // Makes one live record visible as a scene object for the debug inspector.

@@ -1,7 +1,7 @@
 #include "framework/DatasDrawer.h"
 
 #include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameDataDrawer.h"
 #include "framework/PlayerDataDrawer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 // Debug aid: at start-up (order 600, after Bootstrap) it creates two child
 // objects, "PlayerData" with a PlayerDataDrawer and "GameData" with a

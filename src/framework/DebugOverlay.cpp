@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL_video.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "engine/render/Window.h"
 #include "framework/DebugPanel.h"
 #include "framework/DebugPanelView.h"

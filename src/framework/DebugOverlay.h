@@ -5,7 +5,7 @@
 #include <SDL2/SDL_events.h>
 
 #include "engine/Engine.h"
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "engine/render/RenderTypes.h"
 #include "framework/DebugPanelContent.h"
 

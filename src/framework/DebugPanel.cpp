@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/IDataDrawer.h"
 
 namespace {

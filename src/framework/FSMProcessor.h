@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/LogExtensions.h"
 
 // A finite-state machine of states keyed by TKey. There is no current state

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/types/TypeRegistry.h"
 
 // Scene look-ups, enumeration names and a random draw from a range.
 namespace FramerokExtensions {

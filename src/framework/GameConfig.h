@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 
 // The configuration record of a scene's Bootstrap, handed to every game
 // system as its `config`. It has no fields of its own; projects derive from

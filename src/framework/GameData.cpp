@@ -1,6 +1,6 @@
 #include "framework/GameData.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 // The component references join the description when their classes exist.
 VERDANT_DEFINE(GameData) {

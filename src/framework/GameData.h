@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/GameActions.h"
 
 class PlayerComponent;

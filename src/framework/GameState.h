@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/Object.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/FSMProcessor.h"
 #include "framework/GameStateID.h"
 

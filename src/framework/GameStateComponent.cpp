@@ -1,7 +1,7 @@
 #include "framework/GameStateComponent.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 #include "framework/GameSystem.h"
 
 // `id` is known to data files as "ID": a component's "id" key is its

@@ -1,9 +1,9 @@
 #include "framework/GameStateInstaller.h"
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "framework/GameStateComponent.h"
 
 VERDANT_DEFINE(GameStateInstaller) {

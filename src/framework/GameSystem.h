@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "framework/GameConfig.h"
 #include "framework/GameData.h"
 #include "framework/IGameSystem.h"

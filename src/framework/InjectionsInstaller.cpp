@@ -1,8 +1,8 @@
 #include "framework/InjectionsInstaller.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "framework/GameSystem.h"
 
 VERDANT_DEFINE(InjectionsInstaller) { type.Field("additionalInjections", &InjectionsInstaller::additionalInjections); }

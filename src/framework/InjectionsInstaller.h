@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "framework/Installer.h"
 
 class GameSystem;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "framework/IInstaller.h"
 
 // Base of the scene components that are start-up steps. An installer that

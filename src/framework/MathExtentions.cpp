@@ -1,6 +1,6 @@
 #include "framework/MathExtentions.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace MathExtentions {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Event.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/AnalyticsLevelsData.h"
 #include "model/LevelsData.h"
 #include "model/UpgradesData.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/DebugPanel.h"
 
 VERDANT_DEFINE(PlayerDataDrawer) {}

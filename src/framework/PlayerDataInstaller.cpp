@@ -1,8 +1,8 @@
 #include "framework/PlayerDataInstaller.h"
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"

@@ -7,7 +7,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 // By-name member access through the type registry. Every member a class
 // registers is reachable, whatever its visibility in C++. Look-ups go from

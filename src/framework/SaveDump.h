@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 
 // `verdant --dump-save`: prints the stored player record as pretty JSON on
 // `out` and returns 0; with no stored record says so on `out` and returns 0;

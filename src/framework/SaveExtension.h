@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/Engine.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "framework/SavedText.h"
 
 // Saving and loading a record under a key of the stored-settings store, as

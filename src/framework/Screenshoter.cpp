@@ -1,6 +1,6 @@
 #include "framework/Screenshoter.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(Screenshoter) {
     type.StartOrder(10)

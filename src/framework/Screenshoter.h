@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/InputState.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/input/InputState.h"
+#include "engine/core/Math.h"
 
 // Settings of an editor-time screenshot tool; the running game does nothing
 // with them. Start-up order 10.

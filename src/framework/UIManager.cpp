@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 
 VERDANT_DEFINE(UIManager) {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "framework/GameStateID.h"
 #include "framework/UIScreen.h"
 

@@ -1,8 +1,8 @@
 #include "framework/UIScreen.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Transform.h"
 
 VERDANT_DEFINE(UIScreen) {
     type.Field("shouldOpenWithState", &UIScreen::shouldOpenWithState)

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "framework/GameStateID.h"
 #include "framework/IUIScreen.h"
 

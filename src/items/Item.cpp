@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 
 VERDANT_DEFINE(Item) {
     type.Field("Config", &Item::config, true).Field("id", &Item::id, true).Field("count", &Item::count, true);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/types/TypeRegistry.h"
 #include "items/ItemConfig.h"
 
 template <class T>

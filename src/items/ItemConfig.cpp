@@ -1,6 +1,6 @@
 #include "items/ItemConfig.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(ItemConfig) {
     type.Field("icon", &ItemConfig::icon, true)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Asset.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Sprite.h"
 
 // One item type. Its id is the asset's name: what identifies the type

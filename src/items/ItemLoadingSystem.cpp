@@ -1,8 +1,8 @@
 #include "items/ItemLoadingSystem.h"
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "engine/data/AssetDatabase.h"
 
 VERDANT_DEFINE(ItemLoadingSystem) { type.Field("loadingPath", &ItemLoadingSystem::loadingPath); }

@@ -1,8 +1,8 @@
 #include "items/ItemsDemo.h"
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "framework/SaveExtension.h"
 #include "items/ItemsInventoryCodec.h"

@@ -1,6 +1,6 @@
 #include "items/ItemsInventory.h"
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 VERDANT_DEFINE(ItemsInventory) {}
 

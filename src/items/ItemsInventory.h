@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "items/Item.h"
 
 // Item amounts by item type. Usable only after Init, which binds the item

@@ -1,6 +1,6 @@
 #include "model/AnalyticsLevelsData.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(AnalyticsLevelsData) {
     type.Field("levelsStarted", &AnalyticsLevelsData::levelsStarted)

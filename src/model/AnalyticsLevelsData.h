@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 // The once-only level analytics events already sent, by level index. The
 // values are always true: presence is what counts. Both maps are absent

@@ -1,6 +1,6 @@
 #include "model/EUpgrade.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 VERDANT_ENUM_NAMES(EUpgrade, {"PlayerSpeed", EUpgrade::PlayerSpeed}, {"PlayerStack", EUpgrade::PlayerStack},
                    {"CylinderSize", EUpgrade::CylinderSize}, {"CylinderPower", EUpgrade::CylinderPower},

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/Event.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Transform.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/EUpgrade.h"
 
 class GrassPointComponent;

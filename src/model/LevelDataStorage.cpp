@@ -1,6 +1,6 @@
 #include "model/LevelDataStorage.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(LevelDataStorage) {
     type.Field("starsData", &LevelDataStorage::starsData).Field("pointsData", &LevelDataStorage::pointsData);

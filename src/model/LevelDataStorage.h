@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/PointsData.h"
 #include "model/StarsData.h"
 

@@ -1,5 +1,5 @@
 #include "model/LevelsConfig.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(LevelsConfig) { type.Field("Configs", &LevelsConfig::configs, true); }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "model/SingleLevelConfig.h"
 
 // The ordered level list: the index into Configs is the level index used by

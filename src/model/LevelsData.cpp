@@ -1,6 +1,6 @@
 #include "model/LevelsData.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(LevelsData) {
     type.Field("levelsDDataDict", &LevelsData::levelsDDataDict)

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/LevelDataStorage.h"
 
 // Stars and laid grass points per level index (the index into the level

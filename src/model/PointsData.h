@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/FlatMap.h"
 
 // Laid state of one level's grass points, by point index. The map is absent

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(SingleLevelConfig) {
     type.Field("Level", &SingleLevelConfig::level)

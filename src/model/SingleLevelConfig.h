@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/types/TypeRegistry.h"
 
 // One entry of the level list. Read-only at run time.
 class SingleLevelConfig {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(StarsData) { type.Field("stars", &StarsData::stars); }
 

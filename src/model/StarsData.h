@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 // Stars earned in one level.
 class StarsData {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(UpgradeConfig) {
     type.Field("BasePrice", &UpgradeConfig::basePrice, true)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "model/EUpgrade.h"
 
 // The price and value curves of one upgrade kind. Read-only at run time.

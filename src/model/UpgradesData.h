@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "engine/Event.h"
-#include "engine/TypeRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/types/TypeRegistry.h"
 #include "model/EUpgrade.h"
 
 // Owned level of each upgrade kind. The map is absent until first used; a

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 namespace {
 std::filesystem::path& EventsPath() {

@@ -7,8 +7,8 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "drawing/GrassController.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
 #include "model/UpgradeConfig.h"
 

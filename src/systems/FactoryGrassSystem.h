@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Coroutine.h"
+#include "engine/core/Coroutine.h"
 #include "framework/GameSystem.h"
 #include "model/EUpgrade.h"
 

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/GameSystem.h"
 
 class GrassPointComponent;

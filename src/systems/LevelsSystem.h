@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Math.h"
 #include "framework/GameSystem.h"
 
 class LevelComponent;

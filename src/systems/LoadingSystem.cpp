@@ -10,7 +10,7 @@
 #include "components/UpgradeComponent.h"
 #include "drawing/GrassController.h"
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "services/Analytics.h"
 

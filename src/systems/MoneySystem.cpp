@@ -5,10 +5,10 @@
 
 #include "components/CoinComponent.h"
 #include "components/ProgressPanelComponent.h"
-#include "engine/FieldReaders.h"
-#include "engine/ObjectPool.h"
-#include "engine/Random.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
 

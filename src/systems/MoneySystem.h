@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/GameObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/types/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "framework/GameSystemWithScreen.h"
 #include "model/LevelsConfig.h"

@@ -4,10 +4,10 @@
 
 #include "components/PlayerComponent.h"
 #include "components/PlayerModelComponent.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Rigidbody.h"
 
 VERDANT_DEFINE(PlayerMovementSystem) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "framework/GameSystemWithScreen.h"
 #include "model/EUpgrade.h"
 #include "model/UpgradeConfig.h"

@@ -4,7 +4,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "drawing/GrassController.h"
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 VERDANT_DEFINE(StackSystem) { GameSystem::DescribeCallbacks(type); }
 

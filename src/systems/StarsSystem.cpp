@@ -4,8 +4,8 @@
 
 #include "components/LevelComponent.h"
 #include "components/ProgressPanelComponent.h"
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 
 VERDANT_DEFINE(Star) { type.Field("Percents", &Star::Percents); }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "framework/GameSystemWithScreen.h"
 #include "model/LevelsConfig.h"
 #include "ui/GameUIScreen.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "components/ProgressPanelComponent.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
 
 VERDANT_DEFINE(GameUIScreen) {

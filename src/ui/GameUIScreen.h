@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

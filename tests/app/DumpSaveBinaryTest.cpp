@@ -6,7 +6,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
 

@@ -17,7 +17,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "support/SqliteCheck.h"
 
 namespace {

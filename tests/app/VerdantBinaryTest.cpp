@@ -10,7 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/SqliteCheck.h"
-#include "engine/DataDir.h"
+#include "engine/storage/DataDir.h"
 #include "support/ScratchDir.h"
 
 namespace verdant::test {

@@ -7,9 +7,9 @@
 
 #include "app/WindowDriver.h"
 #include "engine/Engine.h"
-#include "engine/InputState.h"
-#include "engine/Screen.h"
-#include "engine/SdlInput.h"
+#include "engine/input/InputState.h"
+#include "engine/render/Screen.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"

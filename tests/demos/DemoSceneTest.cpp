@@ -9,7 +9,7 @@
 #include "demos/DemoHud.h"
 #include "demos/DemoMover.h"
 #include "engine/Engine.h"
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/data/DataLoader.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/InputState.h"
-#include "engine/LogCapture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/InputState.h"
+#include "engine/log/LogCapture.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/data/DataLoader.h"

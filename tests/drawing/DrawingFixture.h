@@ -8,7 +8,7 @@
 #include "drawing/IndentActor.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/GraphicsDevice.h"

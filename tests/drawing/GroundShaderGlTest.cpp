@@ -4,7 +4,7 @@
 
 #include "drawing/GrassController.h"
 #include "drawing/IndentDraw.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialAsset.h"

@@ -9,8 +9,8 @@
 #include "support/ParamName.h"
 
 #include "DrawingFixture.h"
-#include "engine/InputState.h"
-#include "engine/LogCapture.h"
+#include "engine/input/InputState.h"
+#include "engine/log/LogCapture.h"
 #include "framework/DebugOverlay.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyId.h"

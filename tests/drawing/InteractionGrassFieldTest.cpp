@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"

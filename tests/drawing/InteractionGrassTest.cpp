@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/PropertyId.h"
 #include "engine/render/RenderModule.h"

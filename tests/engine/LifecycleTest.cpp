@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "framework/UIManager.h"
 #include "framework/UIScreen.h"
 

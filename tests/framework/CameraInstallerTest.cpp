@@ -5,8 +5,8 @@
 #include <string>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
-#include "engine/Screen.h"
+#include "engine/log/LogCapture.h"
+#include "engine/render/Screen.h"
 
 using namespace verdant::test;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "framework/GameDataDrawer.h"
 #include "framework/PlayerDataDrawer.h"
 

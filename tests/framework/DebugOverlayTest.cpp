@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "support/GlTestContext.h"
 #include "engine/render/Image.h"
 

@@ -1,4 +1,4 @@
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/DebugPanel.h"
 
 #include <gtest/gtest.h>

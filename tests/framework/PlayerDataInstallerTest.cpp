@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
-#include "engine/SettingsCommitModule.h"
+#include "engine/log/LogCapture.h"
+#include "engine/storage/SettingsCommitModule.h"
 #include "support/ScratchDir.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sqlite3.h>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
 #include "framework/PlayerDataCodec.h"
 

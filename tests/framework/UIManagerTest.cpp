@@ -1,4 +1,4 @@
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "framework/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "framework/GameSystemWithScreen.h"

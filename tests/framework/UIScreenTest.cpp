@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/FrameworkTestScene.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 
 using namespace verdant::test;
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Screen.h"
+#include "engine/render/Screen.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/render/NullDevice.h"
 #include "framework/Bootstrap.h"

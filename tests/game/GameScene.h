@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "support/ScratchDir.h"
-#include "engine/SettingsCommitModule.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsCommitModule.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/physics/PhysicsModule.h"

@@ -7,7 +7,7 @@
 #include "GameScene.h"
 #include "components/PlayerComponent.h"
 #include "components/PlayerModelComponent.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"

@@ -7,8 +7,8 @@
 #include "components/FactoryComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/ObjectPool.h"
+#include "engine/log/LogCapture.h"
+#include "engine/scene/ObjectPool.h"
 #include "systems/FactoryGrassSystem.h"
 
 using namespace grass_test;

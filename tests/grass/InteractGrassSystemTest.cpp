@@ -14,7 +14,7 @@
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
-#include "engine/ObjectPool.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
 #include "systems/InteractGrassSystem.h"
 

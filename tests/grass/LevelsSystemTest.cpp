@@ -11,8 +11,8 @@
 #include "components/LevelComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"
-#include "engine/LogCapture.h"
-#include "engine/Transform.h"
+#include "engine/log/LogCapture.h"
+#include "engine/scene/Transform.h"
 #include "systems/LevelsSystem.h"
 
 using namespace grass_test;

@@ -7,8 +7,8 @@
 #include "GrassTestScene.h"
 #include "components/StackComponent.h"
 #include "components/StackItemComponent.h"
-#include "engine/GameObject.h"
-#include "engine/ObjectPool.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "model/UpgradeConfig.h"
 
 using namespace grass_test;

@@ -7,8 +7,8 @@
 #include "components/CylinderComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
-#include "engine/LogCapture.h"
-#include "engine/ObjectPool.h"
+#include "engine/log/LogCapture.h"
+#include "engine/scene/ObjectPool.h"
 #include "systems/CylinderSystem.h"
 #include "systems/StackSystem.h"
 

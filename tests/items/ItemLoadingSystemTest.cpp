@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LogCapture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/LogCapture.h"
 #include "engine/data/AssetDatabase.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/LogCapture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
-#include "engine/SettingsStore.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "framework/SaveExtension.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
 #include "framework/SaveExtension.h"
 #include "items/ItemsInventoryCodec.h"

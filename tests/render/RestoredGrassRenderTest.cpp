@@ -15,7 +15,7 @@
 #include "components/PlayerComponent.h"
 #include "drawing/GrassController.h"
 #include "drawing/IndentDraw.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullDevice.h"

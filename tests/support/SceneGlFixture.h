@@ -6,7 +6,7 @@
 
 #include "support/GlTestContext.h"
 #include "engine/Engine.h"
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiSystem.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/MeshRenderer.h"

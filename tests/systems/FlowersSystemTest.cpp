@@ -8,9 +8,9 @@
 #include <string>
 
 #include "components/FlowerComponent.h"
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
-#include "engine/Transform.h"
+#include "engine/log/LogCapture.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Transform.h"
 #include "systems/ProgressScene.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "components/CoinComponent.h"
-#include "engine/ObjectPool.h"
-#include "engine/Transform.h"
+#include "engine/scene/ObjectPool.h"
+#include "engine/scene/Transform.h"
 #include "systems/ProgressScene.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "systems/ProgressScene.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "systems/ProgressScene.h"
 
 namespace {

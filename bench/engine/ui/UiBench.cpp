@@ -8,8 +8,8 @@
 #include "../../AllocationCounter.h"
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/InputState.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/data/DataLoader.h"
 
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <memory>
 #include <optional>
 #include <vector>

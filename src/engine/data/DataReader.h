@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/FieldReaders.h"
-#include "engine/Transform.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/Component.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/Transform.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "engine/FieldReaders.h"
-#include "engine/TypeRegistry.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/types/TypeRegistry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/data/ObjectBuilder.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/data/DataError.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/FieldLoading.h"

@@ -1,6 +1,6 @@
 #include "engine/data/ReferenceTable.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/data/DataError.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <glm/common.hpp>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 namespace engine {
 

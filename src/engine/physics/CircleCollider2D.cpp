@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 namespace engine {
 

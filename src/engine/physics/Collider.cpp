@@ -1,8 +1,8 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/physics/PhysicsModule.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 #include "engine/physics/PhysicsDefs3D.h"
 #include "engine/physics/PhysicsLinks.h"
 #include "engine/physics/PhysicsTypes.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/LayerMatrix.h"
 
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 
 #include "engine/physics/PhysicsTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/physics/TriangleMeshes.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/TransformChangeQueue.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/TransformChangeQueue.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/PhysicsWorld3D.h"
 #include "engine/physics/RaycastHit.h"

@@ -6,10 +6,10 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/Log.h"
+#include "engine/log/Log.h"
 
 #include "engine/physics/LayerMatrix.h"
-#include "engine/HandleMap.h"
+#include "engine/core/HandleMap.h"
 
 namespace engine::physics {
 

@@ -6,8 +6,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 
-#include "engine/HandleMap.h"
-#include "engine/Log.h"
+#include "engine/core/HandleMap.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BulletContacts.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletRays.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsPoses.h"
 

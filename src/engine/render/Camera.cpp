@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/GLDevice.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <cstring>
 
 #include <epoxy/gl.h>

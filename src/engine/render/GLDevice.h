@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
-#include "engine/HandleMap.h"
+#include "engine/core/HandleMap.h"
 #include "engine/render/PropertyId.h"
 
 namespace engine::render {

@@ -1,6 +1,6 @@
 #include "engine/render/GlobalShaderValues.h"
 
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 
 namespace engine::render {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/FieldReaders.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

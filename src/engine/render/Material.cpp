@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 
 namespace engine::render {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/render/MaterialAsset.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/log/Log.h"
 #include "engine/render/Shader.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
+#include "engine/scene/Asset.h"
+#include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextureAsset.h"
 

@@ -1,6 +1,6 @@
 #include "engine/render/Mesh.h"
 
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 
 #include "engine/render/GraphicsDevice.h"
 

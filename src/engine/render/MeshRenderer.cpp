@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/RenderModule.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <cmath>
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/GraphicsDevice.h"
-#include "engine/HandleMap.h"
+#include "engine/core/HandleMap.h"
 #include "engine/render/Image.h"
 
 namespace engine::render {

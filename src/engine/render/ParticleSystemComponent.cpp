@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/FieldReaders.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/ParticleSystem.h"
 

@@ -5,10 +5,10 @@
 
 #include <stb/stb_image.h>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialAsset.h"

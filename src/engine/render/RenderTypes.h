@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/Result.h"
+#include "engine/core/Result.h"
 
 namespace engine::render {
 

@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <cmath>
 
 #include <glm/geometric.hpp>

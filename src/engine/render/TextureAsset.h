@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Asset.h"
+#include "engine/scene/Asset.h"
 #include "engine/render/RenderTypes.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 
 namespace engine {
 

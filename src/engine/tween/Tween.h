@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/InlineFunction.h"
-#include "engine/Math.h"
+#include "engine/core/InlineFunction.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

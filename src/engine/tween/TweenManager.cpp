@@ -1,11 +1,11 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include "engine/Assert.h"
+#include "engine/core/Assert.h"
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

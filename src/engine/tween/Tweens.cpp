@@ -1,7 +1,7 @@
 #include "engine/tween/Tweens.h"
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

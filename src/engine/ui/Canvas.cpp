@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {

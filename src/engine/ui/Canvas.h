@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGeometry.h"

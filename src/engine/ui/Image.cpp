@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 namespace engine {
 

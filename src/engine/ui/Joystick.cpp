@@ -1,8 +1,8 @@
 #include "engine/ui/Joystick.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

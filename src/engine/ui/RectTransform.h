@@ -28,7 +28,7 @@
 // An object under a canvas without a RectTransform takes its parent's rect
 // shape around its own position.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {

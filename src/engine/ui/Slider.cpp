@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FieldReaders.h"
-#include "engine/GameObject.h"
+#include "engine/types/FieldReaders.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Asset.h"
-#include "engine/Math.h"
+#include "engine/scene/Asset.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/Assert.h"
-#include "engine/FieldReaders.h"
+#include "engine/core/Assert.h"
+#include "engine/types/FieldReaders.h"
 
 namespace engine {
 

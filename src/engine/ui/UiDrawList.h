@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiGeometry.h"
 

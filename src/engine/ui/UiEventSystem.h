@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/InputState.h"
-#include "engine/Object.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/Transform.h"
-#include "engine/TransformChangeQueue.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TransformChangeQueue.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiGeometry.h"

@@ -11,7 +11,7 @@
 // draws in its Render hook.
 
 #include "engine/Engine.h"
-#include "engine/InputState.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/FallbackFontMetrics.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiEventSystem.h"

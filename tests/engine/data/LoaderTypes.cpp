@@ -1,6 +1,6 @@
 #include "engine/data/LoaderTypes.h"
 
-#include "engine/FieldReaders.h"
+#include "engine/types/FieldReaders.h"
 
 namespace engine::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/PhysicsSceneFixture.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/physics/BoxCollider.h"

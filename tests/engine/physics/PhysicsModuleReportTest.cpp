@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PhysicsSceneFixture.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "support/PhysicsSceneFixture.h"
-#include "engine/GameObject.h"
-#include "engine/LogCapture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"

@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
 namespace engine::physics {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SceneRenderFixture.h"
-#include "engine/Screen.h"
+#include "engine/render/Screen.h"
 
 using verdant::test::SceneRenderFixture;
 

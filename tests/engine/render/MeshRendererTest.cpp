@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SceneRenderFixture.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/Shader.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SceneGlFixture.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLDevice.h"
 #include "engine/render/Light.h"

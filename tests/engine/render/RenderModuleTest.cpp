@@ -4,7 +4,7 @@
 #include "support/SceneRenderFixture.h"
 #include "support/ScratchDir.h"
 #include "engine/render/Screenshot.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/render/TextureAsset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

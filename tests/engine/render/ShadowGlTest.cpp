@@ -2,7 +2,7 @@
 // ground below it, as strongly as the light's shadow strength says.
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialAsset.h"

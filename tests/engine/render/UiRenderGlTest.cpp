@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SceneGlFixture.h"
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/TextureAsset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

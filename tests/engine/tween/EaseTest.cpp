@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/TypeRegistry.h"
+#include "engine/types/TypeRegistry.h"
 #include "engine/tween/Ease.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "support/TweenTestSupport.h"
 
 using verdant::test::TweenFixture;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/LogCapture.h"
-#include "engine/Time.h"
+#include "engine/log/LogCapture.h"
+#include "engine/core/Time.h"
 #include "support/TweenTestSupport.h"
 
 using verdant::test::TweenFixture;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/LogCapture.h"
+#include "engine/log/LogCapture.h"
 #include "engine/ui/Animator.h"
 
 using namespace engine;

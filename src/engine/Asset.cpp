@@ -1,7 +1,0 @@
-#include "engine/Asset.h"
-
-namespace engine {
-
-VERDANT_DEFINE(Asset) {}
-
-}  // namespace engine

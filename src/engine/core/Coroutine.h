@@ -1,0 +1,114 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+// A resumable per-frame routine: a C++ coroutine that co_awaits one of the
+// waits below. It runs on the main thread, started by Scheduler::Start,
+// which runs it up to its first wait at once.
+class Coroutine {
+public:
+    enum class WaitKind { None, NextFrame, ScaledSeconds, UnscaledSeconds };
+
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        double until = 0.0;
+        int64_t frame = 0;
+
+        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+
+    Coroutine() = default;
+    explicit Coroutine(std::coroutine_handle<promise_type> handle) : handle(handle) {}
+    Coroutine(Coroutine&& other) noexcept : handle(other.handle) { other.handle = {}; }
+    Coroutine& operator=(Coroutine&& other) noexcept;
+    Coroutine(const Coroutine&) = delete;
+    ~Coroutine();
+
+    std::coroutine_handle<promise_type> Release() {
+        auto h = handle;
+        handle = {};
+        return h;
+    }
+
+private:
+    std::coroutine_handle<promise_type> handle;
+};
+
+// Resumes in the next frame.
+struct WaitForNextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes once this much scaled time has passed.
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes once this much unscaled time has passed (timed async waits).
+struct WaitForMilliseconds {
+    int milliseconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+using CoroutineId = uint64_t;
+
+// Runs coroutines and timed callbacks on the main thread. A routine or
+// callback whose owner has been destroyed is dropped without running.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+
+    // `owner` may be null (lives until done or stopped).
+    CoroutineId Start(Object* owner, Coroutine routine);
+    void Stop(CoroutineId id);
+    void StopAll(const Object* owner);
+    bool IsRunning(CoroutineId id) const;
+
+    // Calls `callback` once `milliseconds` of unscaled time have passed, at
+    // the scheduler's tick; 0 means the next tick.
+    CoroutineId Delay(Object* owner, int milliseconds, std::function<void()> callback);
+
+    // Resumes whatever is due. Called once per frame by the loop.
+    void Tick();
+
+    size_t RunningCount() const;
+
+private:
+    struct Entry {
+        CoroutineId id = 0;
+        std::coroutine_handle<Coroutine::promise_type> handle;
+        std::function<void()> callback;
+        double callbackAt = 0.0;
+        int64_t callbackAfterFrame = 0;
+        Ref<Object> owner;
+        bool hasOwner = false;
+        bool finished = false;
+    };
+    bool Due(const Entry& e) const;
+    void Finish(Entry& e);
+
+    std::vector<Entry> entries;
+    CoroutineId nextId = 1;
+    bool ticking = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include "engine/log/LogMarkup.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/types/FieldReaders.h"
+
+namespace engine {
+namespace {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+struct NamedColor {
+    std::string_view name;
+    Rgb rgb;
+};
+
+// The names the log viewer understands, with the values it shows them in.
+constexpr std::array<NamedColor, 24> namedColors{{
+    {"aqua", {0x00, 0xff, 0xff}},      {"black", {0x00, 0x00, 0x00}},     {"blue", {0x00, 0x00, 0xff}},
+    {"brown", {0xa5, 0x2a, 0x2a}},     {"cyan", {0x00, 0xff, 0xff}},      {"darkblue", {0x00, 0x00, 0xa0}},
+    {"fuchsia", {0xff, 0x00, 0xff}},   {"gray", {0x80, 0x80, 0x80}},      {"green", {0x00, 0x80, 0x00}},
+    {"grey", {0x80, 0x80, 0x80}},      {"lightblue", {0xad, 0xd8, 0xe6}}, {"lime", {0x00, 0xff, 0x00}},
+    {"magenta", {0xff, 0x00, 0xff}},   {"maroon", {0x80, 0x00, 0x00}},    {"navy", {0x00, 0x00, 0x80}},
+    {"olive", {0x80, 0x80, 0x00}},     {"orange", {0xff, 0xa5, 0x00}},    {"purple", {0x80, 0x00, 0x80}},
+    {"red", {0xff, 0x00, 0x00}},       {"silver", {0xc0, 0xc0, 0xc0}},    {"teal", {0x00, 0x80, 0x80}},
+    {"white", {0xff, 0xff, 0xff}},     {"yellow", {0xff, 0xff, 0x00}},    {"pink", {0xff, 0xc0, 0xcb}},
+}};
+
+constexpr std::string_view openPrefix = "<color=";
+constexpr std::string_view closeTag = "</color>";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
+    return text.size() - at >= prefix.size() && EqualsNoCase(text.substr(at, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower >= 'a' && lower <= 'f') {
+        return lower - 'a' + 10;
+    }
+    return -1;
+}
+
+std::optional<Rgb> ParseHex(std::string_view digits) {
+    std::array<int, 8> v{};
+    if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        v[i] = HexDigit(digits[i]);
+        if (v[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    if (digits.size() <= 4) {
+        return Rgb{static_cast<std::uint8_t>(v[0] * 17), static_cast<std::uint8_t>(v[1] * 17),
+                   static_cast<std::uint8_t>(v[2] * 17)};
+    }
+    return Rgb{static_cast<std::uint8_t>(v[0] * 16 + v[1]), static_cast<std::uint8_t>(v[2] * 16 + v[3]),
+               static_cast<std::uint8_t>(v[4] * 16 + v[5])};
+}
+
+std::optional<Rgb> ParseColor(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    if (!value.empty() && value.front() == '#') {
+        return ParseHex(value.substr(1));
+    }
+    for (const NamedColor& named : namedColors) {
+        if (EqualsNoCase(named.name, value)) {
+            return named.rgb;
+        }
+    }
+    return std::nullopt;
+}
+
+// Nearest entry of the xterm 256-colour palette: the 6x6x6 cube, or the grey
+// ramp for neutral colours.
+int PaletteIndex(Rgb c) {
+    if (c.r == c.g && c.g == c.b) {
+        if (c.r < 8) {
+            return 16;
+        }
+        if (c.r > 248) {
+            return 231;
+        }
+        return 232 + std::min(23, (c.r - 8 + 5) / 10);
+    }
+    auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+    return 16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b);
+}
+
+void AppendColor(std::string& out, Rgb c) {
+    out += "\x1b[38;5;";
+    out += std::to_string(PaletteIndex(c));
+    out += 'm';
+}
+
+constexpr std::string_view resetColor = "\x1b[39m";
+
+void Render(std::string_view text, bool ansi, std::string& out) {
+    out.reserve(out.size() + text.size() + 16);
+    // One entry per open tag: the colour, or none for a tag left as text.
+    std::vector<std::optional<Rgb>> open;
+    auto currentColor = [&open]() -> std::optional<Rgb> {
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if (*it) {
+                return *it;
+            }
+        }
+        return std::nullopt;
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '<' && StartsWithNoCase(text, i, openPrefix)) {
+            const std::size_t valueStart = i + openPrefix.size();
+            const std::size_t end = text.find_first_of("<>", valueStart);
+            if (end != std::string_view::npos && text[end] == '>') {
+                const std::optional<Rgb> color = ParseColor(text.substr(valueStart, end - valueStart));
+                open.push_back(color);
+                if (!color) {
+                    out.append(text.substr(i, end + 1 - i));
+                } else if (ansi) {
+                    AppendColor(out, *color);
+                }
+                i = end + 1;
+                continue;
+            }
+        } else if (text[i] == '<' && StartsWithNoCase(text, i, closeTag) && !open.empty()) {
+            const bool understood = open.back().has_value();
+            open.pop_back();
+            if (!understood) {
+                out.append(text.substr(i, closeTag.size()));
+            } else if (ansi) {
+                const std::optional<Rgb> outer = currentColor();
+                if (outer) {
+                    AppendColor(out, *outer);
+                } else {
+                    out.append(resetColor);
+                }
+            }
+            i += closeTag.size();
+            continue;
+        }
+        out.push_back(text[i]);
+        ++i;
+    }
+    if (ansi && currentColor()) {
+        out.append(resetColor);
+    }
+}
+
+} // namespace
+
+std::string LogMarkup::Strip(std::string_view text) {
+    std::string out;
+    Render(text, false, out);
+    return out;
+}
+
+std::string LogMarkup::ToAnsi(std::string_view text) {
+    std::string out;
+    Render(text, true, out);
+    return out;
+}
+
+void LogMarkup::AppendStripped(std::string_view text, std::string& out) { Render(text, false, out); }
+
+void LogMarkup::AppendAnsi(std::string_view text, std::string& out) { Render(text, true, out); }
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/scene/Asset.h"
+
+namespace engine {
+
+VERDANT_DEFINE(Asset) {}
+
+}  // namespace engine

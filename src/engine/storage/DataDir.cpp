@@ -1,0 +1,151 @@
+#include "engine/storage/DataDir.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// mkdir -p with mode 0700 for what it creates. Empty on success.
+std::string MakeDirectories(const fs::path& dir) {
+    fs::path partial;
+    for (const fs::path& part : dir) {
+        partial /= part;
+        struct stat info {};
+        if (::stat(partial.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                return fmt::format("{} is not a folder", partial.string());
+            }
+            continue;
+        }
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return fmt::format("cannot create {}: {}", partial.string(), ErrnoText(errno));
+        }
+    }
+    return {};
+}
+
+// The process id the holder wrote into the lock file, or 0.
+long ReadHolderPid(int fd) {
+    char buffer[32] = {};
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    if (n <= 0) {
+        return 0;
+    }
+    return std::strtol(buffer, nullptr, 10);
+}
+
+// Lexically normal, without a trailing separator.
+fs::path Normal(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
+}
+
+// Not logged: the caller says it, once.
+Result<DataDir> Fail(std::string error) { return Result<DataDir>::Fail(std::move(error)); }
+
+} // namespace
+
+fs::path DataDir::Resolve(std::string_view explicitDir, const char* xdgDataHome, const char* home) {
+    if (!explicitDir.empty()) {
+        std::error_code ignored;
+        fs::path absolute = fs::absolute(fs::path(explicitDir), ignored);
+        return Normal(absolute.empty() ? fs::path(explicitDir) : absolute);
+    }
+    // A relative XDG_DATA_HOME is invalid and is ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        return Normal(fs::path(xdgDataHome) / "verdant");
+    }
+    if (home != nullptr && home[0] != '\0') {
+        return Normal(fs::path(home) / ".local/share/verdant");
+    }
+    return {};
+}
+
+fs::path DataDir::Resolve(std::string_view explicitDir) {
+    fs::path resolved = Resolve(explicitDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!resolved.empty()) {
+        return resolved;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return Resolve({}, nullptr, found->pw_dir);
+    }
+    return {};
+}
+
+Result<DataDir> DataDir::Open(const fs::path& dir) {
+    if (dir.empty()) {
+        return Fail("no data folder: pass --data-dir DIR, or set XDG_DATA_HOME or HOME");
+    }
+    if (std::string error = MakeDirectories(dir); !error.empty()) {
+        return Fail(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
+    }
+    const fs::path lockPath = dir / LockFileName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return Fail(fmt::format("cannot open the lock file {}: {}", lockPath.string(), ErrnoText(errno)));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        const long holder = error == EWOULDBLOCK ? ReadHolderPid(fd) : 0;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            const std::string who = holder > 0 ? fmt::format(" (process {})", holder) : std::string();
+            return Fail(fmt::format("another copy of Verdant{} is using the data folder {}; close it or pass "
+                                    "--data-dir with another folder",
+                                    who, dir.string()));
+        }
+        return Fail(fmt::format("cannot lock {}: {}", lockPath.string(), ErrnoText(error)));
+    }
+    // The holder's pid, for the message another copy shows; best effort.
+    const std::string pid = fmt::format("{}\n", static_cast<long>(::getpid()));
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    }
+    return Result<DataDir>::Ok(DataDir(dir, fd));
+}
+
+DataDir::DataDir(DataDir&& other) noexcept : path_(std::move(other.path_)), lockFd_(other.lockFd_) {
+    other.lockFd_ = -1;
+}
+
+DataDir& DataDir::operator=(DataDir&& other) noexcept {
+    if (this != &other) {
+        Release();
+        path_ = std::move(other.path_);
+        lockFd_ = other.lockFd_;
+        other.lockFd_ = -1;
+    }
+    return *this;
+}
+
+DataDir::~DataDir() { Release(); }
+
+void DataDir::Release() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_); // closing the last descriptor drops the flock
+        lockFd_ = -1;
+    }
+}
+
+} // namespace engine
