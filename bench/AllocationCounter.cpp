@@ -22,7 +22,7 @@ std::uint64_t AllocationCount() { return allocations.load(std::memory_order_rela
 
 // The sanitizer owns the heap (and operator new): its allocation hook counts.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                        void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 namespace {
 void OnMalloc(const volatile void*, std::size_t) { Note(); }
 void OnFree(const volatile void*) {}

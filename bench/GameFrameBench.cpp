@@ -83,8 +83,8 @@ struct GrassGame {
         engine.AddModule(&*commits);
         engine::RenderModuleSettings settings;
         settings.fontOptional = true;
-        auto made = engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(glm::ivec2(540, 960)),
-                                                 settings);
+        auto made =
+            engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(glm::ivec2(540, 960)), settings);
         if (!made) {
             error = made.Error();
             return;

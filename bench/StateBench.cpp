@@ -37,8 +37,10 @@ void BM_StatePass(benchmark::State& state) {
     engine::GameObject* root = engine::CreateGameObject("Game");
     for (int i = 0; i < 50; ++i) {
         engine::GameObject* holder = engine::CreateGameObject("system" + std::to_string(i), root->GetTransform());
-        if (i % 10 == 0) holder->AddComponent<bench_state::TickingBenchSystem>();
-        else holder->AddComponent<bench_state::QuietBenchSystem>();
+        if (i % 10 == 0)
+            holder->AddComponent<bench_state::TickingBenchSystem>();
+        else
+            holder->AddComponent<bench_state::QuietBenchSystem>();
     }
     std::shared_ptr<GameState> gameState = root->AddComponent<GameStateComponent>()->CreateState();
     engine.Frame(0.02f);  // the deferred step fills the per-frame lists

@@ -23,15 +23,22 @@ void BM_Tweens10k(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) {
         Transform* t = CreateGameObject("Item", i % 5 == 3 ? parent : nullptr)->GetTransform();
         switch (i % 5) {
-            case 0: Tweens::Scale(t, {1, 0.9f, 1}, 0.3f).SetLoops(-1, LoopType::Yoyo); break;
+            case 0:
+                Tweens::Scale(t, {1, 0.9f, 1}, 0.3f).SetLoops(-1, LoopType::Yoyo);
+                break;
             case 1:
                 Tweens::LocalRotate(t, {360, 0, 0}, 1.0f, RotateMode::Beyond360).SetLoops(-1, LoopType::Incremental);
                 break;
-            case 2: Tweens::LocalMove(t, {0, 4, 0}, 0.5f).SetLoops(-1, LoopType::Yoyo); break;
-            case 3: Tweens::Move(t, {5, 5, 5}, 0.7f).SetLoops(-1, LoopType::Restart); break;
+            case 2:
+                Tweens::LocalMove(t, {0, 4, 0}, 0.5f).SetLoops(-1, LoopType::Yoyo);
+                break;
+            case 3:
+                Tweens::Move(t, {5, 5, 5}, 0.7f).SetLoops(-1, LoopType::Restart);
+                break;
             default: {
                 float* slot = &heat[static_cast<size_t>(i / 5)];
-                Tweens::Float(t, [slot] { return *slot; }, [slot](float v) { *slot = v; }, 1.0f, 1.0f)
+                Tweens::Float(
+                    t, [slot] { return *slot; }, [slot](float v) { *slot = v; }, 1.0f, 1.0f)
                     .SetLoops(-1, LoopType::Yoyo);
                 break;
             }

@@ -109,4 +109,4 @@ void BM_SettingsStoreCommitNow(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsStoreCommitNow)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -60,10 +60,14 @@ constexpr glm::vec4 kLoadingSky{0x9C / 255.0f, 0xCB / 255.0f, 0xEA / 255.0f, 1.0
 
 const char* DescribeQuitSignal(int signal) {
     switch (signal) {
-        case SIGINT: return "SIGINT (Ctrl-C)";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP (the terminal was closed)";
-        default: return "a signal";
+        case SIGINT:
+            return "SIGINT (Ctrl-C)";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP (the terminal was closed)";
+        default:
+            return "a signal";
     }
 }
 
@@ -113,7 +117,8 @@ int Application::Run() {
     }
     WindowDriver driver(*window, *sdlInput, input, ui);
     if (debugOverlay)
-        driver.SetEventHook([overlay = debugOverlay.get()](const SDL_Event& event) { return overlay->HandleEvent(event); });
+        driver.SetEventHook(
+            [overlay = debugOverlay.get()](const SDL_Event& event) { return overlay->HandleEvent(event); });
     return Loop(driver);
 }
 
@@ -225,7 +230,8 @@ int Application::StartUp() {
     if (!opened) return Fail(opened.Message());
     store.emplace(std::move(opened.Value()));
 
-    const uint64_t seed = options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    const uint64_t seed =
+        options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Random::Seed(seed);
     engine::Log::Info("random seed {} (repeat the run with --seed {})", seed, seed);
 

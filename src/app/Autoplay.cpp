@@ -24,7 +24,9 @@ constexpr engine::Vector2 kStickRest{0.5f, 0.16f};
 // Seconds between progress lines in the log.
 constexpr float kReportEvery = 10.0f;
 
-float GroundDistance(engine::Vector3 a, engine::Vector3 b) { return glm::length(engine::Vector2(a.x - b.x, a.z - b.z)); }
+float GroundDistance(engine::Vector3 a, engine::Vector3 b) {
+    return glm::length(engine::Vector2(a.x - b.x, a.z - b.z));
+}
 
 // The playing area: the collider of the scene's "Field" object, else a
 // square of 10 units around the origin.
@@ -47,14 +49,16 @@ void LevelArea(engine::Vector3& centre, engine::Vector2& halfSize) {
 // ---- DriveLoopGoal ----
 
 std::vector<engine::Vector3> DriveLoopGoal::LoopAround(engine::Vector3 centre, engine::Vector2 halfSize,
-                                                        engine::Vector3 start) {
+                                                       engine::Vector3 start) {
     // Far enough from the edge that the vehicle's length fits between the
     // corner and the fence.
     const engine::Vector2 inset = glm::max(halfSize - engine::Vector2(4.0f), engine::Vector2(1.0f));
     const float y = start.y;
     return {
-        {centre.x + inset.x, y, centre.z - inset.y}, {centre.x + inset.x, y, centre.z + inset.y},
-        {centre.x - inset.x, y, centre.z + inset.y}, {centre.x - inset.x, y, centre.z - inset.y},
+        {centre.x + inset.x, y, centre.z - inset.y},
+        {centre.x + inset.x, y, centre.z + inset.y},
+        {centre.x - inset.x, y, centre.z + inset.y},
+        {centre.x - inset.x, y, centre.z - inset.y},
         start,
     };
 }
@@ -202,9 +206,9 @@ void Autoplay::Finish() {
         engine::Log::Error("autoplay: the scene has no vehicle to drive");
         return;
     }
-    engine::Log::Info("autoplay: drove {:.1f} m in {} frames; {}; vehicle at ({:.1f}, {:.1f}), {:.1f} m from "
-                      "its start",
-                      distance, view.frame, goalsDone.empty() ? "nothing else done" : goalsDone, view.position.x,
-                      view.position.z, GroundDistance(view.position, startPosition));
+    engine::Log::Info(
+        "autoplay: drove {:.1f} m in {} frames; {}; vehicle at ({:.1f}, {:.1f}), {:.1f} m from "
+        "its start",
+        distance, view.frame, goalsDone.empty() ? "nothing else done" : goalsDone, view.position.x, view.position.z,
+        GroundDistance(view.position, startPosition));
 }
-

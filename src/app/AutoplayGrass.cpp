@@ -80,7 +80,8 @@ std::string FetchRollsGoal::Summary() const {
 GrassPointComponent* LayGrassGoal::PickTarget(const AutoplayView& view, engine::Vector3 from, engine::Vector3 facing) {
     LevelComponent* level = view.game ? view.game->levelComponent.Get() : nullptr;
     if (!level) return nullptr;
-    const engine::Vector2 ahead = glm::length(Flat(facing)) > 1e-4f ? glm::normalize(Flat(facing)) : engine::Vector2(0, 1);
+    const engine::Vector2 ahead =
+        glm::length(Flat(facing)) > 1e-4f ? glm::normalize(Flat(facing)) : engine::Vector2(0, 1);
     GrassPointComponent* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
     for (const auto& [key, ref] : level->Points()) {

@@ -67,7 +67,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
              "Folder for settings and progress (default: $XDG_DATA_HOME/verdant or ~/.local/share/verdant)");
     addValue(assetsDir, "DIR", "Folder of the game's data files (default: the built-in one)");
     addValue(scene, "N", "Start in scene N of the scene list (default: 0, the first)");
-    addValue(level, "N", "Developers: start on level N of the level list (0 is the first) and save it as the current one");
+    addValue(level, "N",
+             "Developers: start on level N of the level list (0 is the first) and save it as the current one");
     addValue(size, "WxH", "Window size in pixels (default: 540x960)");
     addValue(screenshot, "FILE",
              "Draw offscreen and write the last frame as a PNG (after --frames N; default: 1 frame)");
@@ -102,7 +103,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     } catch (const CLI::ArgumentMismatch& e) {
         const std::string what = e.what();
         for (const ValueOption* option : all)
-            if (what.starts_with(std::string(option->flag) + ":")) return Usage(std::string(option->flag) + " needs a value");
+            if (what.starts_with(std::string(option->flag) + ":"))
+                return Usage(std::string(option->flag) + " needs a value");
         return Usage(what);
     } catch (const CLI::ParseError& e) {
         return Usage(e.what());
@@ -153,7 +155,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     }
     if (!screenshot.values.empty()) {
         if (options.headless) return Usage("--screenshot draws with GL, so it cannot go with --headless");
-        if (options.frames && *options.frames == 0) return Usage("--screenshot needs at least one frame, not --frames 0");
+        if (options.frames && *options.frames == 0)
+            return Usage("--screenshot needs at least one frame, not --frames 0");
         if (!options.frames) options.frames = 1;
         options.screenshot = screenshot.values[0];
     }

@@ -19,7 +19,7 @@ struct CommandLineOptions {
     std::optional<int> level;       // developers: start on this level of the level list; unset: the saved one
     int width = 540;                // the window (or, headless, the null screen) in pixels
     int height = 960;
-    std::string screenshot;         // a PNG to write after the last frame; empty: none
+    std::string screenshot;  // a PNG to write after the last frame; empty: none
 };
 
 // Why the game does not run: exit with `exitCode` after printing `output`

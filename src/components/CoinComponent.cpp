@@ -2,6 +2,4 @@
 
 #include "engine/types/FieldReaders.h"
 
-VERDANT_DEFINE(CoinComponent) {
-    type.Field("reward", &CoinComponent::reward).Field("flying", &CoinComponent::flying);
-}
+VERDANT_DEFINE(CoinComponent) { type.Field("reward", &CoinComponent::reward).Field("flying", &CoinComponent::flying); }

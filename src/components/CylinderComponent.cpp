@@ -24,8 +24,9 @@ CylinderComponent::CylinderComponent(const CylinderComponent& other)
 void CylinderComponent::Start() {
     engine::GameObject* spun = objectToRotate.Get();
     if (!spun) return;
-    tween = engine::Tweens::LocalRotate(spun->GetTransform(), {0.0f, -360.0f, 0.0f}, 1.0f, engine::RotateMode::Beyond360)
-                .SetLoops(-1, engine::LoopType::Incremental);
+    tween =
+        engine::Tweens::LocalRotate(spun->GetTransform(), {0.0f, -360.0f, 0.0f}, 1.0f, engine::RotateMode::Beyond360)
+            .SetLoops(-1, engine::LoopType::Incremental);
     if (isRotate)
         tween.Play();
     else

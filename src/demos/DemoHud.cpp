@@ -31,8 +31,7 @@ void DemoHud::Start() {
         });
         if (DemoMover* m = mover.Get()) m->speed = s->GetValue();
     }
-    if (engine::MeshRenderer* r = cube.Get(); r && !colors.empty())
-        r->GetMaterial().SetColor("_Color", colors[0]);
+    if (engine::MeshRenderer* r = cube.Get(); r && !colors.empty()) r->GetMaterial().SetColor("_Color", colors[0]);
     Show();
 }
 
@@ -44,7 +43,8 @@ void DemoHud::OnDestroy() {
 void DemoHud::NextColor() {
     if (colors.empty()) return;
     colorIndex = (colorIndex + 1) % static_cast<int>(colors.size());
-    if (engine::MeshRenderer* r = cube.Get()) r->GetMaterial().SetColor("_Color", colors[static_cast<size_t>(colorIndex)]);
+    if (engine::MeshRenderer* r = cube.Get())
+        r->GetMaterial().SetColor("_Color", colors[static_cast<size_t>(colorIndex)]);
     Show();
 }
 
@@ -52,6 +52,6 @@ void DemoHud::Show() {
     engine::Text* text = label.Get();
     if (!text) return;
     const float speed = mover ? mover->speed : 0.0f;
-    text->SetText(fmt::format("Speed {:.1f}   Colour {}/{}", speed, colors.empty() ? 0 : colorIndex + 1,
-                              colors.size()));
+    text->SetText(
+        fmt::format("Speed {:.1f}   Colour {}/{}", speed, colors.empty() ? 0 : colorIndex + 1, colors.size()));
 }

@@ -14,12 +14,10 @@ void PhysicsDemoLogger::OnEnable() {
         return;
     }
     subscribedTo = target;
-    enterSubscription = target->TriggerEnterEvent.Subscribe([](engine::Transform* other) {
-        engine::Log::Info("Entered {}", other->GetGameObject()->GetName());
-    });
-    exitSubscription = target->TriggetExitEvent.Subscribe([](engine::Transform* other) {
-        engine::Log::Info("Exited {}", other->GetGameObject()->GetName());
-    });
+    enterSubscription = target->TriggerEnterEvent.Subscribe(
+        [](engine::Transform* other) { engine::Log::Info("Entered {}", other->GetGameObject()->GetName()); });
+    exitSubscription = target->TriggetExitEvent.Subscribe(
+        [](engine::Transform* other) { engine::Log::Info("Exited {}", other->GetGameObject()->GetName()); });
 }
 
 void PhysicsDemoLogger::OnDisable() {

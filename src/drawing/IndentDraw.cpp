@@ -138,8 +138,8 @@ void IndentDraw::CreateRT() {
         return;
     }
     if (rtWidth <= 0 || rtHeight <= 0) {
-        engine::Log::Error("IndentDraw on \"{}\": mask size {}x{} is not positive", GetGameObject()->GetName(),
-                           rtWidth, rtHeight);
+        engine::Log::Error("IndentDraw on \"{}\": mask size {}x{} is not positive", GetGameObject()->GetName(), rtWidth,
+                           rtHeight);
         return;
     }
     ReleaseDevice();
@@ -181,9 +181,8 @@ void IndentDraw::CreateStumpTex() {
     device->DestroyTexture(_ST);
     _ST = {};
     if (stWidth > 0) {
-        _ST = device->CreateTexture({stWidth, stWidth, engine::render::PixelFormat::RGBA8, _filtermode,
-                                     _textureWrapMode},
-                                    {});
+        _ST = device->CreateTexture(
+            {stWidth, stWidth, engine::render::PixelFormat::RGBA8, _filtermode, _textureWrapMode}, {});
     }
     stampTexture = _ST;
 }

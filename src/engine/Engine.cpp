@@ -13,9 +13,12 @@ FramePass PassOf(int i) { return static_cast<FramePass>(i); }
 
 uint32_t BitOf(FramePass pass) {
     switch (pass) {
-        case FramePass::Update: return kCallbackUpdate;
-        case FramePass::LateUpdate: return kCallbackLateUpdate;
-        case FramePass::FixedUpdate: return kCallbackFixedUpdate;
+        case FramePass::Update:
+            return kCallbackUpdate;
+        case FramePass::LateUpdate:
+            return kCallbackLateUpdate;
+        case FramePass::FixedUpdate:
+            return kCallbackFixedUpdate;
     }
     return 0;
 }
@@ -58,8 +61,10 @@ void Engine::RemoveModule(EngineModule* module) {
 // ---- lifecycle ----
 
 void Engine::OnAttached(Component& c) {
-    if (!c.awoken) Wake(c);
-    else if (c.enabled && !c.enabledState) Enable(c);
+    if (!c.awoken)
+        Wake(c);
+    else if (c.enabled && !c.enabledState)
+        Enable(c);
 }
 
 void Engine::Wake(Component& c) {
@@ -74,8 +79,10 @@ void Engine::Enable(Component& c) {
     Ref<Component> alive(&c);
     c.OnEnable();
     if (!alive || !c.enabledState) return;
-    if (!c.started) QueueStart(c);
-    else RegisterPasses(c);
+    if (!c.started)
+        QueueStart(c);
+    else
+        RegisterPasses(c);
 }
 
 void Engine::Disable(Component& c) {
@@ -163,9 +170,15 @@ void Engine::RunPass(FramePass pass) {
         Component* c = list[k];
         if (!c) continue;
         switch (pass) {
-            case FramePass::Update: c->Update(); break;
-            case FramePass::LateUpdate: c->LateUpdate(); break;
-            case FramePass::FixedUpdate: c->FixedUpdate(); break;
+            case FramePass::Update:
+                c->Update();
+                break;
+            case FramePass::LateUpdate:
+                c->LateUpdate();
+                break;
+            case FramePass::FixedUpdate:
+                c->FixedUpdate();
+                break;
         }
     }
     passWalking[i] = false;
@@ -330,9 +343,12 @@ void Engine::ProcessDestroyQueue() {
 
 void Engine::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) DestroyObjectNow(*go);
-    else if (auto* t = dynamic_cast<Transform*>(object)) DestroyObjectNow(*t->GetGameObject());
-    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(*c);
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        DestroyObjectNow(*go);
+    else if (auto* t = dynamic_cast<Transform*>(object))
+        DestroyObjectNow(*t->GetGameObject());
+    else if (auto* c = dynamic_cast<Component*>(object))
+        DestroyComponentNow(*c);
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -404,7 +420,8 @@ GameObject* Engine::CloneInto(const GameObject& original, Scene& scene, Transfor
             if (c.get() == src.transform) continue;
             const TypeInfo& type = c->GetType();
             std::unique_ptr<Object> copy;
-            if (type.clone) copy = type.clone(*c);
+            if (type.clone)
+                copy = type.clone(*c);
             else if (type.create) {
                 copy = type.create();
                 for (const FieldInfo* f : type.AllFields())

@@ -72,10 +72,9 @@ bool Bootstrap::CollectSystems() {
 bool Bootstrap::RunInstallers() {
     std::vector<engine::Ref<Installer>> installers;
     for (Installer* installer : engine::FindObjectsOfType<Installer>()) installers.emplace_back(installer);
-    std::stable_sort(installers.begin(), installers.end(),
-                     [](const engine::Ref<Installer>& a, const engine::Ref<Installer>& b) {
-                         return a->Order() < b->Order();
-                     });
+    std::stable_sort(
+        installers.begin(), installers.end(),
+        [](const engine::Ref<Installer>& a, const engine::Ref<Installer>& b) { return a->Order() < b->Order(); });
     for (auto& installer : installers) {
         if (!installer) continue;
         installer->Process();
@@ -157,8 +156,8 @@ GameSystem* Bootstrap::FindSystem(const engine::TypeInfo& type) const {
 }
 
 void Bootstrap::ReportMissingSystem(const engine::TypeInfo& type) const {
-    const_cast<Bootstrap*>(this)->FailConfiguration("GetSystem: the scene has no active game system of class " + type.Name() +
-                      "; add one under a game state's object");
+    const_cast<Bootstrap*>(this)->FailConfiguration("GetSystem: the scene has no active game system of class " +
+                                                    type.Name() + "; add one under a game state's object");
 }
 
 GameStateID Bootstrap::GetCurrentGamestateID() const { return currentState ? currentState->ID() : GameStateID{}; }

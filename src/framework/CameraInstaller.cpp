@@ -26,7 +26,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 
-
 }  // namespace
 
 CameraInstaller::CameraInstaller(const CameraInstaller& other)
@@ -125,8 +124,10 @@ void CameraInstaller::Resize() {
         engine::Camera* camera = ref.Get();
         if (!camera) continue;
         const float value = FittedValue(base, target, current);
-        if (camera->IsOrthographic()) camera->SetOrthographicSize(value);
-        else camera->SetFieldOfView(value);
+        if (camera->IsOrthographic())
+            camera->SetOrthographicSize(value);
+        else
+            camera->SetFieldOfView(value);
     }
 }
 

@@ -36,9 +36,7 @@ namespace {
 const DebugOverlay* liveOverlay = nullptr;
 }  // namespace
 
-DebugOverlay::DebugOverlay(engine::Engine& engine) : engine(engine) {
-    liveOverlay = this;
-}
+DebugOverlay::DebugOverlay(engine::Engine& engine) : engine(engine) { liveOverlay = this; }
 
 bool DebugOverlay::IsOpen() { return liveOverlay != nullptr && liveOverlay->visible; }
 
@@ -47,7 +45,8 @@ Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Windo
         return Result<std::unique_ptr<DebugOverlay>>::Fail(
             "the debug overlay needs a desktop OpenGL context (ImGui's OpenGL 3 backend is built for it)");
     SDL_GLContext gl = SDL_GL_GetCurrentContext();
-    if (!gl) return Result<std::unique_ptr<DebugOverlay>>::Fail("the debug overlay needs the window's GL context current");
+    if (!gl)
+        return Result<std::unique_ptr<DebugOverlay>>::Fail("the debug overlay needs the window's GL context current");
 
     std::unique_ptr<DebugOverlay> overlay(new DebugOverlay(engine));
     ScopedContext scope(ImGui::GetCurrentContext());
@@ -61,7 +60,8 @@ Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Windo
     overlay->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), gl);
     if (!overlay->sdlBackend) return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's SDL2 backend did not start");
     overlay->glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!overlay->glBackend) return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's OpenGL 3 backend did not start");
+    if (!overlay->glBackend)
+        return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's OpenGL 3 backend did not start");
     return Result<std::unique_ptr<DebugOverlay>>::Ok(std::move(overlay));
 }
 

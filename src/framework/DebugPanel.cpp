@@ -33,8 +33,10 @@ void DescribeRecord(const IDataDrawer& drawer, const engine::Component& componen
 }  // namespace
 
 void IDataDrawer::DescribeData(std::vector<InspectorField>& into) const {
-    if (const engine::Object* record = DrawnData()) DebugPanel::DescribeFields(*record, into);
-    else into.clear();
+    if (const engine::Object* record = DrawnData())
+        DebugPanel::DescribeFields(*record, into);
+    else
+        into.clear();
 }
 
 void DebugPanel::Collect(engine::Engine& engine, DebugPanelContent& into) {

@@ -64,15 +64,18 @@ void DebugPanelView::DrawTree(const InspectorScene& scene, int openDepth) {
         ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanAvailWidth;
         if (leaf) flags |= ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
         if (node.depth < openDepth) flags |= ImGuiTreeNodeFlags_DefaultOpen;
-        if (!node.activeInHierarchy) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        if (!node.activeInHierarchy)
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(node.instanceId)), flags,
                                             "%s%s", node.name.c_str(), node.activeSelf ? "" : " (inactive)");
         if (!node.activeInHierarchy) ImGui::PopStyleColor();
         ImGui::SameLine();
         ImGui::TextDisabled("[%s]", node.components.c_str());
         if (!leaf) {
-            if (open) ++pushed;
-            else skipDeeperThan = node.depth;
+            if (open)
+                ++pushed;
+            else
+                skipDeeperThan = node.depth;
         }
     }
     while (pushed > 0) {

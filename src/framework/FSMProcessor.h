@@ -64,8 +64,10 @@ public:
     }
 
     static std::string KeyName(const TKey& key) {
-        if constexpr (std::is_enum_v<TKey>) return engine::EnumName(key);
-        else return fmt::format("{}", key);
+        if constexpr (std::is_enum_v<TKey>)
+            return engine::EnumName(key);
+        else
+            return fmt::format("{}", key);
     }
 
 private:

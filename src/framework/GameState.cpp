@@ -5,9 +5,7 @@
 #include "engine/Engine.h"
 #include "framework/GameSystem.h"
 
-VERDANT_DEFINE(GameState) {
-    type.Property("ID", &GameState::ID);
-}
+VERDANT_DEFINE(GameState) { type.Property("ID", &GameState::ID); }
 
 namespace {
 
@@ -86,7 +84,9 @@ void GameState::Data::FillFrameLists() {
 // ---- GameState ----
 
 GameState::GameState(GameStateID stateId, SystemList stateSystems)
-    : id(stateId), systems(std::move(stateSystems)), statesIncludingSubstates{engine::Ref<GameState>(this)},
+    : id(stateId),
+      systems(std::move(stateSystems)),
+      statesIncludingSubstates{engine::Ref<GameState>(this)},
       data(systems, this) {}
 
 void GameState::GameStart() {

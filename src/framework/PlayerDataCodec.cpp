@@ -130,8 +130,8 @@ bool ReadPoints(RecordReader& r, const msgpack::object& value, PointsDict& dict)
         RecordReader::Scope scope(r, static_cast<int64_t>(i));
         const msgpack::object& run = runs.ptr[i];
         if (!r.ExpectKind(run, msgpack::type::ARRAY, "a run [first, count, bits]")) return false;
-        if (run.via.array.size != 3) return r.Fail("a run has 3 elements [first, count, bits], this one " +
-                                                  std::to_string(run.via.array.size));
+        if (run.via.array.size != 3)
+            return r.Fail("a run has 3 elements [first, count, bits], this one " + std::to_string(run.via.array.size));
         int32_t first = 0;
         uint32_t count = 0;
         std::string_view bits;
@@ -212,8 +212,7 @@ bool ReadLevels(RecordReader& r, const msgpack::object& value, LevelsData& data)
 
 bool ReadAnalytics(RecordReader& r, const msgpack::object& value, AnalyticsLevelsData& data) {
     std::array<const msgpack::object*, 2> fields{};
-    if (!r.ReadFields(value, std::array<std::string_view, 2>{"levelsStarted", "levelsCompleted"}, fields))
-        return false;
+    if (!r.ReadFields(value, std::array<std::string_view, 2>{"levelsStarted", "levelsCompleted"}, fields)) return false;
     {
         RecordReader::Scope scope(r, "levelsStarted");
         if (!ReadBoolMap(r, fields[0], data.levelsStarted)) return false;
@@ -277,9 +276,9 @@ void SaveCodec<PlayerData>::Write(RecordWriter& w, const PlayerData& data) {
 }
 
 bool SaveCodec<PlayerData>::Read(RecordReader& r, const msgpack::object& record, PlayerData& data) {
-    static constexpr std::array<std::string_view, 8> kNames{"version",      "playedBefore", "vibrationsOn",
-                                                            "levelIndex",   "money",        "upgradesData",
-                                                            "levelsData",   "analyticsLevelsData"};
+    static constexpr std::array<std::string_view, 8> kNames{
+        "version", "playedBefore", "vibrationsOn", "levelIndex",
+        "money",   "upgradesData", "levelsData",   "analyticsLevelsData"};
     std::array<const msgpack::object*, kNames.size()> f{};
     if (!r.ReadFields(record, kNames, f)) return false;
     uint32_t version = 0;
@@ -291,16 +290,21 @@ bool SaveCodec<PlayerData>::Read(RecordReader& r, const msgpack::object& record,
         return read(*f[i]);
     };
     int32_t money = 0;
-    const bool ok =
-        field(1, [&](const msgpack::object& v) { return r.ReadBool(v, data.playedBefore); }) &&
-        field(2, [&](const msgpack::object& v) { return r.ReadBool(v, data.vibrationsOn); }) &&
-        field(3, [&](const msgpack::object& v) { return r.ReadInt32(v, data.levelIndex); }) &&
-        field(4, [&](const msgpack::object& v) { return r.ReadInt32(v, money); }) &&
-        field(5, [&](const msgpack::object& v) { return RecordReader::IsNil(&v) || ReadUpgrades(r, v, *data.upgradesData); }) &&
-        field(6, [&](const msgpack::object& v) { return RecordReader::IsNil(&v) || ReadLevels(r, v, *data.levelsData); }) &&
-        field(7, [&](const msgpack::object& v) {
-            return RecordReader::IsNil(&v) || ReadAnalytics(r, v, *data.analyticsLevelsData);
-        });
+    const bool ok = field(1, [&](const msgpack::object& v) { return r.ReadBool(v, data.playedBefore); }) &&
+                    field(2, [&](const msgpack::object& v) { return r.ReadBool(v, data.vibrationsOn); }) &&
+                    field(3, [&](const msgpack::object& v) { return r.ReadInt32(v, data.levelIndex); }) &&
+                    field(4, [&](const msgpack::object& v) { return r.ReadInt32(v, money); }) &&
+                    field(5,
+                          [&](const msgpack::object& v) {
+                              return RecordReader::IsNil(&v) || ReadUpgrades(r, v, *data.upgradesData);
+                          }) &&
+                    field(6,
+                          [&](const msgpack::object& v) {
+                              return RecordReader::IsNil(&v) || ReadLevels(r, v, *data.levelsData);
+                          }) &&
+                    field(7, [&](const msgpack::object& v) {
+                        return RecordReader::IsNil(&v) || ReadAnalytics(r, v, *data.analyticsLevelsData);
+                    });
     if (!ok) return false;
     // Through the setter, so a stored value outside the range is clamped;
     // nobody listens yet.

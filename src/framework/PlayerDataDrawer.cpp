@@ -80,9 +80,9 @@ void PlayerDataDrawer::DescribeData(std::vector<InspectorField>& into) const {
             row.value = record->upgradesData ? UpgradesText(*record->upgradesData) : "none";
         } else if (row.name == "analyticsLevelsData") {
             const AnalyticsLevelsData* sent = record->analyticsLevelsData.get();
-            row.value = sent ? "started " + SentText(sent->levelsStarted) + "; completed " +
-                                   SentText(sent->levelsCompleted)
-                             : "none";
+            row.value =
+                sent ? "started " + SentText(sent->levelsStarted) + "; completed " + SentText(sent->levelsCompleted)
+                     : "none";
         } else if (row.name == "levelsData") {
             const LevelsData* progress = record->levelsData.get();
             const size_t count = progress && progress->levelsDDataDict ? progress->levelsDDataDict->size() : 0;

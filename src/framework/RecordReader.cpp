@@ -20,17 +20,26 @@ bool RecordReader::Fail(std::string_view problem) {
 
 std::string RecordReader::KindOf(const msgpack::object& value) {
     switch (value.type) {
-        case msgpack::type::NIL: return "nil";
-        case msgpack::type::BOOLEAN: return "a boolean";
+        case msgpack::type::NIL:
+            return "nil";
+        case msgpack::type::BOOLEAN:
+            return "a boolean";
         case msgpack::type::POSITIVE_INTEGER:
-        case msgpack::type::NEGATIVE_INTEGER: return "an integer";
+        case msgpack::type::NEGATIVE_INTEGER:
+            return "an integer";
         case msgpack::type::FLOAT32:
-        case msgpack::type::FLOAT64: return "a number";
-        case msgpack::type::STR: return "text";
-        case msgpack::type::BIN: return "binary data";
-        case msgpack::type::ARRAY: return "an array";
-        case msgpack::type::MAP: return "a map";
-        case msgpack::type::EXT: return "an extension value";
+        case msgpack::type::FLOAT64:
+            return "a number";
+        case msgpack::type::STR:
+            return "text";
+        case msgpack::type::BIN:
+            return "binary data";
+        case msgpack::type::ARRAY:
+            return "an array";
+        case msgpack::type::MAP:
+            return "a map";
+        case msgpack::type::EXT:
+            return "an extension value";
     }
     return "an unknown value";
 }
@@ -101,9 +110,14 @@ bool RecordReader::ReadFloat(const msgpack::object& value, float& out) {
             out = static_cast<float>(d);
             return true;
         }
-        case msgpack::type::POSITIVE_INTEGER: out = static_cast<float>(value.via.u64); return true;
-        case msgpack::type::NEGATIVE_INTEGER: out = static_cast<float>(value.via.i64); return true;
-        default: return Fail("expected a number, found " + KindOf(value));
+        case msgpack::type::POSITIVE_INTEGER:
+            out = static_cast<float>(value.via.u64);
+            return true;
+        case msgpack::type::NEGATIVE_INTEGER:
+            out = static_cast<float>(value.via.i64);
+            return true;
+        default:
+            return Fail("expected a number, found " + KindOf(value));
     }
 }
 

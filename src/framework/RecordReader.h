@@ -23,7 +23,9 @@ public:
     // Names the place of the values read inside it.
     class Scope {
     public:
-        Scope(RecordReader& reader, std::string_view field) : reader(reader) { reader.path.push_back({field, 0, false}); }
+        Scope(RecordReader& reader, std::string_view field) : reader(reader) {
+            reader.path.push_back({field, 0, false});
+        }
         Scope(RecordReader& reader, int64_t index) : reader(reader) { reader.path.push_back({{}, index, true}); }
         ~Scope() { reader.path.pop_back(); }
         Scope(const Scope&) = delete;

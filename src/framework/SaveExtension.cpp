@@ -47,7 +47,8 @@ std::string SaveExtension::ExistingBackup(const engine::SettingsStore& store, st
 engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
     engine::Engine* current = engine::Engine::CurrentOrNull();
     engine::SettingsStore* store = current ? current->Settings() : nullptr;
-    if (!store) engine::Log::Error("No stored-settings store is set on the engine: \"{}\" is neither read nor written", key);
+    if (!store)
+        engine::Log::Error("No stored-settings store is set on the engine: \"{}\" is neither read nor written", key);
     return store;
 }
 
@@ -65,6 +66,7 @@ void SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_vie
     }
     const std::string backup = BackupKey(store, key, now);
     store.CopyValue(key, backup);
-    engine::Log::Error("The stored value under \"{}\" cannot be read: {}. It is kept under \"{}\"; starting from the default.",
-                       key, problem, backup);
+    engine::Log::Error(
+        "The stored value under \"{}\" cannot be read: {}. It is kept under \"{}\"; starting from the default.", key,
+        problem, backup);
 }

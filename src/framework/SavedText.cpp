@@ -12,8 +12,7 @@ bool ReferenceInput(msgpack::type::object_type, std::size_t, void*) { return tru
 
 }  // namespace
 
-bool SavedText::Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle,
-                       std::string& error) {
+bool SavedText::Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle, std::string& error) {
     std::string base64Error;
     if (!Base64::Decode(text, bytes, base64Error)) {
         error = "not valid Base64: " + base64Error;

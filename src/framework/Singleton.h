@@ -20,7 +20,7 @@ namespace singleton_detail {
 inline std::string ClassName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+                                                    std::free);
     return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
 }
 
@@ -54,7 +54,7 @@ class Singleton : public engine::Component {
     // The error line naming the class and the duplicate's object.
     static void WarnAboutDuplicate(const T& duplicate) {
         engine::Log::Error("Found duplicate Singleton in scene hierarchy. Type of: " + T::StaticType().Name() +
-                            " and GO name: " + duplicate.GetGameObject()->GetName() + "!");
+                           " and GO name: " + duplicate.GetGameObject()->GetName() + "!");
     }
 
 protected:
@@ -86,8 +86,10 @@ void Singleton<T>::Awake() {
         WarnAboutDuplicate(*other);
         // A duplicate on this object or on one of its ancestors goes alone:
         // taking its object would take this one too.
-        if (GetTransform()->IsChildOf(*other->GetTransform())) engine::DestroyImmediate(other);
-        else engine::DestroyImmediate(other->GetGameObject());
+        if (GetTransform()->IsChildOf(*other->GetTransform()))
+            engine::DestroyImmediate(other);
+        else
+            engine::DestroyImmediate(other->GetGameObject());
     }
     instance = engine::Ref<T>(self);
 }

@@ -17,7 +17,6 @@ std::string ObjectName(const engine::Component& c) {
     return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
 }
 
-
 }  // namespace
 
 void UIManager::Start() {
@@ -32,7 +31,7 @@ void UIManager::Start() {
         if (type == &UIScreen::StaticType()) continue;
         if (UIScreen* existing = FindUIScreen(*type)) {
             FailConfiguration("two UI screens of class " + type->Name() + " (objects " + ObjectName(*existing) +
-                                       " and " + ObjectName(*ref) + "); a scene holds one screen per class");
+                              " and " + ObjectName(*ref) + "); a scene holds one screen per class");
             return;
         }
         uiScreensByType.emplace_back(type, ref);
@@ -74,9 +73,8 @@ UIScreen* UIManager::FindUIScreen(const engine::TypeInfo& type) {
 }
 
 void UIManager::ReportMissingScreen(const engine::TypeInfo& type) {
-    FailConfiguration("GetUIScreen: no UI screen of class " + type.Name() +
-                                           " is registered; add an active " + type.Name() +
-                                           " to the scene (the UI manager registers one screen per class)");
+    FailConfiguration("GetUIScreen: no UI screen of class " + type.Name() + " is registered; add an active " +
+                      type.Name() + " to the scene (the UI manager registers one screen per class)");
 }
 
 void UIManager::OpenScreen(const engine::TypeInfo& type) {

@@ -57,7 +57,8 @@ void ItemsDemo::Wire(const engine::Ref<engine::Button>& button, void (ItemsDemo:
 
 void ItemsDemo::Update() {
     if (!isInited) return;
-    if (engine::Button* craft = craftPickaxeButton.Get()) craft->SetInteractable(inventory->IsEnough(requiredToGetPick));
+    if (engine::Button* craft = craftPickaxeButton.Get())
+        craft->SetInteractable(inventory->IsEnough(requiredToGetPick));
 }
 
 void ItemsDemo::OnDestroy() {

@@ -18,7 +18,9 @@ bool MarkFirstTime(std::optional<std::map<int32_t, bool>>& sent, int32_t index) 
 
 }  // namespace
 
-bool AnalyticsLevelsData::CheckToNeedSendEventLevelStarted(int32_t index) { return MarkFirstTime(levelsStarted, index); }
+bool AnalyticsLevelsData::CheckToNeedSendEventLevelStarted(int32_t index) {
+    return MarkFirstTime(levelsStarted, index);
+}
 
 bool AnalyticsLevelsData::CheckToNeedSendEventLevelCompleted(int32_t index) {
     return MarkFirstTime(levelsCompleted, index);

@@ -16,4 +16,6 @@ PointsData& LevelDataStorage::GetPointsData() {
     return *pointsData;
 }
 
-void LevelDataStorage::SetPointData(int32_t pointIndex, bool status) { GetPointsData().SetPointData(pointIndex, status); }
+void LevelDataStorage::SetPointData(int32_t pointIndex, bool status) {
+    GetPointsData().SetPointData(pointIndex, status);
+}

@@ -18,10 +18,10 @@ VERDANT_DEFINE(SingleLevelConfig) {
 }
 
 SingleLevelConfig::SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,
-                                     engine::Color colorBottomGrass, int32_t moneyFlyReward,
-                                     int32_t moneyRewardFirst, int32_t moneyRewardSecond,
-                                     int32_t grassComplexityIncreaseIndex, int32_t defaultComplexityLevel,
-                                     int32_t complexityHighLevel, std::vector<int32_t> starPercents)
+                                     engine::Color colorBottomGrass, int32_t moneyFlyReward, int32_t moneyRewardFirst,
+                                     int32_t moneyRewardSecond, int32_t grassComplexityIncreaseIndex,
+                                     int32_t defaultComplexityLevel, int32_t complexityHighLevel,
+                                     std::vector<int32_t> starPercents)
     : level(std::move(level)),
       colorTopGrass(colorTopGrass),
       colorBottomGrass(colorBottomGrass),

@@ -14,9 +14,8 @@ class SingleLevelConfig {
     SingleLevelConfig() = default;
     SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,
                       engine::Color colorBottomGrass, int32_t moneyFlyReward, int32_t moneyRewardFirst,
-                      int32_t moneyRewardSecond, int32_t grassComplexityIncreaseIndex,
-                      int32_t defaultComplexityLevel, int32_t complexityHighLevel,
-                      std::vector<int32_t> starPercents = {});
+                      int32_t moneyRewardSecond, int32_t grassComplexityIncreaseIndex, int32_t defaultComplexityLevel,
+                      int32_t complexityHighLevel, std::vector<int32_t> starPercents = {});
 
     // The level template: an object carrying the level's component, whose
     // level index is this entry's index in the list.

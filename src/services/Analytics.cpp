@@ -22,9 +22,8 @@ void Analytics::SendDesignEvent(std::string_view name, float value) {
     engine::Log::Info("Analytics design event \"{}\" = {}", name, value);
     const std::filesystem::path& path = EventsPath();
     if (path.empty()) return;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const nlohmann::json line = {{"event", std::string(name)}, {"value", value}, {"time", now}};
     std::ofstream out(path, std::ios::app);
     out << line.dump() << '\n';

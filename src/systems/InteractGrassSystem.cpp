@@ -103,9 +103,10 @@ void InteractGrassSystem::GrassInteract(engine::Transform* other) {
     if (StackComponent* stack = vehicle ? vehicle->StackComponent() : nullptr) {
         if (StackItemComponent* roll = stack->PopFromStack()) {
             engine::GameObject* object = roll->GetGameObject();
-            engine::Tweens::Scale(roll->GetTransform(), 0.0f, 0.2f).OnComplete([ref = engine::Ref<engine::GameObject>(object)] {
-                if (ref) engine::ObjectPool::Despawn(ref.Get());
-            });
+            engine::Tweens::Scale(roll->GetTransform(), 0.0f, 0.2f)
+                .OnComplete([ref = engine::Ref<engine::GameObject>(object)] {
+                    if (ref) engine::ObjectPool::Despawn(ref.Get());
+                });
         }
     }
     if (Bootstrap* bootstrap = Bootstrap::Instance()) bootstrap->SaveGame();

@@ -59,7 +59,8 @@ engine::Coroutine LevelsSystem::CreateLevel() {
         controller->SetRollGrassSettings(config.ColorTopGrass(), config.ColorBottomGrass());
     if (PlayerComponent* vehicle = game->playerComponent.Get())
         for (const auto& effect : vehicle->ColorEffects())
-            if (engine::ParticleSystemComponent* particles = effect.Get()) particles->SetStartColor(config.ColorTopGrass());
+            if (engine::ParticleSystemComponent* particles = effect.Get())
+                particles->SetStartColor(config.ColorTopGrass());
     co_await engine::WaitForMilliseconds{100};
     LevelComponent* current = game->levelComponent.Get();
     if (!current) co_return;

@@ -27,7 +27,8 @@ void StackSystem::OnInit() {
     stack->OnStackChanged.Subscribe([this] { UpdateValues(); });
     game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { StackUpgraded(type); });
     if (GameUIScreen* hud = screen.Get())
-        if (engine::Slider* slider = hud->CapacitySlider.Get()) slider->SetMaxValue(static_cast<float>(stack->Capacity()));
+        if (engine::Slider* slider = hud->CapacitySlider.Get())
+            slider->SetMaxValue(static_cast<float>(stack->Capacity()));
     UpdateValues();
 }
 
@@ -51,7 +52,8 @@ void StackSystem::StackUpgraded(EUpgrade type) {
     if (!stack) return;
     stack->IncreaseStack();
     if (GameUIScreen* hud = screen.Get())
-        if (engine::Slider* slider = hud->CapacitySlider.Get()) slider->SetMaxValue(static_cast<float>(stack->Capacity()));
+        if (engine::Slider* slider = hud->CapacitySlider.Get())
+            slider->SetMaxValue(static_cast<float>(stack->Capacity()));
     UpdateValues();
     engine::Log::Info("Player Capacity: {}", stack->Capacity());
 }

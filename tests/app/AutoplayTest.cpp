@@ -75,7 +75,8 @@ TEST(Autoplay, ATapGoesThroughThePointerToTheButton) {
     ASSERT_TRUE(scene.Load(error)) << error;
     scene.Frames(3);
     // A button of the test's own on the HUD canvas.
-    engine::GameObject* object = engine::CreateGameObject("Test Button", scene.Hud()->Joystick->GetTransform()->GetParent());
+    engine::GameObject* object =
+        engine::CreateGameObject("Test Button", scene.Hud()->Joystick->GetTransform()->GetParent());
     auto* rect = object->AddComponent<engine::RectTransform>();
     rect->SetSizeDelta({200.0f, 200.0f});
     object->AddComponent<engine::Image>();

@@ -45,8 +45,8 @@ std::set<int> LaidPoints(const fs::path& dataDir) {
 }
 
 std::vector<std::string> Autoplay(const fs::path& dataDir, int frames, int seed) {
-    return {"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed", std::to_string(seed),
-            "--data-dir", dataDir.string()};
+    return {"--headless", "--autoplay",         "--frames",   std::to_string(frames),
+            "--seed",     std::to_string(seed), "--data-dir", dataDir.string()};
 }
 
 bool Includes(const std::set<int>& all, const std::set<int>& part) {

@@ -146,7 +146,8 @@ TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
     const fs::path assets = dir / "assets";
     Write(assets / "scenes.json", R"({"scenes": ["scenes/main.json"]})");
     Write(assets / "scenes/main.json", R"({"objects": [{"name": "A"}, {"components": [{"class": "Nope"}]}]})");
-    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
+    auto run =
+        Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);
     const auto lines = Lines(run.err);
@@ -161,7 +162,7 @@ TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(Lines(run.err).empty());
     EXPECT_TRUE(Lines(run.err).back().starts_with("verdant: " + (assets / "config/game.json").string() +
-                                                   ": line 2, column 20: malformed JSON: "))
+                                                  ": line 2, column 20: malformed JSON: "))
         << run.err;
 }
 

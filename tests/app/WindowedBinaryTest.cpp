@@ -108,10 +108,10 @@ TEST(VerdantWindow, ScreenshotWritesAPngOfTheLastFrame) {
 
     // Without --frames it is the first frame; the default size is the portrait window.
     const fs::path first = dir / "first.png";
-    run = ChildProcess::Run(VERDANT_BINARY,
-                            {"--screenshot", first.string(), "--scene", std::to_string(demo), "--data-dir",
-                             (dir / "data").string()},
-                            240, WindowEnvironment(dir, "offscreen"));
+    run = ChildProcess::Run(
+        VERDANT_BINARY,
+        {"--screenshot", first.string(), "--scene", std::to_string(demo), "--data-dir", (dir / "data").string()}, 240,
+        WindowEnvironment(dir, "offscreen"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(stbi_info(first.c_str(), &w, &h, &n));
     EXPECT_EQ(w, 540);

@@ -53,7 +53,7 @@ struct Yard {
         Yard yard;
         std::vector<Area> walls;
         std::function<void(const nlohmann::json&, engine::Vector3)> visit = [&](const nlohmann::json& object,
-                                                                                 engine::Vector3 parent) {
+                                                                                engine::Vector3 parent) {
             const engine::Vector3 at = parent + ReadVector(object.value("position", nlohmann::json()));
             const bool turned = object.contains("rotation") && std::abs(ReadVector(object["rotation"]).y) > 45.0f;
             for (const nlohmann::json& c : object.value("components", nlohmann::json::array())) {
@@ -82,11 +82,15 @@ struct Yard {
         for (const Area& w : walls) {
             const float cx = (w.minX + w.maxX) / 2, cz = (w.minZ + w.maxZ) / 2;
             if (w.maxX - w.minX < w.maxZ - w.minZ) {
-                if (cx > 0) yard.inside.maxX = std::min(yard.inside.maxX, w.minX);
-                else yard.inside.minX = std::max(yard.inside.minX, w.maxX);
+                if (cx > 0)
+                    yard.inside.maxX = std::min(yard.inside.maxX, w.minX);
+                else
+                    yard.inside.minX = std::max(yard.inside.minX, w.maxX);
             } else {
-                if (cz > 0) yard.inside.maxZ = std::min(yard.inside.maxZ, w.minZ);
-                else yard.inside.minZ = std::max(yard.inside.minZ, w.maxZ);
+                if (cz > 0)
+                    yard.inside.maxZ = std::min(yard.inside.maxZ, w.minZ);
+                else
+                    yard.inside.minZ = std::max(yard.inside.minZ, w.maxZ);
             }
         }
         return yard;

@@ -65,7 +65,7 @@ TEST(PhysicsDemo, ABodyDrivenThroughTriggerBoxesLogsEachOnceInOrder) {
     RunFrames(engine, 10);
     EXPECT_TRUE(GateLines(log).empty()) << "standing still";
     driver->direction = {1, 0};  // stick right: along +X
-    RunFrames(engine, 200);            // to x = 15
+    RunFrames(engine, 200);      // to x = 15
     EXPECT_THAT(GateLines(log), ElementsAre("Entered Gate A", "Exited Gate A", "Entered Gate B", "Exited Gate B"));
     EXPECT_NEAR(vehicle->GetTransform()->GetPosition().x, 15.0f, 0.05f);
     // Back again with the stick pushed halfway left: slower, the other way round.

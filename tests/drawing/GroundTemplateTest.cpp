@@ -18,7 +18,8 @@ TEST(GroundTemplate, ACopyDrawsIntoItsOwnMaskThroughTheActor) {
     engine::Engine engine;
     engine::RenderModuleSettings settings;
     settings.fontOptional = true;
-    auto made = engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(glm::ivec2(64, 64)), settings);
+    auto made =
+        engine::RenderModule::Create(std::make_unique<engine::render::NullDevice>(glm::ivec2(64, 64)), settings);
     ASSERT_TRUE(made) << made.Error();
     std::unique_ptr<engine::RenderModule> module = std::move(made.Value());
     engine.AddModule(module.get());

@@ -77,11 +77,10 @@ TEST_F(VertexDrawingTest, GradesTheVerticesUnderTheBrushAndLeavesTheRadiusOutsid
         Color colour;
     };
     const Case cases[] = {
-        {0, kWhite},                          // at the hit point: k = 0
-        {1, Color(0.75f)},                    // half the radius: k = 0.25, alpha included
-        {2, kBlack},                          // d² = r² counts as outside
-        {3, kBlack},
-        {4, kBlack},
+        {0, kWhite},        // at the hit point: k = 0
+        {1, Color(0.75f)},  // half the radius: k = 0.25, alpha included
+        {2, kBlack},        // d² = r² counts as outside
+        {3, kBlack},       {4, kBlack},
     };
     for (const Case& c : cases) EXPECT_EQ(Vertex(c.vertex), c.colour) << c.vertex;
     EXPECT_FLOAT_EQ(drawing->k, 0.25f);

@@ -251,7 +251,8 @@ TEST_F(LifecycleTest, WaitsResumeInTheRightFrame) {
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
-    engine.SetSceneList({{"one", [](Scene& s, std::string&) {
+    engine.SetSceneList({{"one",
+                          [](Scene& s, std::string&) {
                               s.CreateGameObject("level")->AddComponent<Recorder>()->label = "level";
                               return true;
                           }},
@@ -278,7 +279,8 @@ TEST_F(LifecycleTest, ObjectRemovingItselfWhileWakingLeavesTheLoadIntact) {
     engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
                               GameObject* doomed = scene.CreateGameObject("doomed");
                               doomed->AddComponent<SelfRemover>();
-                              scene.CreateGameObject("child", doomed->GetTransform())->AddComponent<Recorder>()->label = "child";
+                              scene.CreateGameObject("child", doomed->GetTransform())->AddComponent<Recorder>()->label =
+                                  "child";
                               scene.CreateGameObject("after")->AddComponent<Recorder>()->label = "after";
                               return true;
                           }}});

@@ -40,7 +40,8 @@ VERDANT_DEFINE(UnregisteredScreen) {}
 class MissingLookupSystem : public GameSystem {
     VERDANT_OBJECT(MissingLookupSystem, GameSystem)
     void OnInit() override {
-        if (lookSystem) Note(*this, Bootstrap::Instance()->GetSystem<RecorderSystem<9>>() ? "got a system" : "got none");
+        if (lookSystem)
+            Note(*this, Bootstrap::Instance()->GetSystem<RecorderSystem<9>>() ? "got a system" : "got none");
         if (lookScreen) Note(*this, UIManager::GetUIScreen<UnregisteredScreen>() ? "got a screen" : "got none");
     }
 
@@ -92,8 +93,8 @@ TEST_F(BootstrapTest, SingleLaunchStateIgnoresTheArrayAndLeavesNoLastState) {
 
     Step();
 
-    EXPECT_EQ(Journal(), (Journal_t{"load.OnGameStart", "play.OnGameStart", "play.OnInit", "play.OnStateEnter",
-                                    "enter Game"}));
+    EXPECT_EQ(Journal(),
+              (Journal_t{"load.OnGameStart", "play.OnGameStart", "play.OnInit", "play.OnStateEnter", "enter Game"}));
     EXPECT_EQ(bootstrap->LastState(), nullptr);
     EXPECT_EQ(bootstrap->GetCurrentGamestateID(), GameStateID::Game);
     EXPECT_EQ(bootstrap->launchStates, std::vector<GameStateID>{GameStateID::Game});
@@ -300,21 +301,23 @@ INSTANTIATE_TEST_SUITE_P(
                         declaration->additionalStatesInTheEnd = {GameStateID::Pause};
                     },
                     {"state Pause", "'GameState'"}},
-        FailureCase{"MissingSystemClass",
-                    [](FrameworkFixture& f) {
-                        f.AddBootstrap({GameStateID::Game});
-                        f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")
-                            ->lookSystem = true;
-                    },
-                    {"GetSystem", "class RecorderSystem<9>"}},
-        FailureCase{"MissingScreenClass",
-                    [](FrameworkFixture& f) {
-                        f.AddBootstrap({GameStateID::Game});
-                        engine::CreateGameObject("UIManager")->AddComponent<UIManager>();
-                        f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")
-                            ->lookScreen = true;
-                    },
-                    {"GetUIScreen", "class UnregisteredScreen"}},
+        FailureCase{
+            "MissingSystemClass",
+            [](FrameworkFixture& f) {
+                f.AddBootstrap({GameStateID::Game});
+                f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")->lookSystem =
+                    true;
+            },
+            {"GetSystem", "class RecorderSystem<9>"}},
+        FailureCase{
+            "MissingScreenClass",
+            [](FrameworkFixture& f) {
+                f.AddBootstrap({GameStateID::Game});
+                engine::CreateGameObject("UIManager")->AddComponent<UIManager>();
+                f.AddSystem<MissingLookupSystem>(f.AddState(GameStateID::Game, "GameState"), "lookup")->lookScreen =
+                    true;
+            },
+            {"GetUIScreen", "class UnregisteredScreen"}},
         FailureCase{"MissingPlayerRecord",
                     [](FrameworkFixture& f) {
                         f.AddBootstrap({GameStateID::Game}, /*withPlayer=*/false);

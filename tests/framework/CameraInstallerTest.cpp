@@ -140,7 +140,8 @@ TEST_F(CameraInstallerTest, SwitchedOffItChangesNothing) {
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60.0f);
 
     installer->Resize();
-    EXPECT_EQ(log.Lines(), (std::vector<engine::LogLine>{{LogLevel::Info, "Resize is disabled in Installer's settings"}}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<engine::LogLine>{{LogLevel::Info, "Resize is disabled in Installer's settings"}}));
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60.0f);
 }
 

@@ -15,18 +15,17 @@
 #include "framework/CollisionListener2D.h"
 
 using namespace engine;
-using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using verdant::test::PhysicsScene;
 
 namespace {
 
 // Subscribes a callback that writes "<event> <other object>".
 template <class E>
 SubscriptionId Record(E& event, const char* name, std::vector<std::string>& out) {
-    return event.Subscribe([&out, name](Transform* other) {
-        out.push_back(std::string(name) + " " + other->GetGameObject()->GetName());
-    });
+    return event.Subscribe(
+        [&out, name](Transform* other) { out.push_back(std::string(name) + " " + other->GetGameObject()->GetName()); });
 }
 
 // A cart whose body carries a solid shell and, on a child, a trigger

@@ -31,8 +31,8 @@ TEST_F(FSMProcessorTest, FirstChangeOnlyEntersLaterChangesExitFirst) {
     EXPECT_EQ(events, std::vector<std::string>{"enter Game"});
     ASSERT_TRUE(fsm.ChangeState(GameStateID::Loading));
     ASSERT_TRUE(fsm.ChangeState(GameStateID::Loading));
-    EXPECT_EQ(events, (std::vector<std::string>{"enter Game", "exit Game", "enter Loading", "exit Loading",
-                                                "enter Loading"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"enter Game", "exit Game", "enter Loading", "exit Loading", "enter Loading"}));
     EXPECT_EQ(fsm.CurrentState(), "loading");
     EXPECT_EQ(fsm.CurrentStateKey(), GameStateID::Loading);
 }

@@ -56,10 +56,13 @@ std::string SceneText(const std::string& extraInstaller, bool withSystems) {
   {"name": "Bootstrap", "components": [{"class": "Bootstrap", "config": "gameConfig"}]},
   {"name": "Installers", "components": [
     {"class": "GameStateInstaller", "useArray": true, "gameStatesOrder": ["Loading", "Game"]},
-    )" + extraInstaller + R"(
+    )" + extraInstaller +
+           R"(
     {"class": "InjectionsInstaller"}]},
-  {"name": "LoadingState", "components": [{"class": "GameStateComponent", "ID": "Loading"}])" + loading + R"(},
-  {"name": "GameState", "components": [{"class": "GameStateComponent", "ID": "Game"}])" + play + R"(}
+  {"name": "LoadingState", "components": [{"class": "GameStateComponent", "ID": "Loading"}])" +
+           loading + R"(},
+  {"name": "GameState", "components": [{"class": "GameStateComponent", "ID": "Game"}])" +
+           play + R"(}
 ]})";
 }
 

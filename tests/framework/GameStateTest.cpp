@@ -188,9 +188,8 @@ TEST_F(GameStateTest, SystemsComeFromActiveObjectsOfTheSubtreeInPreOrder) {
     GameStateComponent* declaration = root->AddComponent<GameStateComponent>();
     std::shared_ptr<GameState> state = declaration->CreateState();
 
-    EXPECT_EQ(declaration->systemNames,
-              (std::vector<std::string>{"RecorderSystem<3>", "RecorderSystem<1>", "StateInitOnlySystem",
-                                        "StateInheritingSystem"}));
+    EXPECT_EQ(declaration->systemNames, (std::vector<std::string>{"RecorderSystem<3>", "RecorderSystem<1>",
+                                                                  "StateInitOnlySystem", "StateInheritingSystem"}));
     EXPECT_EQ(state->Systems().size(), 4u);
     EXPECT_EQ(declaration->GetState(), state);
     EXPECT_NE(declaration->CreateState(), state) << "CreateState always builds a new state";

@@ -9,8 +9,8 @@ namespace {
 TEST(MathExtentions, PercentOfValueInRangeIsAnUnclampedFraction) {
     struct Case {
         float value, min, max, expected;
-    } cases[] = {{5, 0, 10, 0.5f}, {15, 0, 10, 1.5f}, {-5, 0, 10, -0.5f}, {0, 0, 10, 0.0f},
-                 {10, 0, 10, 1.0f}, {3, 4, 2, 0.5f},  {7, 7, 7, 0.0f}};
+    } cases[] = {{5, 0, 10, 0.5f},  {15, 0, 10, 1.5f}, {-5, 0, 10, -0.5f}, {0, 0, 10, 0.0f},
+                 {10, 0, 10, 1.0f}, {3, 4, 2, 0.5f},   {7, 7, 7, 0.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(MathExtentions::GetPercentOfValueInRange(c.value, c.min, c.max), c.expected)
             << c.value << " in " << c.min << ".." << c.max;

@@ -28,8 +28,8 @@ void Fill(PlayerData& data) {
     data.levelsData->SetPointStatus(0, -7, false);
     data.levelsData->SetPointStatus(0, 2147483647, true);
     data.levelsData->SetPointStatus(0, -2147483647 - 1, true);
-    (void)data.levelsData->GetStars(1);         // stars only
-    (void)data.levelsData->GetPointsData(2);     // points record with its map absent
+    (void)data.levelsData->GetStars(1);                      // stars only
+    (void)data.levelsData->GetPointsData(2);                 // points record with its map absent
     (void)data.levelsData->GetPointsData(5).GetCount(true);  // empty map
     data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(0);
     data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(3);
@@ -335,10 +335,30 @@ void WriteRun(RecordWriter& w, int64_t first, int64_t count, std::string bits) {
 
 TEST(PlayerDataCodec, PointRunsAreReadStrictly) {
     const std::vector<BadCase> cases = {
-        {"zero count", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 0, ""); }, "[0]: a run holds no points"},
-        {"bits too short", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 9, "\x01"); }, "9 points need 2 bytes of bits, found 1"},
-        {"bits too long", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 3, std::string("\x01\x00", 2)); }, "found 2"},
-        {"padding bits set", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, 3, "\x09"); }, "bits are set beyond"},
+        {"zero count",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 0, 0, "");
+         },
+         "[0]: a run holds no points"},
+        {"bits too short",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 0, 9, "\x01");
+         },
+         "9 points need 2 bytes of bits, found 1"},
+        {"bits too long",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 0, 3, std::string("\x01\x00", 2));
+         },
+         "found 2"},
+        {"padding bits set",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 0, 3, "\x09");
+         },
+         "bits are set beyond"},
         {"overlap",
          [](RecordWriter& w) {
              w.Array(2);
@@ -353,8 +373,18 @@ TEST(PlayerDataCodec, PointRunsAreReadStrictly) {
              WriteRun(w, 0, 1, "\x01");
          },
          "out of order"},
-        {"past the largest index", [](RecordWriter& w) { w.Array(1); WriteRun(w, 2147483647, 2, "\x01"); }, "goes past"},
-        {"negative count", [](RecordWriter& w) { w.Array(1); WriteRun(w, 0, -1, "\x01"); }, "expected a non-negative integer"},
+        {"past the largest index",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 2147483647, 2, "\x01");
+         },
+         "goes past"},
+        {"negative count",
+         [](RecordWriter& w) {
+             w.Array(1);
+             WriteRun(w, 0, -1, "\x01");
+         },
+         "expected a non-negative integer"},
         {"short run",
          [](RecordWriter& w) {
              w.Array(1);
@@ -424,10 +454,18 @@ TEST(PlayerDataCodec, MutatedRecordsNeverCrash) {
         for (int e = 0; e < edits; ++e) {
             const size_t at = random() % mutated.size();
             switch (random() % 4) {
-                case 0: mutated[at] = static_cast<char>(random()); break;
-                case 1: mutated[at] = static_cast<char>(mutated[at] ^ (1 << (random() % 8))); break;
-                case 2: mutated.erase(at, 1 + random() % 8); break;
-                default: mutated.insert(at, 1, static_cast<char>(random())); break;
+                case 0:
+                    mutated[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    mutated[at] = static_cast<char>(mutated[at] ^ (1 << (random() % 8)));
+                    break;
+                case 2:
+                    mutated.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    mutated.insert(at, 1, static_cast<char>(random()));
+                    break;
             }
             if (mutated.empty()) mutated.push_back('\0');
         }

@@ -21,7 +21,8 @@ class UpgradeReadingTestSystem : public GameSystem {
     VERDANT_OBJECT(UpgradeReadingTestSystem, GameSystem)
 
     void OnInit() override {
-        for (int kind = 0; kind < 5; ++kind) levels.push_back(player->upgradesData->GetLevel(static_cast<EUpgrade>(kind)));
+        for (int kind = 0; kind < 5; ++kind)
+            levels.push_back(player->upgradesData->GetLevel(static_cast<EUpgrade>(kind)));
     }
     PlayerData* Player() const { return player.Get(); }
     std::vector<int32_t> levels;
@@ -128,7 +129,8 @@ TEST_F(PlayerDataInstallerTest, AnUnreadableSaveStartsFreshAndIsKeptUnderABackup
 
     std::string backup;
     for (int64_t t = before; t <= UnixNow() && backup.empty(); ++t)
-        if (store->HasKey("saveKey.unreadable." + std::to_string(t))) backup = "saveKey.unreadable." + std::to_string(t);
+        if (store->HasKey("saveKey.unreadable." + std::to_string(t)))
+            backup = "saveKey.unreadable." + std::to_string(t);
     ASSERT_FALSE(backup.empty());
     EXPECT_EQ(store->GetString(backup), old);
     int errors = 0;

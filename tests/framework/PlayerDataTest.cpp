@@ -13,15 +13,15 @@ struct MoneyCase {
 
 TEST(PlayerData, MoneyIsClampedAndRaisesWhenTheRequestedValueDiffers) {
     const MoneyCase cases[] = {
-        {0, -5, 0, true},                 // measured against -5, not the clamped 0
+        {0, -5, 0, true},  // measured against -5, not the clamped 0
         {10, -5, 0, true},
         {0, 12000000, 9999999, true},
         {9999999, 12000000, 9999999, true},  // above the cap while at the cap still raises
         {9999999, 9999999, 9999999, false},
-        {120, 120, 120, false},           // the same value raises nothing
+        {120, 120, 120, false},  // the same value raises nothing
         {0, 0, 0, false},
         {0, 2147483647, 9999999, true},
-        {5, -2147483647 - 1, 0, true},    // no overflow in the change
+        {5, -2147483647 - 1, 0, true},  // no overflow in the change
         {5, 6, 6, true},
     };
     for (const MoneyCase& c : cases) {

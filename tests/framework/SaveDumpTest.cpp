@@ -80,7 +80,10 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
         SCOPED_TRACE(sql);
         verdant::test::ScratchDir dir;
         const auto file = dir / engine::SettingsStore::FileName;
-        { auto created = engine::SettingsStore::Open(file); ASSERT_TRUE(created) << created.Message(); }
+        {
+            auto created = engine::SettingsStore::Open(file);
+            ASSERT_TRUE(created) << created.Message();
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO settings VALUES ('saveKey', ") + sql + ")").c_str(),
@@ -92,7 +95,8 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
         std::ostringstream out, err;
         EXPECT_EQ(DumpSave(opened.Value(), out, err), 1);
         EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str().find(std::string("\"saveKey\" cannot be read: ") + problem), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(std::string("\"saveKey\" cannot be read: ") + problem), std::string::npos)
+            << err.str();
         EXPECT_FALSE(opened.Value().HasPendingChanges());
     }
 }

@@ -111,7 +111,7 @@ TEST_F(SaveExtensionTest, SaveThenLoadGivesTheRecordBackAlsoAfterReopening) {
 TEST_F(SaveExtensionTest, AnUnreadableValueIsBackedUpLoggedOnceAndSurvivesTheNextSave) {
     const std::string corrupt[] = {
         "definitely not base64",
-        Base64::Encode("\x92\x01\x02"),  // valid msgpack, not a record
+        Base64::Encode("\x92\x01\x02"),                          // valid msgpack, not a record
         Base64::Encode(std::string("\x81\xa7version\x05", 10)),  // from a newer build
     };
     for (const std::string& old : corrupt) {
@@ -155,9 +155,9 @@ TEST_F(SaveExtensionTest, AnIntegerUnderTheKeyIsUnreadableAndKeptAsAnInteger) {
 
 TEST_F(SaveExtensionTest, AValueOfATypeTheStoreDoesNotReadIsKeptUnderTheBackupKey) {
     struct Case {
-        const char* sql;       // the stored value
-        const char* onDisk;    // typeof || ':' || quote of it
-        const char* problem;   // in the error line
+        const char* sql;      // the stored value
+        const char* onDisk;   // typeof || ':' || quote of it
+        const char* problem;  // in the error line
     };
     const Case cases[] = {
         {"x'0102ff'", "blob:X'0102FF'", "it holds a blob of 3 bytes, not text"},

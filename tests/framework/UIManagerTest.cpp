@@ -156,8 +156,8 @@ TEST_F(UIManagerTest, StateChangesCloseEveryScreenThenOpenTheEnteredStatesScreen
     const Journal_t closeAll{"LoadingOnly.Close", "GameOnly.Close", "Both.Close", "Never.Close"};
     Journal_t expected{"LoadingOnly.Subscribe", "GameOnly.Subscribe", "Both.Subscribe", "Never.Subscribe"};
     expected.insert(expected.end(), closeAll.begin(), closeAll.end());
-    for (const char* line : {"load.OnGameStart", "play.OnGameStart", "load.OnInit", "load.OnStateEnter",
-                             "LoadingOnly.Open", "Both.Open"})
+    for (const char* line :
+         {"load.OnGameStart", "play.OnGameStart", "load.OnInit", "load.OnStateEnter", "LoadingOnly.Open", "Both.Open"})
         expected.emplace_back(line);
     // Leaving Loading closes everything before the state's own exit callbacks.
     expected.insert(expected.end(), closeAll.begin(), closeAll.end());

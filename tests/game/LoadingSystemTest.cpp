@@ -74,8 +74,9 @@ GameScene::Edit Watched(std::optional<bool> needAdd = {}) {
             auto& children = object["children"];
             ASSERT_EQ(children[0]["components"][0]["class"], "LoadingSystem") << "the loading system comes first";
             if (needAdd) children[0]["components"][0]["needAdd"] = *needAdd;
-            children.insert(children.begin() + 1,
-                            nlohmann::json::parse(R"({"name": "Watch", "components": [{"class": "LoadingWatchSystem"}]})"));
+            children.insert(
+                children.begin() + 1,
+                nlohmann::json::parse(R"({"name": "Watch", "components": [{"class": "LoadingWatchSystem"}]})"));
         }
     };
 }

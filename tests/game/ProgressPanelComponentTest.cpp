@@ -54,14 +54,12 @@ TEST_P(InitProgressTest, LightsTheHeldStarsAndHidesTheirRewards) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, InitProgressTest,
-                         ::testing::Values(InitCase{"None", 0, {false, false, false}},
-                                           InitCase{"Negative", -2, {false, false, false}},
-                                           InitCase{"One", 1, {true, false, false}},
-                                           InitCase{"Two", 2, {true, true, false}},
-                                           InitCase{"All", 3, {true, true, true}},
-                                           InitCase{"MoreThanThereAre", 7, {true, true, true}}),
-                         verdant::test::ParamName{});
+INSTANTIATE_TEST_SUITE_P(
+    Counts, InitProgressTest,
+    ::testing::Values(InitCase{"None", 0, {false, false, false}}, InitCase{"Negative", -2, {false, false, false}},
+                      InitCase{"One", 1, {true, false, false}}, InitCase{"Two", 2, {true, true, false}},
+                      InitCase{"All", 3, {true, true, true}}, InitCase{"MoreThanThereAre", 7, {true, true, true}}),
+    verdant::test::ParamName{});
 
 TEST_F(ProgressPanelTest, AMoneyStarBurstsCoinsIntoTheCounterAndPaysThroughTheHub) {
     const int before = PanelChildren();

@@ -18,9 +18,9 @@ namespace {
 struct FactoryTest : GrassScene {
     void Load(int rolls) {
         for (int i = 0; i < rolls; ++i)
-            vehicleStack().PushToStack(
-                engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0), engine::IdentityRotation())
-                    ->GetComponent<StackItemComponent>());
+            vehicleStack().PushToStack(engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0),
+                                                                 engine::IdentityRotation())
+                                           ->GetComponent<StackItemComponent>());
     }
     FactoryGrassSystem& sys() const { return system<FactoryGrassSystem>(); }
     void Enter() { sys().EnterFactoryZone(factory().GetTransform()); }

@@ -72,13 +72,15 @@ std::string GrassSceneText::Templates() const {
         }
         return std::string(R"({"id": ")") + id + R"(", "components": [{"class": "LevelComponent", "index": )" +
                std::to_string(index) + R"(, "parentPoints": "pts"}],
-         "children": [{"id": "pts", "name": "Points", "children": [)" + pts + "]}]}";
+         "children": [{"id": "pts", "name": "Points", "children": [)" +
+               pts + "]}]}";
     };
     return R"({"templates": [
   {"id": "testRoll", "components": [{"class": "StackItemComponent", "models": ["m0", "m1", "m2"]}],
    "children": [{"id": "m0", "name": "Look0"}, {"id": "m1", "name": "Look1"}, {"id": "m2", "name": "Look2"}]},
   {"id": "testPoint", "components": [{"class": "GrassPointComponent"}]},
-  )" + levelTemplate("testLevel", 0) + ",\n" + levelTemplate("testLevel2", 1) + R"(
+  )" + levelTemplate("testLevel", 0) +
+           ",\n" + levelTemplate("testLevel2", 1) + R"(
 ]})";
 }
 
@@ -93,9 +95,12 @@ std::string GrassSceneText::Scene() const {
     {"name": "Wiring", "components": [{"class": "GrassWiringSystem"}]},
     {"name": "Stack", "components": [{"class": "StackSystem"}]},
     {"name": "Cylinder", "components": [{"class": "CylinderSystem", "sizeConfig": "rollerSize", "powerConfig": "rollerPower"}]},
-    {"name": "Grass", "components": [)" + grassSystem + R"(]},
-    {"name": "Factory", "components": [)" + factorySystem + R"(]},
-    {"name": "Levels", "components": [)" + levelsSystem + R"(]}]},
+    {"name": "Grass", "components": [)" +
+           grassSystem + R"(]},
+    {"name": "Factory", "components": [)" +
+           factorySystem + R"(]},
+    {"name": "Levels", "components": [)" +
+           levelsSystem + R"(]}]},
   {"name": "Grass Controller", "components": [{"class": "GrassController", "brushWidth": 24}]},
   {"name": "Player", "tag": "Player", "position": [0, 0, -10],
    "components": [{"class": "PlayerComponent", "stackComponent": "vehicleStack", "cylinderComponent": "roller",

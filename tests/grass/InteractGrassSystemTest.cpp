@@ -29,11 +29,12 @@ struct InteractGrassTest : GrassScene {
         Start(text);
         ASSERT_TRUE(StepUntil([this] { return game().canMove; }));
         for (int i = 0; i < rolls; ++i)
-            vehicleStack().PushToStack(
-                engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0), engine::IdentityRotation())
-                    ->GetComponent<StackItemComponent>());
+            vehicleStack().PushToStack(engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0),
+                                                                 engine::IdentityRotation())
+                                           ->GetComponent<StackItemComponent>());
         game().actions.OnGrassInteract.Subscribe([this] { events.push_back("grass"); });
-        game().actions.OnFlowerCreate.Subscribe([this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); });
+        game().actions.OnFlowerCreate.Subscribe(
+            [this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); });
         game().actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform*) { events.push_back("money"); });
         saves = GrassTestPlayerInstaller::Saves();
     }
@@ -131,14 +132,13 @@ TEST_P(ComplexityTable, TheExcessOverTheRollerPowerPicksTheFactorAndTheHeat) {
     EXPECT_EQ(heat, c.heat);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComplexityTable,
-    testing::Values(ComplexityCase{"NoHarderThanThePower", 2, 2, 1.0f, 0.0f},
-                    ComplexityCase{"EasierThanThePower", 3, 1, 1.0f, 0.0f},
-                    ComplexityCase{"OneAbove", 0, 1, 0.8f, 1.0f},
-                    ComplexityCase{"TwoAbove", 2, 4, 0.5f, 2.0f},
-                    ComplexityCase{"BeyondTheTableUsesItsLastEntry", 0, 9, 0.3f, 3.0f}),
-    verdant::test::ParamName{});
+INSTANTIATE_TEST_SUITE_P(Cases, ComplexityTable,
+                         testing::Values(ComplexityCase{"NoHarderThanThePower", 2, 2, 1.0f, 0.0f},
+                                         ComplexityCase{"EasierThanThePower", 3, 1, 1.0f, 0.0f},
+                                         ComplexityCase{"OneAbove", 0, 1, 0.8f, 1.0f},
+                                         ComplexityCase{"TwoAbove", 2, 4, 0.5f, 2.0f},
+                                         ComplexityCase{"BeyondTheTableUsesItsLastEntry", 0, 9, 0.3f, 3.0f}),
+                         verdant::test::ParamName{});
 
 TEST_F(InteractGrassTest, AHardPointHeatsAndSlowsUntilTheRollerCoolsASecondLater) {
     GrassSceneText text;

@@ -25,8 +25,8 @@ struct StackTest : GrassScene {
         return *stack;
     }
     StackItemComponent* NewRoll() {
-        engine::GameObject* made = engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"),
-                                                             engine::Vector3(5, 0, 5), engine::IdentityRotation());
+        engine::GameObject* made = engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(5, 0, 5),
+                                                             engine::IdentityRotation());
         return made->GetComponent<StackItemComponent>();
     }
     int events = 0;

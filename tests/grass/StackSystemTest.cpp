@@ -18,7 +18,8 @@ namespace {
 
 struct StackSystemTest : GrassScene {
     StackItemComponent* NewRoll() {
-        return engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0), engine::IdentityRotation())
+        return engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0),
+                                         engine::IdentityRotation())
             ->GetComponent<StackItemComponent>();
     }
     bool DustShown() const { return vehicle().CylinderComponent()->Effects()[0]->IsActiveSelf(); }

@@ -81,8 +81,10 @@ TEST_F(ItemFixture, BoundedAmountsStayWithinZeroAndTheMaximumEitherWay) {
         Item item(c.bounded ? &bounded : &unbounded, c.start);
         std::vector<float> seen;
         item.OnValueChanged.Subscribe([&](float v) { seen.push_back(v); });
-        if (c.subtract) item.Subtract(c.amount);
-        else item.Add(c.amount);
+        if (c.subtract)
+            item.Subtract(c.amount);
+        else
+            item.Add(c.amount);
         EXPECT_EQ(item.Count(), c.expected);
         EXPECT_EQ(seen, std::vector<float>{c.expected});
     }
@@ -99,7 +101,8 @@ TEST_F(ItemFixture, ItemsOfDifferentTypesDoNotMix) {
     EXPECT_EQ(stone.Count(), 5.0f);
     EXPECT_TRUE(changes.empty());
     ASSERT_EQ(log.Lines().size(), 3u);
-    EXPECT_EQ(log.Lines()[0].text, "You are trying to make math operation between two items with different type.stone and wood");
+    EXPECT_EQ(log.Lines()[0].text,
+              "You are trying to make math operation between two items with different type.stone and wood");
 
     const Item moreStone(&bounded, 2.0f);
     stone.Add(moreStone);

@@ -138,7 +138,8 @@ TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
     engine.SetAssets(&assets);
     ASSERT_TRUE(loader.AddAssetFile("items.json", R"({"assets": [
         {"id": "stone", "class": "ItemConfig", "hasMaxValue": true, "maxValue": 3},
-        {"id": "pickaxe", "class": "ItemConfig"}]})", "ItemsDemo/items.json"));
+        {"id": "pickaxe", "class": "ItemConfig"}]})",
+                                    "ItemsDemo/items.json"));
     ASSERT_TRUE(loader.BuildContent(engine));
     engine.SetSceneList({{"demo", [&](engine::Scene& scene, std::string& error) {
                               auto r = loader.BuildScene("demo.json", R"({"objects": [
@@ -146,7 +147,8 @@ TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
         {"id": "craft", "components": [{"class": "Button"}]},
         {"name": "Demo", "components": [{"class": "ItemsDemo", "getStoneButton": "get", "craftPickaxeButton": "craft",
           "stone": {"Config": "stone", "count": 2}, "pick": {"Config": "pickaxe", "count": 1},
-          "requiredToGetPick": [{"Config": "stone", "count": 3}]}]}]})", scene);
+          "requiredToGetPick": [{"Config": "stone", "count": 3}]}]}]})",
+                                                         scene);
                               error = r.Message();
                               return static_cast<bool>(r);
                           }}});

@@ -37,7 +37,8 @@ TEST_F(InventoryFixture, BeforeInitEveryLookupLogsAndFindsNothing) {
     inventory.Add(Item(&stone, 1.0f));
     EXPECT_FALSE(inventory.IsEnough(Item(&stone, 0.0f)));
     EXPECT_EQ(log.Lines().size(), 3u);
-    for (const auto& line : log.Lines()) EXPECT_EQ(line, (engine::LogLine{LogLevel::Error, "Inventory was not initialized"}));
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line, (engine::LogLine{LogLevel::Error, "Inventory was not initialized"}));
     EXPECT_FALSE(inventory.itemsToSave.has_value());
 }
 

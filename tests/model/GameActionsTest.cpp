@@ -21,16 +21,17 @@ struct Recorder {
         a.OnPlayerInUpgradeZone.Subscribe([this] { Add("OnPlayerInUpgradeZone"); });
         a.OnPlayerInMapZone.Subscribe([this] { Add("OnPlayerInMapZone"); });
         a.OnAddMoney.Subscribe([this](int32_t v) { Add("OnAddMoney", std::to_string(v)); });
-        a.OnCreateFlyingMoney.Subscribe([this](engine::Transform* t) {
-            Add("OnCreateFlyingMoney", t ? t->GetGameObject()->GetName() : "null");
-        });
+        a.OnCreateFlyingMoney.Subscribe(
+            [this](engine::Transform* t) { Add("OnCreateFlyingMoney", t ? t->GetGameObject()->GetName() : "null"); });
         a.OnGrassInteract.Subscribe([this] { Add("OnGrassInteract"); });
         a.OnFlowerCreate.Subscribe([this](GrassPointComponent* p) { Add("OnFlowerCreate", p ? "point" : "null"); });
         a.OnLevelNeedChange.Subscribe([this] { Add("OnLevelNeedChange"); });
         a.OnLevelChanged.Subscribe([this] { Add("OnLevelChanged"); });
         a.OnStarGiven.Subscribe([this](int32_t i) { Add("OnStarGiven", std::to_string(i)); });
     }
-    void Add(const std::string& event, const std::string& argument = "") { seen.push_back(event + "(" + argument + ")"); }
+    void Add(const std::string& event, const std::string& argument = "") {
+        seen.push_back(event + "(" + argument + ")");
+    }
 };
 
 TEST(GameActions, EachRaiseReachesItsOwnEventWithItsArgument) {
@@ -91,8 +92,12 @@ TEST(GameActions, ListenersRunInSubscriptionOrderAndMaySelfUnsubscribe) {
 TEST(GameActions, UpgradedReachesEveryListenerForEveryKind) {
     GameActions actions;
     std::vector<EUpgrade> speed, stack, cylinder, factory;
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) { if (t == EUpgrade::PlayerSpeed) speed.push_back(t); });
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) { if (t == EUpgrade::PlayerStack) stack.push_back(t); });
+    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+        if (t == EUpgrade::PlayerSpeed) speed.push_back(t);
+    });
+    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+        if (t == EUpgrade::PlayerStack) stack.push_back(t);
+    });
     actions.OnUpgraded.Subscribe([&](EUpgrade t) {
         if (t == EUpgrade::CylinderSize || t == EUpgrade::CylinderPower) cylinder.push_back(t);
     });

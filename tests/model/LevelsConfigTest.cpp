@@ -42,9 +42,9 @@ TEST(SingleLevelConfig, KeepsTheStarThresholdsALevelGivesInOrder) {
 
 TEST(SingleLevelConfig, RegistersItsFieldsUnderTheirDataNames) {
     const engine::TypeInfo& type = SingleLevelConfig::StaticType();
-    for (const char* name : {"Level", "ColorTopGrass", "ColorBottomGrass", "MoneyFlyReward", "MoneyRewardFirst",
-                             "MoneyRewardSecond", "GrassComplexityIncreaseIndex", "DefaultComplexityLevel",
-                             "ComplexityHighLevel", "StarPercents"}) {
+    for (const char* name :
+         {"Level", "ColorTopGrass", "ColorBottomGrass", "MoneyFlyReward", "MoneyRewardFirst", "MoneyRewardSecond",
+          "GrassComplexityIncreaseIndex", "DefaultComplexityLevel", "ComplexityHighLevel", "StarPercents"}) {
         const engine::FieldInfo* field = type.FindField(name);
         ASSERT_NE(field, nullptr) << name;
         EXPECT_TRUE(field->load) << name;

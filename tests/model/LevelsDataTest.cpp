@@ -43,7 +43,7 @@ TEST(LevelsData, SetPointStatusCreatesTheLevelAndItsPointsRecord) {
 TEST(LevelsData, GetPointsDataGivesTheSameRecordEveryTime) {
     LevelsData data;
     PointsData& points = data.GetPointsData(0);
-    EXPECT_FALSE(points.pointsDict.has_value());  // created empty, map still absent
+    EXPECT_FALSE(points.pointsDict.has_value());                                   // created empty, map still absent
     for (int level = 1; level < 50; ++level) data.SetPointStatus(level, 0, true);  // the level map grows
     EXPECT_EQ(&data.GetPointsData(0), &points);
 }

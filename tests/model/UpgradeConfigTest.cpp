@@ -14,9 +14,17 @@ struct PriceCase {
 
 TEST(UpgradeConfig, PriceGrowsLinearlyWithTheStepTruncatedAfterMultiplying) {
     const std::vector<PriceCase> cases = {
-        {37.5f, 0, 100}, {37.5f, 1, 137}, {37.5f, 2, 175}, {37.5f, 3, 212}, {37.5f, 4, 250},
+        {37.5f, 0, 100},
+        {37.5f, 1, 137},
+        {37.5f, 2, 175},
+        {37.5f, 3, 212},
+        {37.5f, 4, 250},
         // The product is truncated, not the step: +0, 2, 5, 7, 10.
-        {2.5f, 0, 100},  {2.5f, 1, 102},  {2.5f, 2, 105},  {2.5f, 3, 107},  {2.5f, 4, 110},
+        {2.5f, 0, 100},
+        {2.5f, 1, 102},
+        {2.5f, 2, 105},
+        {2.5f, 3, 107},
+        {2.5f, 4, 110},
         // Level 0 is the base price whatever the step holds.
         {1e9f, 0, 100},
         // Negative levels pass through; truncation is toward zero.

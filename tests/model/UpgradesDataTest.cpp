@@ -10,7 +10,9 @@ constexpr EUpgrade kAllKinds[] = {EUpgrade::PlayerSpeed, EUpgrade::PlayerStack, 
 struct CountingUpgrades {
     UpgradesData data;
     int saves = 0;
-    CountingUpgrades() { data.OnSaveNeeded.Subscribe([this] { ++saves; }); }
+    CountingUpgrades() {
+        data.OnSaveNeeded.Subscribe([this] { ++saves; });
+    }
 };
 
 TEST(UpgradesData, FirstReadOfEachKindIsZeroAndAsksForOneSave) {

@@ -146,7 +146,8 @@ TEST(RestoredGrassRender, TheFrameShowsGrassAtTheSavedPointsAndSoilAtTheBareOnes
             const engine::Vector3 at = point + engine::Vector3(0.5f, 0.0f, 0.5f);
             if (glm::length(at - vehicle) < 3.5f) continue;
             bool underAFlower = false;
-            for (const engine::Vector3& flower : flowers) underAFlower = underAFlower || glm::length(flower - at) < 0.5f;
+            for (const engine::Vector3& flower : flowers)
+                underAFlower = underAFlower || glm::length(flower - at) < 0.5f;
             if (underAFlower) continue;
             const engine::Vector3 screen = camera->WorldToScreenPoint(at);
             const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);

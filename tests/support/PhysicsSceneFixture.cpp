@@ -9,7 +9,9 @@ namespace verdant::test {
 VERDANT_DEFINE(PhysicsProbe) {}
 
 void PhysicsProbe::Write(const char* callback, const engine::Component& other) {
-    if (entries) entries->push_back({step ? *step : 0, GetGameObject()->GetName() + ": " + callback + " " + other.GetGameObject()->GetName()});
+    if (entries)
+        entries->push_back(
+            {step ? *step : 0, GetGameObject()->GetName() + ": " + callback + " " + other.GetGameObject()->GetName()});
 }
 
 void PhysicsProbe::OnTriggerEnter(engine::Collider& other) {

@@ -17,8 +17,7 @@ struct SteppedReport {
 
 // Steps `world` `steps` times by dt and returns every report with its step.
 template <typename World>
-std::vector<SteppedReport> StepAndCollect(World& world, int steps, float dt = 0.02f)
-{
+std::vector<SteppedReport> StepAndCollect(World& world, int steps, float dt = 0.02f) {
     std::vector<SteppedReport> out;
     for (int s = 0; s < steps; ++s) {
         for (const engine::physics::ContactReport& r : world.Step(dt)) {
@@ -29,8 +28,7 @@ std::vector<SteppedReport> StepAndCollect(World& world, int steps, float dt = 0.
 }
 
 // True if the report names the colliders with these two users, either way round.
-inline bool Involves(const engine::physics::ContactReport& r, std::uint64_t userX, std::uint64_t userY)
-{
+inline bool Involves(const engine::physics::ContactReport& r, std::uint64_t userX, std::uint64_t userY) {
     return (r.colliderUserA == userX && r.colliderUserB == userY) ||
            (r.colliderUserA == userY && r.colliderUserB == userX);
 }

@@ -43,8 +43,8 @@ protected:
         return go;
     }
 
-    engine::MeshRenderer* MakeBox(const char* name, engine::Vector3 position = {0, 0, 0}, engine::Transform* parent = nullptr,
-                          engine::MaterialAsset* material = nullptr) {
+    engine::MeshRenderer* MakeBox(const char* name, engine::Vector3 position = {0, 0, 0},
+                                  engine::Transform* parent = nullptr, engine::MaterialAsset* material = nullptr) {
         engine::GameObject* go = engine::CreateGameObject(name, parent);
         go->GetTransform()->SetLocalPosition(position);
         auto* r = go->AddComponent<engine::MeshRenderer>();

@@ -34,7 +34,8 @@ inline void ExpectVec(const engine::Vector3& actual, const engine::Vector3& expe
 }
 
 // Same rotation (q and -q are one rotation).
-inline void ExpectRotation(const engine::Quaternion& actual, const engine::Quaternion& expected, float degrees = 0.05f) {
+inline void ExpectRotation(const engine::Quaternion& actual, const engine::Quaternion& expected,
+                           float degrees = 0.05f) {
     EXPECT_LT(engine::AngleBetween(actual, expected), degrees);
 }
 

@@ -30,8 +30,9 @@ protected:
     }
 
     // An element placed by anchors, pivot, size and anchored position.
-    engine::GameObject* MakeElement(const char* name, engine::GameObject* parent, engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 pivot,
-                            engine::Vector2 sizeDelta, engine::Vector2 anchoredPosition = engine::Vector2(0.0f)) {
+    engine::GameObject* MakeElement(const char* name, engine::GameObject* parent, engine::Vector2 anchorMin,
+                                    engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 sizeDelta,
+                                    engine::Vector2 anchoredPosition = engine::Vector2(0.0f)) {
         engine::GameObject* go = engine::CreateGameObject(name, parent->GetTransform());
         auto* rect = go->AddComponent<engine::RectTransform>();
         rect->SetAnchors(anchorMin, anchorMax);
@@ -42,7 +43,8 @@ protected:
     }
 
     // A centred box of this size at this anchored position.
-    engine::GameObject* MakeBox(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at = engine::Vector2(0.0f)) {
+    engine::GameObject* MakeBox(const char* name, engine::GameObject* parent, engine::Vector2 size,
+                                engine::Vector2 at = engine::Vector2(0.0f)) {
         return MakeElement(name, parent, engine::Vector2(0.5f), engine::Vector2(0.5f), engine::Vector2(0.5f), size, at);
     }
 
@@ -53,7 +55,8 @@ protected:
     }
 
     // A button with an image, counting its clicks into `clicks`.
-    engine::Button* MakeButton(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at, int* clicks) {
+    engine::Button* MakeButton(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at,
+                               int* clicks) {
         engine::GameObject* go = MakeBox(name, parent, size, at);
         AddImage(go);
         auto* button = go->AddComponent<engine::Button>();

@@ -35,9 +35,7 @@ struct Award {
     bool operator==(const Award&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Award& a) {
-    return out << "star " << a.star << " at " << a.filled;
-}
+std::ostream& operator<<(std::ostream& out, const Award& a) { return out << "star " << a.star << " at " << a.filled; }
 
 struct StarsSystemTest : ProgressFixture {
     StarsSystem* StartWith(LevelComponent* level, std::vector<Star> list) {
@@ -83,18 +81,17 @@ TEST_P(StarsThresholds, AwardsEachStarOnceOnTheLaidPointThatReachesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, StarsThresholds,
-    testing::Values(
-        ThresholdCase{"TenPoints", 10, {30, 60, 100}, {{0, 3}, {1, 6}, {2, 10}}},
-        // 3.3 and 6.6 points: the count is truncated.
-        ThresholdCase{"ElevenPoints", 11, {30, 60, 100}, {{0, 3}, {1, 6}, {2, 11}}},
-        // Half of seven falls between the 3rd and the 4th point.
-        ThresholdCase{"HalfOfSeven", 7, {50}, {{0, 3}}},
-        ThresholdCase{"HundredAndOnePoints", 101, {30, 60, 100}, {{0, 30}, {1, 60}, {2, 101}}},
-        // 30 and 39 percent of five are both one point: both come with it.
-        ThresholdCase{"TwoThresholdsOneCount", 5, {30, 39, 100}, {{0, 1}, {1, 1}, {2, 5}}},
-        // 30 percent of three is no whole point: the first laid point earns it.
-        ThresholdCase{"TooFewPointsForAShare", 3, {30, 60, 100}, {{0, 1}, {1, 1}, {2, 3}}},
-        ThresholdCase{"AFourthStar", 10, {20, 40, 60, 80}, {{0, 2}, {1, 4}, {2, 6}, {3, 8}}}),
+    testing::Values(ThresholdCase{"TenPoints", 10, {30, 60, 100}, {{0, 3}, {1, 6}, {2, 10}}},
+                    // 3.3 and 6.6 points: the count is truncated.
+                    ThresholdCase{"ElevenPoints", 11, {30, 60, 100}, {{0, 3}, {1, 6}, {2, 11}}},
+                    // Half of seven falls between the 3rd and the 4th point.
+                    ThresholdCase{"HalfOfSeven", 7, {50}, {{0, 3}}},
+                    ThresholdCase{"HundredAndOnePoints", 101, {30, 60, 100}, {{0, 30}, {1, 60}, {2, 101}}},
+                    // 30 and 39 percent of five are both one point: both come with it.
+                    ThresholdCase{"TwoThresholdsOneCount", 5, {30, 39, 100}, {{0, 1}, {1, 1}, {2, 5}}},
+                    // 30 percent of three is no whole point: the first laid point earns it.
+                    ThresholdCase{"TooFewPointsForAShare", 3, {30, 60, 100}, {{0, 1}, {1, 1}, {2, 3}}},
+                    ThresholdCase{"AFourthStar", 10, {20, 40, 60, 80}, {{0, 2}, {1, 4}, {2, 6}, {3, 8}}}),
     verdant::test::ParamName{});
 
 TEST_F(StarsSystemTest, SavesEachStarBeforeAnnouncingIt) {
@@ -152,8 +149,8 @@ TEST_F(StarsSystemTest, LogsTheCountsOnEveryLaidPointAndKeepsTheSliderInStep) {
     StartWith(level, Stars({30, 60, 100}));
     engine::LogCapture log;
     LayNext(*level);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
-                             "totalCountPoints: 10    currentCountFilledPoints: 1    neededToStar: 3"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Info, "totalCountPoints: 10    currentCountFilledPoints: 1    neededToStar: 3"));
     EXPECT_EQ(slider->GetMaxValue(), 10.0f);
     EXPECT_EQ(slider->GetValue(), 1.0f);
 }

@@ -44,19 +44,21 @@ public:
             bg->SetShape(UiShape::RoundedRectangle);
             bg->SetCornerRadius(24);
             for (int i = 0; i < 5; ++i) {
-                auto* icon = Element("icon", panel, {0, 1}, {0, 1}, {25.0f + 45.0f * static_cast<float>(i), -30}, {40, 40})
-                                 ->AddComponent<Image>();
+                auto* icon =
+                    Element("icon", panel, {0, 1}, {0, 1}, {25.0f + 45.0f * static_cast<float>(i), -30}, {40, 40})
+                        ->AddComponent<Image>();
                 icon->SetShape(UiShape::Circle);
             }
             for (int i = 0; i < 2; ++i) {
-                auto* label = Element("label", panel, {0, 0.5f}, {1, 0.5f}, {0, 40.0f * static_cast<float>(i)}, {-20, 40})
-                                  ->AddComponent<Text>();
+                auto* label =
+                    Element("label", panel, {0, 0.5f}, {1, 0.5f}, {0, 40.0f * static_cast<float>(i)}, {-20, 40})
+                        ->AddComponent<Text>();
                 label->SetText("Level " + std::to_string(p * 2 + i));
                 label->SetFontSize(32);
             }
             for (int i = 0; i < 2; ++i) {
-                GameObject* b = Element("button", panel, {0.5f, 0}, {0.5f, 0}, {-60.0f + 120.0f * static_cast<float>(i), 40},
-                                        {100, 60});
+                GameObject* b = Element("button", panel, {0.5f, 0}, {0.5f, 0},
+                                        {-60.0f + 120.0f * static_cast<float>(i), 40}, {100, 60});
                 b->AddComponent<Image>();
                 b->AddComponent<Button>()->onClick.Subscribe([this] { ++clicks; });
             }
@@ -239,8 +241,7 @@ void BM_UiFrame(benchmark::State& state) {
     for (auto _ : state) screen.engine.Frame(1.0f / 60.0f);
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
-    state.counters["layout_passes_per_frame"] =
-        static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
+    state.counters["layout_passes_per_frame"] = static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
     state.counters["lines_measured_per_frame"] = static_cast<double>(screen.counting->lines - lines) / frames;
     state.counters["drawItems"] = static_cast<double>(screen.ui.DrawList().Size());
     state.counters["uiQuads"] = static_cast<double>(screen.module->LastFrameStats().uiQuads);
@@ -266,8 +267,7 @@ void BM_UiFrameSliderMoving(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
-    state.counters["layout_passes_per_frame"] =
-        static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
+    state.counters["layout_passes_per_frame"] = static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
     state.counters["lines_measured_per_frame"] = static_cast<double>(screen.counting->lines - lines) / frames;
 }
 BENCHMARK(BM_UiFrameSliderMoving);

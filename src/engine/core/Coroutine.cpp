@@ -119,10 +119,14 @@ bool Scheduler::Due(const Entry& e) const {
     if (e.callback) return t.frameCount > e.callbackAfterFrame && t.unscaledTime + 1e-6 >= e.callbackAt;
     const auto& p = e.handle.promise();
     switch (p.wait) {
-        case Coroutine::WaitKind::NextFrame: return t.frameCount > p.frame;
-        case Coroutine::WaitKind::ScaledSeconds: return t.time + 1e-6 >= p.until;
-        case Coroutine::WaitKind::UnscaledSeconds: return t.unscaledTime + 1e-6 >= p.until;
-        case Coroutine::WaitKind::None: return true;
+        case Coroutine::WaitKind::NextFrame:
+            return t.frameCount > p.frame;
+        case Coroutine::WaitKind::ScaledSeconds:
+            return t.time + 1e-6 >= p.until;
+        case Coroutine::WaitKind::UnscaledSeconds:
+            return t.unscaledTime + 1e-6 >= p.until;
+        case Coroutine::WaitKind::None:
+            return true;
     }
     return true;
 }

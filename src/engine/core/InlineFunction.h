@@ -22,8 +22,7 @@ public:
     InlineFunction(std::nullptr_t) {}
 
     template <class F, class D = std::decay_t<F>>
-        requires(!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>)
-    InlineFunction(F&& f) {
+    requires(!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>) InlineFunction(F&& f) {
         static_assert(sizeof(D) <= Capacity,
                       "the callable does not fit: capture less (a pointer and a Ref fit, three Refs do not)");
         static_assert(alignof(D) <= alignof(std::max_align_t), "the callable needs a stricter alignment");
@@ -71,7 +70,9 @@ private:
     };
     template <class D>
     struct OpsFor {
-        static R Invoke(void* p, Args&&... args) { return std::invoke(*static_cast<D*>(p), std::forward<Args>(args)...); }
+        static R Invoke(void* p, Args&&... args) {
+            return std::invoke(*static_cast<D*>(p), std::forward<Args>(args)...);
+        }
         static void Move(void* from, void* to) noexcept {
             ::new (to) D(std::move(*static_cast<D*>(from)));
             static_cast<D*>(from)->~D();

@@ -30,7 +30,7 @@ constexpr std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (
 // Constant-initialized: usable before main and from other static initializers.
 constinit State state = StateFromSeed(0);
 
-} // namespace
+}  // namespace
 
 void Random::Seed(std::uint64_t seed) { state = StateFromSeed(seed); }
 
@@ -68,7 +68,7 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::Value() {
-    constexpr double top = 16777215.0; // 2^24 - 1: both 0 and 1 are reachable
+    constexpr double top = 16777215.0;  // 2^24 - 1: both 0 and 1 are reachable
     return static_cast<float>(static_cast<double>(NextBits() >> 40) / top);
 }
 
@@ -86,4 +86,4 @@ float Random::Range(float min, float max) {
     return std::clamp(result, std::min(min, max), std::max(min, max));
 }
 
-} // namespace engine
+}  // namespace engine

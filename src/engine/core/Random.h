@@ -28,4 +28,4 @@ public:
     static std::uint64_t NextBits();
 };
 
-} // namespace engine
+}  // namespace engine

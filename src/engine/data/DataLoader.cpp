@@ -40,8 +40,8 @@ Result<void, DataError> DataLoader::AddFile(bool isTemplates, const std::string&
             const IdEntry* taken = global.Find(id);
             if (!taken) taken = fileIds.Add(id, IdEntry{{}, file, place});
             if (taken)
-                throw DataException(DataError{file, place + ".id",
-                                              "the id \"" + id + "\" is already given at " + taken->Where(file)});
+                throw DataException(
+                    DataError{file, place + ".id", "the id \"" + id + "\" is already given at " + taken->Where(file)});
         };
         for (const AssetDefinition& a : def.assets) check(a.id, a.place);
         for (const ObjectDefinition& o : def.objects) check(o.id, o.place);
@@ -75,7 +75,8 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
             for (const AssetDefinition& def : file.assets) {
                 if (assets.Find(def.id))
                     throw DataException(
-                        DataError{file.file, def.place + ".id", "the asset database already holds an asset with id \"" + def.id + "\""});
+                        DataError{file.file, def.place + ".id",
+                                  "the asset database already holds an asset with id \"" + def.id + "\""});
                 std::unique_ptr<Object> object = def.type->create();
                 std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
                 asset->SetAssetId(def.id);

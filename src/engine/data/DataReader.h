@@ -46,7 +46,9 @@ private:
 class PathSegment {
 public:
     PathSegment(FieldReader& reader, const std::string& segment) : reader(reader) { reader.PushPath(segment); }
-    PathSegment(FieldReader& reader, size_t index) : reader(reader) { reader.PushPath("[" + std::to_string(index) + "]"); }
+    PathSegment(FieldReader& reader, size_t index) : reader(reader) {
+        reader.PushPath("[" + std::to_string(index) + "]");
+    }
     ~PathSegment() { reader.PopPath(); }
     PathSegment(const PathSegment&) = delete;
     PathSegment& operator=(const PathSegment&) = delete;

@@ -173,8 +173,9 @@ FileDefinition DefinitionParser::Parse(Kind kind, const std::string& file, std::
     const json& root = *out.document;
     DataReader reader(file);
     const char* listKey = kind == Kind::Scene ? "objects" : kind == Kind::Templates ? "templates" : "assets";
-    const char* what = kind == Kind::Scene ? "a scene file" : kind == Kind::Templates ? "a templates file"
-                                                                                      : "an assets file";
+    const char* what = kind == Kind::Scene       ? "a scene file"
+                       : kind == Kind::Templates ? "a templates file"
+                                                 : "an assets file";
     if (!root.is_object()) reader.Fail(std::string(what) + " must be an object with an \"" + listKey + "\" array");
     CheckKeys(root, reader, what, {listKey});
     auto it = root.find(listKey);
@@ -183,8 +184,10 @@ FileDefinition DefinitionParser::Parse(Kind kind, const std::string& file, std::
     ExpectArray(*it, reader);
     for (size_t i = 0; i < it->size(); ++i) {
         PathSegment item(reader, i);
-        if (kind == Kind::Assets) out.assets.push_back(ParseAsset((*it)[i], reader));
-        else out.objects.push_back(ParseObject((*it)[i], reader, kind == Kind::Templates, 0));
+        if (kind == Kind::Assets)
+            out.assets.push_back(ParseAsset((*it)[i], reader));
+        else
+            out.objects.push_back(ParseObject((*it)[i], reader, kind == Kind::Templates, 0));
     }
     return out;
 }

@@ -19,7 +19,7 @@ class TypeInfo;
 struct ComponentDefinition {
     std::string place;  // e.g. "objects[0].components[1]"
     const TypeInfo* type = nullptr;
-    std::string id;                         // empty: none
+    std::string id;                          // empty: none
     const nlohmann::json* values = nullptr;  // field values ("class" and "id" skipped)
 };
 

@@ -20,14 +20,15 @@ std::string FieldList(const TypeInfo& info) {
     return names.empty() ? "it has none" : "its fields are " + names;
 }
 
-void LoadEach(const TypeInfo& info, const std::function<void*(const FieldInfo&)>& selfFor,
-              const nlohmann::json& values, FieldReader& reader, const std::set<std::string>& ignoredKeys) {
+void LoadEach(const TypeInfo& info, const std::function<void*(const FieldInfo&)>& selfFor, const nlohmann::json& values,
+              FieldReader& reader, const std::set<std::string>& ignoredKeys) {
     if (!values.is_object()) detail::WrongType(reader, "object", values);
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (ignoredKeys.count(it.key())) continue;
         PathSegment at(reader, it.key());
         const FieldInfo* field = info.FindField(it.key());
-        if (!field) reader.Fail("class " + info.Name() + " has no field \"" + it.key() + "\" (" + FieldList(info) + ")");
+        if (!field)
+            reader.Fail("class " + info.Name() + " has no field \"" + it.key() + "\" (" + FieldList(info) + ")");
         if (!field->load)
             reader.Fail("field \"" + field->name + "\" of class " + field->owner->Name() +
                         " cannot be set from a data file");
@@ -45,13 +46,15 @@ void LoadEach(const TypeInfo& info, const std::function<void*(const FieldInfo&)>
 
 void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& object, FieldReader& reader,
                 const std::set<std::string>& ignoredKeys) {
-    LoadEach(info, [self](const FieldInfo&) { return self; }, object, reader, ignoredKeys);
+    LoadEach(
+        info, [self](const FieldInfo&) { return self; }, object, reader, ignoredKeys);
 }
 
 void LoadObjectFields(Object& object, const nlohmann::json& values, FieldReader& reader,
                       const std::set<std::string>& ignoredKeys) {
-    LoadEach(object.GetType(), [&object](const FieldInfo& f) { return f.owner->Self(&object); }, values, reader,
-             ignoredKeys);
+    LoadEach(
+        object.GetType(), [&object](const FieldInfo& f) { return f.owner->Self(&object); }, values, reader,
+        ignoredKeys);
 }
 
 nlohmann::json SaveFields(const TypeInfo& info, const void* self) {

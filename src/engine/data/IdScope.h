@@ -16,9 +16,7 @@ struct IdEntry {
     std::string place;
 
     // The place, with the file when it is not `fromFile`.
-    std::string Where(const std::string& fromFile) const {
-        return file == fromFile ? place : place + " of " + file;
-    }
+    std::string Where(const std::string& fromFile) const { return file == fromFile ? place : place + " of " + file; }
 };
 
 // One namespace of ids: a scene file, one copy of a template, or the global

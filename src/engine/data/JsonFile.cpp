@@ -63,8 +63,12 @@ nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
     std::vector<Level> levels;
     auto watch = [&](int /*depth*/, Event event, nlohmann::json& parsed) {
         switch (event) {
-            case Event::object_start: levels.push_back(Level{}); break;
-            case Event::array_start: levels.push_back(Level{true}); break;
+            case Event::object_start:
+                levels.push_back(Level{});
+                break;
+            case Event::array_start:
+                levels.push_back(Level{true});
+                break;
             case Event::key: {
                 Level& top = levels.back();
                 top.key = parsed.get<std::string>();
@@ -77,7 +81,9 @@ nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
                 levels.pop_back();
                 ElementDone(levels);
                 break;
-            case Event::value: ElementDone(levels); break;
+            case Event::value:
+                ElementDone(levels);
+                break;
         }
         return true;
     };

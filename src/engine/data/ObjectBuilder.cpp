@@ -65,8 +65,7 @@ GameObject* ObjectBuilder::BuildObject(const ObjectDefinition& def, const std::s
     if (def.position) transform->SetLocalPosition(*def.position);
     if (def.rotation) transform->SetLocalRotation(*def.rotation);
     if (def.scale) transform->SetLocalScale(*def.scale);
-    if (!def.id.empty())
-        RegisterId(scope, def.id, *object, file, def.place, ownTemplateId && *ownTemplateId == def.id);
+    if (!def.id.empty()) RegisterId(scope, def.id, *object, file, def.place, ownTemplateId && *ownTemplateId == def.id);
     for (const ComponentDefinition& c : def.components) BuildComponent(c, file, *object, scope);
     for (const ObjectDefinition& child : def.children) BuildObject(child, file, scene, transform, scope, nullptr);
     return object;

@@ -12,9 +12,7 @@ void ReferenceTable::Defer(std::string id, const TypeInfo& expected, std::functi
 
 void ReferenceTable::ResolveAll() {
     for (Pending& p : pending) {
-        const auto fail = [&](const std::string& problem) {
-            throw DataException(DataError{p.file, p.place, problem});
-        };
+        const auto fail = [&](const std::string& problem) { throw DataException(DataError{p.file, p.place, problem}); };
         const IdEntry* entry = p.scope ? p.scope->Find(p.id) : nullptr;
         if (!entry) entry = global.Find(p.id);
         if (!entry) fail("no object, component, asset or template has id \"" + p.id + "\"");
@@ -29,13 +27,12 @@ void ReferenceTable::ResolveAll() {
         if (object && expected.IsSubclassOf(Component::StaticType())) {
             Component* component = object->GetComponent(expected);
             if (!component)
-                fail("id \"" + p.id + "\" names object \"" + object->GetName() + "\", which has no " +
-                     expected.Name() + " component");
+                fail("id \"" + p.id + "\" names object \"" + object->GetName() + "\", which has no " + expected.Name() +
+                     " component");
             p.assign(component);
             continue;
         }
-        fail("id \"" + p.id + "\" names a " + target->GetType().Name() + ", but the field needs a " +
-             expected.Name());
+        fail("id \"" + p.id + "\" names a " + target->GetType().Name() + ", but the field needs a " + expected.Name());
     }
     pending.clear();
 }

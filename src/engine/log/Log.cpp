@@ -80,7 +80,8 @@ spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger>* holder = [] {
         auto sink = std::make_shared<StderrMarkupSink>();
         sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("[%H:%M:%S.%e] [%^%l%$] %v"));
-        auto* created = new std::shared_ptr<spdlog::logger>(std::make_shared<spdlog::logger>("verdant", std::move(sink)));
+        auto* created =
+            new std::shared_ptr<spdlog::logger>(std::make_shared<spdlog::logger>("verdant", std::move(sink)));
         (*created)->set_level(spdlog::level::info);
         (*created)->flush_on(spdlog::level::info);
         // Code that logs through spdlog directly gets the same lines.
@@ -93,7 +94,7 @@ spdlog::logger& Logger() {
 // Before main, so that no line goes out in spdlog's own format.
 [[maybe_unused]] const bool installed = (Logger(), true);
 
-} // namespace
+}  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 
@@ -110,15 +111,14 @@ LogColorMode Log::ColorMode() { return colorMode.load(); }
 
 bool Log::UsesColor() {
     switch (colorMode.load()) {
-    case LogColorMode::Always:
-        return true;
-    case LogColorMode::Never:
-        return false;
-    case LogColorMode::Auto:
-        break;
+        case LogColorMode::Always:
+            return true;
+        case LogColorMode::Never:
+            return false;
+        case LogColorMode::Auto:
+            break;
     }
     return StderrIsColorTerminal();
 }
 
-} // namespace engine
-
+}  // namespace engine

@@ -13,9 +13,9 @@ enum class LogLevel { Info, Error };
 
 // How the log shows colour markup on stderr.
 enum class LogColorMode {
-    Auto,   // colour when stderr is a terminal, NO_COLOR is unset and TERM is not "dumb"
-    Always, // always ANSI colour
-    Never,  // always strip the markup
+    Auto,    // colour when stderr is a terminal, NO_COLOR is unset and TERM is not "dumb"
+    Always,  // always ANSI colour
+    Never,   // always strip the markup
 };
 
 // The debug log: one line per call on stderr, "[time] [level] text". Texts may
@@ -56,4 +56,4 @@ public:
     [[nodiscard]] static bool UsesColor();
 };
 
-} // namespace engine
+}  // namespace engine

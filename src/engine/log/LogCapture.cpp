@@ -19,7 +19,7 @@ Registry& GetRegistry() {
     return *registry;
 }
 
-} // namespace
+}  // namespace
 
 LogCapture::LogCapture() {
     Registry& registry = GetRegistry();
@@ -63,4 +63,4 @@ void LogCapture::Record(LogLevel level, std::string_view rawText) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -43,4 +43,4 @@ private:
     std::vector<LogLine> lines_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -28,4 +28,4 @@ public:
     static void AppendAnsi(std::string_view text, std::string& out);
 };
 
-} // namespace engine
+}  // namespace engine

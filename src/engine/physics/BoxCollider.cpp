@@ -6,9 +6,7 @@
 
 namespace engine {
 
-VERDANT_DEFINE(BoxCollider) {
-    type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
-}
+VERDANT_DEFINE(BoxCollider) { type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size); }
 
 void BoxCollider::SetCenter(const Vector3& value) {
     center = value;

@@ -23,9 +23,7 @@ inline btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
     return btTransform(ToBt(q), ToBt(position));
 }
 
-inline bool IsIdentity(const btTransform& t) {
-    return t.getOrigin().fuzzyZero() && t.getRotation().getW() > 0.999999f;
-}
+inline bool IsIdentity(const btTransform& t) { return t.getOrigin().fuzzyZero() && t.getRotation().getW() > 0.999999f; }
 
 // The Bullet damping factor d with (1 - d)^dt == 1 / (1 + drag * dt): our
 // drag law in Bullet's terms.

@@ -46,7 +46,6 @@ private:
 // a kinematic solid is a rigid body of zero mass (so that the solver sees its
 // velocity when it pushes), everything else a plain collision object.
 [[nodiscard]] std::unique_ptr<btCollisionObject> MakeCollisionObject(btCollisionShape& shape, BodyType bodyType,
-                                                                     bool isTrigger, float friction,
-                                                                     float restitution);
+                                                                     bool isTrigger, float friction, float restitution);
 
 }  // namespace engine::physics

@@ -54,7 +54,8 @@ bool CapsuleCollider::BuildShape(physics::ColliderDef3D& def, const Vector3& sca
             across = std::max(s.x, s.y);
             def.localRotation = glm::angleAxis(glm::radians(90.0f), Vector3(1.0f, 0.0f, 0.0f));
             break;
-        case CapsuleDirection::Y: break;
+        case CapsuleDirection::Y:
+            break;
     }
     def.shape = physics::ShapeType3D::Capsule;
     def.radius = std::abs(radius) * across;

@@ -7,12 +7,9 @@
 
 namespace engine {
 
-VERDANT_DEFINE(Collider2D) {
-    type.Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
-}
+VERDANT_DEFINE(Collider2D) { type.Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset); }
 
-Collider2D::Collider2D(const Collider2D& other)
-    : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
+Collider2D::Collider2D(const Collider2D& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
 
 int Collider2D::GetLayer() const { return GetGameObject() ? GetGameObject()->GetLayer() : 0; }
 

@@ -61,8 +61,7 @@ private:
 };
 
 template <typename IsAlive>
-std::span<const ContactPairTracker::Change> ContactPairTracker::EndStep(IsAlive&& isAlive)
-{
+std::span<const ContactPairTracker::Change> ContactPairTracker::EndStep(IsAlive&& isAlive) {
     SortCurrent();
     changes_.clear();
     std::size_t i = 0;

@@ -26,15 +26,13 @@ struct ColliderDef2D {
     float restitution = 0.0f;
     std::uint64_t user = 0;
 
-    [[nodiscard]] static ColliderDef2D Box(glm::vec2 halfExtents)
-    {
+    [[nodiscard]] static ColliderDef2D Box(glm::vec2 halfExtents) {
         ColliderDef2D def;
         def.shape = ShapeType2D::Box;
         def.halfExtents = halfExtents;
         return def;
     }
-    [[nodiscard]] static ColliderDef2D Circle(float radius)
-    {
+    [[nodiscard]] static ColliderDef2D Circle(float radius) {
         ColliderDef2D def;
         def.shape = ShapeType2D::Circle;
         def.radius = radius;

@@ -75,20 +75,26 @@ void PhysicsModule::DropDirty(std::vector<T*>& list, T& item) {
 
 template <class T>
 auto& PhysicsModule::RosterOf() {
-    if constexpr (kIs3D<T>) return roster3D;
-    else return roster2D;
+    if constexpr (kIs3D<T>)
+        return roster3D;
+    else
+        return roster2D;
 }
 
 template <class T>
 auto& PhysicsModule::WorldOf() {
-    if constexpr (kIs3D<T>) return world3D;
-    else return world2D;
+    if constexpr (kIs3D<T>)
+        return world3D;
+    else
+        return world2D;
 }
 
 template <class T>
 const auto& PhysicsModule::WorldOf() const {
-    if constexpr (kIs3D<T>) return world3D;
-    else return world2D;
+    if constexpr (kIs3D<T>)
+        return world3D;
+    else
+        return world2D;
 }
 
 template <class B>
@@ -217,8 +223,10 @@ void PhysicsModule::Register(T& component) {
     VERDANT_ASSERT(!component.link.module, "a physics component registered twice");
     component.link.module = this;
     auto& roster = RosterOf<T>();
-    if constexpr (kIsCollider<T>) AddToRegistry(roster.colliders, component);
-    else AddToRegistry(roster.bodies, component);
+    if constexpr (kIsCollider<T>)
+        AddToRegistry(roster.colliders, component);
+    else
+        AddToRegistry(roster.bodies, component);
     component.GetTransform()->Watch(changes);
     QueuePending(component);
 }
@@ -240,8 +248,10 @@ void PhysicsModule::Unregister(T& component) {
 
 template <class T>
 void PhysicsModule::QueuePending(T& component) {
-    if constexpr (kIsCollider<T>) AddPending(RosterOf<T>().pendingColliders, component);
-    else AddPending(RosterOf<T>().pendingBodies, component);
+    if constexpr (kIsCollider<T>)
+        AddPending(RosterOf<T>().pendingColliders, component);
+    else
+        AddPending(RosterOf<T>().pendingBodies, component);
 }
 
 template <class T>
@@ -269,8 +279,10 @@ void PhysicsModule::RemoveFromWorld(T& component) {
     if constexpr (kIsCollider<T>) {
         DropDirty(roster.dirtyColliders, component);
         if (link.colliderId.IsNull()) return;
-        if (!link.staticBody.IsNull()) world.DestroyBody(link.staticBody);
-        else world.RemoveCollider(link.colliderId);
+        if (!link.staticBody.IsNull())
+            world.DestroyBody(link.staticBody);
+        else
+            world.RemoveCollider(link.colliderId);
         if (auto* body = link.attachedBody) Erase(body->link.colliders, &component);
         link.colliderId = {};
         link.staticBody = {};

@@ -195,11 +195,15 @@ void PhysicsModule::WriteBack2D() {
 
 void PhysicsModule::Tell(Component& target, Collider2D& other, bool trigger, bool begin) {
     if (trigger) {
-        if (begin) target.OnTriggerEnter2D(other);
-        else target.OnTriggerExit2D(other);
+        if (begin)
+            target.OnTriggerEnter2D(other);
+        else
+            target.OnTriggerExit2D(other);
     } else {
-        if (begin) target.OnCollisionEnter2D(other);
-        else target.OnCollisionExit2D(other);
+        if (begin)
+            target.OnCollisionEnter2D(other);
+        else
+            target.OnCollisionExit2D(other);
     }
 }
 

@@ -215,11 +215,15 @@ void PhysicsModule::WriteBack3D() {
 
 void PhysicsModule::Tell(Component& target, Collider& other, bool trigger, bool begin) {
     if (trigger) {
-        if (begin) target.OnTriggerEnter(other);
-        else target.OnTriggerExit(other);
+        if (begin)
+            target.OnTriggerEnter(other);
+        else
+            target.OnTriggerExit(other);
     } else {
-        if (begin) target.OnCollisionEnter(other);
-        else target.OnCollisionExit(other);
+        if (begin)
+            target.OnCollisionEnter(other);
+        else
+            target.OnCollisionExit(other);
     }
 }
 

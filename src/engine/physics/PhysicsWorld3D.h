@@ -120,7 +120,7 @@ public:
     // is in layerMask. A ray that starts inside a convex collider does not
     // hit that collider. Triggers are hit unless hitTriggers is false.
     [[nodiscard]] std::optional<RayHit3D> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-        std::uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+                                                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = true);
 
     [[nodiscard]] std::size_t BodyCount() const;
     [[nodiscard]] std::size_t ColliderCount() const;

@@ -12,7 +12,7 @@ class Transform;
 // hold a Ref to keep one across frames.
 struct RaycastHit {
     Vector3 point{0.0f};
-    Vector3 normal{0.0f};  // unit length, facing the ray's origin
+    Vector3 normal{0.0f};   // unit length, facing the ray's origin
     float distance = 0.0f;  // from the origin along the ray
     Collider* collider = nullptr;
     // The transform of the collider's Rigidbody, else of the collider.

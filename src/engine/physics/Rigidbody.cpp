@@ -67,8 +67,7 @@ void Rigidbody::SetDrag(float value) {
 
 void Rigidbody::SetAngularDrag(float value) {
     if (!std::isfinite(value) || value < 0.0f) {
-        Log::Error("physics: the angular drag of {} must not be negative, not {}", GetGameObject()->GetName(),
-                   value);
+        Log::Error("physics: the angular drag of {} must not be negative, not {}", GetGameObject()->GetName(), value);
         return;
     }
     angularDrag = value;
@@ -118,13 +117,17 @@ Quaternion Rigidbody::GetRotation() const {
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-    if (IsInWorld()) link.module->World3D().SetPosition(link.bodyId, position);
-    else GetTransform()->SetPosition(position);
+    if (IsInWorld())
+        link.module->World3D().SetPosition(link.bodyId, position);
+    else
+        GetTransform()->SetPosition(position);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
-    if (IsInWorld()) link.module->World3D().SetRotation(link.bodyId, rotation);
-    else GetTransform()->SetRotation(rotation);
+    if (IsInWorld())
+        link.module->World3D().SetRotation(link.bodyId, rotation);
+    else
+        GetTransform()->SetRotation(rotation);
 }
 
 }  // namespace engine

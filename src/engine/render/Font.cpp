@@ -80,8 +80,8 @@ int PackedHeight(const stbtt_fontinfo& info, std::vector<stbtt_pack_range>& rang
     constexpr int kMaxHeight = 4096;
     stbtt_pack_context pack;
     if (stbtt_PackBegin(&pack, nullptr, kAtlasWidth, kMaxHeight, 0, kPadding, nullptr) == 0) return 0;
-    const int n = stbtt_PackFontRangesGatherRects(&pack, &info, ranges.data(), static_cast<int>(ranges.size()),
-                                                  rects.data());
+    const int n =
+        stbtt_PackFontRangesGatherRects(&pack, &info, ranges.data(), static_cast<int>(ranges.size()), rects.data());
     stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
     stbtt_PackEnd(&pack);
     int height = 0;
@@ -222,10 +222,10 @@ Result<std::unique_ptr<Font>> Font::Load(GraphicsDevice& device, const FontSetti
             const char32_t cp = static_cast<char32_t>(r.first + k);
             const int index = stbtt_FindGlyphIndex(font->fontInfo_.get(), static_cast<int>(cp));
             if (index == 0 && cp != U'?') continue;  // the font lacks it
-            font->glyphs_.push_back({cp,
-                                     {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                                      static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index,
-                                      0}});
+            font->glyphs_.push_back(
+                {cp,
+                 {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
+                  static_cast<float>(c.y1), c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance, index, 0}});
         }
     }
     std::sort(font->glyphs_.begin(), font->glyphs_.end(),

@@ -117,7 +117,7 @@ private:
     std::vector<std::pair<char32_t, Glyph>> glyphs_;  // sorted by codepoint
     // Glyph slot + 1 by codepoint for the low planes the font covers (0: none).
     std::vector<std::uint16_t> direct_;
-    const Glyph* fallback_ = nullptr;  // '?'
+    const Glyph* fallback_ = nullptr;           // '?'
     mutable std::vector<KernEntry> kernCache_;  // open addressing, a power of two long
     mutable std::size_t kernCached_ = 0;
     glm::ivec2 atlasSize_{0};

@@ -651,7 +651,8 @@ MeshId GLDevice::CreateMesh(const MeshData& data, bool dynamic) {
 void GLDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t attributes) {
     const GLMesh* m = meshes_.Find(mesh);
     if (m == nullptr) return;
-    VERDANT_ASSERT(m->vertices == data.positions.size() && m->indices == data.indices.size(), "UpdateMesh must keep the counts");
+    VERDANT_ASSERT(m->vertices == data.positions.size() && m->indices == data.indices.size(),
+                   "UpdateMesh must keep the counts");
     auto update = [&](std::size_t slot, const void* ptr, std::size_t bytes) {
         if (m->buffers[slot] == 0 || bytes == 0) return;
         glBindBuffer(GL_COPY_WRITE_BUFFER, m->buffers[slot]);

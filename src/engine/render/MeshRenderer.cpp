@@ -124,8 +124,8 @@ void MeshRenderer::BuildPrimitive() {
     if (primitive == PrimitiveShape::None) return;
     const int n = std::clamp(segments, 1, 1024);
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    const PrimitiveKey key{static_cast<int>(primitive), bits(size.x), bits(size.y), bits(size.z), bits(radius),
-                           bits(height), n};
+    const PrimitiveKey key{
+        static_cast<int>(primitive), bits(size.x), bits(size.y), bits(size.z), bits(radius), bits(height), n};
     auto& cache = PrimitiveCache();
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto shared = it->second.lock()) {

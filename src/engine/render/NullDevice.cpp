@@ -127,7 +127,8 @@ public:
     glm::vec4 Vector(PropertyId property) const override {
         // Every fragment of a quad asks the same few names: each is looked up once.
         for (int i = 0; i < vectorCount_; ++i) {
-            if (vectors_[static_cast<std::size_t>(i)].id == property) return vectors_[static_cast<std::size_t>(i)].value;
+            if (vectors_[static_cast<std::size_t>(i)].id == property)
+                return vectors_[static_cast<std::size_t>(i)].value;
         }
         const glm::vec4 value = FindVector(property);
         if (vectorCount_ < kCacheSize) vectors_[static_cast<std::size_t>(vectorCount_++)] = {property, value};
@@ -160,7 +161,8 @@ private:
 
     const NullDevice::Texture* Lookup(PropertyId texture) const {
         for (int i = 0; i < textureCount_; ++i) {
-            if (textures_[static_cast<std::size_t>(i)].id == texture) return textures_[static_cast<std::size_t>(i)].texture;
+            if (textures_[static_cast<std::size_t>(i)].id == texture)
+                return textures_[static_cast<std::size_t>(i)].texture;
         }
         const NullDevice::Texture* found = FindTexture(texture);
         if (textureCount_ < kCacheSize) textures_[static_cast<std::size_t>(textureCount_++)] = {texture, found};
@@ -261,7 +263,8 @@ MeshId NullDevice::CreateMesh(const MeshData& data, bool) {
 
 void NullDevice::UpdateMesh(MeshId mesh, const MeshData& data, std::uint32_t) {
     const MeshInfo* m = meshes_.Find(mesh);
-    VERDANT_ASSERT(m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size()), "UpdateMesh must keep the counts");
+    VERDANT_ASSERT(m == nullptr || (m->vertices == data.positions.size() && m->indices == data.indices.size()),
+                   "UpdateMesh must keep the counts");
     (void)m;
     (void)data;
 }
@@ -323,7 +326,8 @@ void NullDevice::CopyRegion(TextureId source, TextureId target, const RectI& rec
     const int x1 = std::min(dst->image.Width(), rect.x + rect.width);
     const int y1 = std::min(dst->image.Height(), rect.y + rect.height);
     if (x0 >= x1 || y0 >= y1) return;
-    const auto rowBytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(BytesPerPixel(dst->image.Format()));
+    const auto rowBytes =
+        static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(BytesPerPixel(dst->image.Format()));
     for (int y = y0; y < y1; ++y) std::memcpy(dst->image.Texel(x0, y), src->image.Texel(x0, y), rowBytes);
 }
 

@@ -145,8 +145,8 @@ bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatri
         const glm::vec3 ray = farCorner - nearCorner;
         const float length = glm::length(ray);
         corners[c] = nearCorner;
-        corners[c + 4] = length > shadowSettings_.distance ? nearCorner + ray * (shadowSettings_.distance / length)
-                                                           : farCorner;
+        corners[c + 4] =
+            length > shadowSettings_.distance ? nearCorner + ray * (shadowSettings_.distance / length) : farCorner;
     }
     glm::vec3 centre(0.0f);
     for (const glm::vec3& c : corners) centre += c;
@@ -183,7 +183,8 @@ bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatri
         Mesh* mesh = items_[casters_[i]].mesh;
         instances_.clear();
         std::size_t j = i;
-        while (j < casters_.size() && items_[casters_[j]].mesh == mesh) instances_.push_back(items_[casters_[j++]].model);
+        while (j < casters_.size() && items_[casters_[j]].mesh == mesh)
+            instances_.push_back(items_[casters_[j++]].model);
         device_->DrawMesh({mesh->Prepare(*device_), casterMaterial_.get(), &globals_, instances_});
         i = j;
     }

@@ -17,8 +17,10 @@ void Component::SetEnabled(bool value) {
     if (gameObject) gameObject->GetTransform()->NoteStructureChange();
     if (!gameObject || !gameObject->IsActiveInHierarchy() || !awoken) return;
     Engine& engine = Engine::Current();
-    if (value) engine.Enable(*this);
-    else if (enabledState) engine.Disable(*this);
+    if (value)
+        engine.Enable(*this);
+    else if (enabledState)
+        engine.Disable(*this);
 }
 
 }  // namespace engine

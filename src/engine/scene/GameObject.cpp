@@ -35,7 +35,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (!type.create || !type.IsSubclassOf(Component::StaticType()) || &type == &Transform::StaticType()) return nullptr;
+    if (!type.create || !type.IsSubclassOf(Component::StaticType()) || &type == &Transform::StaticType())
+        return nullptr;
     std::unique_ptr<Object> made = type.create();
     return Attach(std::unique_ptr<Component>(static_cast<Component*>(made.release())));
 }
@@ -106,8 +107,10 @@ void GameObject::ApplyActivityChanges(const std::vector<ActivityChange>& changes
         for (auto& ref : list) {
             Component* c = ref.Get();
             if (!c || c->gameObject != go || go->activeInHierarchy != change.active) continue;
-            if (change.active) engine->OnAttached(*c);
-            else if (c->enabledState) engine->Disable(*c);
+            if (change.active)
+                engine->OnAttached(*c);
+            else if (c->enabledState)
+                engine->Disable(*c);
         }
     }
 }

@@ -81,9 +81,7 @@ void Transform::QueueWatchedSubtree() {
         if (child->watchedInSubtree > 0) child->QueueWatchedSubtree();
 }
 
-Vector3 Transform::GetPosition() const {
-    return parent ? parent->TransformPoint(localPosition) : localPosition;
-}
+Vector3 Transform::GetPosition() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
 void Transform::SetPosition(const Vector3& value) {
     localPosition = parent ? parent->InverseTransformPoint(value) : value;
@@ -99,9 +97,7 @@ void Transform::SetRotation(const Quaternion& value) {
     MarkChanged();
 }
 
-Vector3 Transform::GetLossyScale() const {
-    return parent ? parent->GetLossyScale() * localScale : localScale;
-}
+Vector3 Transform::GetLossyScale() const { return parent ? parent->GetLossyScale() * localScale : localScale; }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     SetPosition(position);
@@ -136,7 +132,8 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
 
 void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     const Quaternion delta = EulerToRotation(eulerDegrees);
-    if (worldSpace) SetRotation(delta * GetRotation());
+    if (worldSpace)
+        SetRotation(delta * GetRotation());
     else {
         localRotation = glm::normalize(localRotation * delta);
         MarkChanged();

@@ -61,7 +61,7 @@ fs::path Normal(const fs::path& path) {
 // Not logged: the caller says it, once.
 Result<DataDir> Fail(std::string error) { return Result<DataDir>::Fail(std::move(error)); }
 
-} // namespace
+}  // namespace
 
 fs::path DataDir::Resolve(std::string_view explicitDir, const char* xdgDataHome, const char* home) {
     if (!explicitDir.empty()) {
@@ -111,9 +111,10 @@ Result<DataDir> DataDir::Open(const fs::path& dir) {
         ::close(fd);
         if (error == EWOULDBLOCK) {
             const std::string who = holder > 0 ? fmt::format(" (process {})", holder) : std::string();
-            return Fail(fmt::format("another copy of Verdant{} is using the data folder {}; close it or pass "
-                                    "--data-dir with another folder",
-                                    who, dir.string()));
+            return Fail(
+                fmt::format("another copy of Verdant{} is using the data folder {}; close it or pass "
+                            "--data-dir with another folder",
+                            who, dir.string()));
         }
         return Fail(fmt::format("cannot lock {}: {}", lockPath.string(), ErrnoText(error)));
     }
@@ -143,9 +144,9 @@ DataDir::~DataDir() { Release(); }
 
 void DataDir::Release() {
     if (lockFd_ >= 0) {
-        ::close(lockFd_); // closing the last descriptor drops the flock
+        ::close(lockFd_);  // closing the last descriptor drops the flock
         lockFd_ = -1;
     }
 }
 
-} // namespace engine
+}  // namespace engine

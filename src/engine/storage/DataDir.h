@@ -54,4 +54,4 @@ private:
     int lockFd_ = -1;
 };
 
-} // namespace engine
+}  // namespace engine

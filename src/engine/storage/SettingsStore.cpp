@@ -178,14 +178,14 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
 
 const char* TypeName(int type) {
     switch (type) {
-    case SQLITE_FLOAT:
-        return "a real";
-    case SQLITE_BLOB:
-        return "a blob";
-    case SQLITE_NULL:
-        return "a null";
-    default:
-        return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_BLOB:
+            return "a blob";
+        case SQLITE_NULL:
+            return "a null";
+        default:
+            return "an integer";
     }
 }
 
@@ -205,7 +205,7 @@ bool StepDone(sqlite3_stmt* statement, std::string& error) {
     return rc == SQLITE_DONE;
 }
 
-} // namespace
+}  // namespace
 
 Result<SettingsStore, SettingsStore::OpenError> SettingsStore::Open(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
@@ -251,8 +251,9 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (std::filesystem::is_directory(status)) {
-        return fail(Problem::Other, "it is a folder, not a file; move the folder away and the game starts a fresh "
-                                    "store there");
+        return fail(Problem::Other,
+                    "it is a folder, not a file; move the folder away and the game starts a fresh "
+                    "store there");
     }
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return fail(Problem::Other, "it is not a regular file; move it away and the game starts a fresh store there");
@@ -274,7 +275,7 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     std::string error;
     const std::optional<std::string> check = QueryText(store.db_, "PRAGMA quick_check(1)", error);
     if (!check) {
-        const int code = sqlite3_errcode(store.db_) & 0xff; // primary code
+        const int code = sqlite3_errcode(store.db_) & 0xff;  // primary code
         if (code == SQLITE_NOTADB) {
             return fail(Problem::Damaged, "not an SQLite database");
         }
@@ -288,8 +289,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     }
     const auto appId = QueryInt(store.db_, "PRAGMA application_id", error);
     const auto version = QueryInt(store.db_, "PRAGMA user_version", error);
-    const auto otherTables = QueryInt(
-        store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'settings'", error);
+    const auto otherTables =
+        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'settings'", error);
     const auto ourTable =
         QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", error);
     if (!appId || !version || !otherTables || !ourTable) {
@@ -317,12 +318,13 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
         !problem.empty()) {
         return failure("cannot set it up", problem);
     }
-    const std::string schema = fmt::format("BEGIN IMMEDIATE;"
-                                           "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
-                                           "PRAGMA application_id = {};"
-                                           "PRAGMA user_version = {};"
-                                           "COMMIT;",
-                                           applicationId, schemaVersion);
+    const std::string schema = fmt::format(
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
+        "PRAGMA application_id = {};"
+        "PRAGMA user_version = {};"
+        "COMMIT;",
+        applicationId, schemaVersion);
     const bool setUp = *appId == applicationId && *version == schemaVersion && *ourTable == 1;
     if (std::string problem = setUp ? std::string() : Exec(store.db_, schema.c_str()); !problem.empty()) {
         auto failed = failure("cannot set it up", problem);
@@ -347,8 +349,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
                    sqlite3_column_int64(rows, 1) <= std::numeric_limits<int>::max()) {
             store.values_.emplace(std::move(key), static_cast<int>(sqlite3_column_int64(rows, 1)));
         } else {
-            Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is",
-                       name, key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
+            Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is", name,
+                       key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
             Unread unread;
             unread.type = type;
             if (type == SQLITE_INTEGER) {
@@ -357,7 +359,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
                 unread.real = sqlite3_column_double(rows, 1);
             } else if (type == SQLITE_BLOB) {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
-                unread.bytes.assign(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)));
+                unread.bytes.assign(bytes != nullptr ? bytes : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)));
             }
             store.unread_.emplace(std::move(key), std::move(unread));
         }
@@ -372,8 +375,9 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
         {&store.begin_, "BEGIN IMMEDIATE"},
         {&store.commit_, "COMMIT"},
         {&store.rollback_, "ROLLBACK"},
-        {&store.upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&store.upsert_,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&store.erase_, "DELETE FROM settings WHERE key = ?1"},
         {&store.eraseAll_, "DELETE FROM settings"},
     };
@@ -395,14 +399,15 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
         const std::filesystem::path aside =
             MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
         if (aside.empty()) {
-            std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is",
-                                              file.string(), refused.cause, error);
+            std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
+                                              refused.cause, error);
             return Result<SettingsStore, OpenError>::Fail(
                 OpenError{refused.problem, std::move(message), refused.cause});
         }
-        Log::Error("settings database {}: {}; it was moved to {} (with its -wal and -shm, if any) and a fresh store "
-                   "is started",
-                   file.string(), refused.cause, aside.string());
+        Log::Error(
+            "settings database {}: {}; it was moved to {} (with its -wal and -shm, if any) and a fresh store "
+            "is started",
+            file.string(), refused.cause, aside.string());
         opened = Open(file);
     }
     if (!opened) {
@@ -478,7 +483,7 @@ void SettingsStore::Close() {
         (void)CommitNow();
     }
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_}) {
-        sqlite3_finalize(statement); // null is a no-op
+        sqlite3_finalize(statement);  // null is a no-op
     }
     begin_ = commit_ = rollback_ = upsert_ = erase_ = eraseAll_ = nullptr;
     if (db_ != nullptr) {
@@ -587,14 +592,14 @@ std::optional<std::string> SettingsStore::DescribeUnread(std::string_view key) c
     }
     const Unread& value = it->second;
     switch (value.type) {
-    case SQLITE_INTEGER:
-        return fmt::format("the integer {}, beyond 32 bits", value.integer);
-    case SQLITE_FLOAT:
-        return fmt::format("the real {}", value.real);
-    case SQLITE_BLOB:
-        return fmt::format("a blob of {} byte{}", value.bytes.size(), value.bytes.size() == 1 ? "" : "s");
-    default:
-        return "a null";
+        case SQLITE_INTEGER:
+            return fmt::format("the integer {}, beyond 32 bits", value.integer);
+        case SQLITE_FLOAT:
+            return fmt::format("the real {}", value.real);
+        case SQLITE_BLOB:
+            return fmt::format("a blob of {} byte{}", value.bytes.size(), value.bytes.size() == 1 ? "" : "s");
+        default:
+            return "a null";
     }
 }
 
@@ -723,9 +728,10 @@ bool SettingsStore::Commit() {
         // Logged once per run of failures; the changes stay pending and are
         // tried again at the next commit.
         if (!lastCommitFailed_) {
-            Log::Error("settings database {}: commit failed{}{}: {}; the changes stay in memory and will be tried "
-                       "again",
-                       path_.string(), failedKey.empty() ? "" : " at key ", failedKey, error);
+            Log::Error(
+                "settings database {}: commit failed{}{}: {}; the changes stay in memory and will be tried "
+                "again",
+                path_.string(), failedKey.empty() ? "" : " at key ", failedKey, error);
         }
         lastCommitFailed_ = true;
         return false;
@@ -743,4 +749,4 @@ bool SettingsStore::Commit() {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -158,17 +158,17 @@ private:
     sqlite3_stmt* eraseAll_ = nullptr;
 
     std::map<std::string, Value, std::less<>> values_;
-    std::map<std::string, Unread, std::less<>> unread_; // keys absent from values_
+    std::map<std::string, Unread, std::less<>> unread_;  // keys absent from values_
     using KeySet = std::set<std::string, std::less<>>;
-    KeySet dirty_; // keys changed since the last commit
+    KeySet dirty_;  // keys changed since the last commit
     // Entries of dirty_ kept after a commit for the next changes, so that a
     // value saved every few frames does not allocate its entry every time.
     std::vector<KeySet::node_type> spareDirty_;
-    bool clearAll_ = false;                    // DeleteAll() since the last commit
-    bool unsynced_ = false;                    // commits not yet checkpointed
+    bool clearAll_ = false;  // DeleteAll() since the last commit
+    bool unsynced_ = false;  // commits not yet checkpointed
     bool lastCommitFailed_ = false;
     std::optional<double> lastAttempt_;
     std::uint64_t commitCount_ = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,20 +16,21 @@ namespace {
 // Every block starts with its header; the header's size keeps the C heap's
 // 16-byte alignment for what follows.
 struct Header {
-    std::uint64_t usable;  // bytes after the header
+    std::uint64_t usable;    // bytes after the header
     std::int32_t sizeClass;  // -1: straight from the C heap
     std::int32_t unused;
 };
 static_assert(sizeof(Header) == 16);
 
-constexpr int kFirstPower = 5;   // 32 bytes
-constexpr int kLastPower = 20;   // up to 1.75 MiB
+constexpr int kFirstPower = 5;  // 32 bytes
+constexpr int kLastPower = 20;  // up to 1.75 MiB
 constexpr int kClassCount = (kLastPower - kFirstPower + 1) * 4;
 
 constexpr std::array<std::size_t, kClassCount> MakeClassSizes() {
     std::array<std::size_t, kClassCount> sizes{};
     for (int p = kFirstPower, i = 0; p <= kLastPower; ++p)
-        for (int quarter = 4; quarter < 8; ++quarter) sizes[static_cast<std::size_t>(i++)] = (std::size_t{1} << p) / 4 * quarter;
+        for (int quarter = 4; quarter < 8; ++quarter)
+            sizes[static_cast<std::size_t>(i++)] = (std::size_t{1} << p) / 4 * quarter;
     return sizes;
 }
 constexpr std::array<std::size_t, kClassCount> kClassSizes = MakeClassSizes();
@@ -72,7 +73,8 @@ void* Allocate(int requested) {
             return reused;
         }
     }
-    const std::size_t total = sizeClass >= 0 ? kClassSizes[static_cast<std::size_t>(sizeClass)] : bytes + sizeof(Header);
+    const std::size_t total =
+        sizeClass >= 0 ? kClassSizes[static_cast<std::size_t>(sizeClass)] : bytes + sizeof(Header);
     header = static_cast<Header*>(std::malloc(total));
     if (!header) return nullptr;
     header->usable = total - sizeof(Header);
@@ -126,8 +128,8 @@ void Shutdown(void*) {}
 
 bool InstallSqliteMemory() {
     static const bool installed = [] {
-        static const sqlite3_mem_methods methods{&Allocate, &Free, &Reallocate, &SizeOf, &Roundup,
-                                                 &Init,     &Shutdown, nullptr};
+        static const sqlite3_mem_methods methods{&Allocate, &Free, &Reallocate, &SizeOf,
+                                                 &Roundup,  &Init, &Shutdown,   nullptr};
         return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
     }();
     return installed;

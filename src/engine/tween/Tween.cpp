@@ -198,8 +198,10 @@ void Tween::Kill(bool complete) {
         return;
     }
     ++m->depth;
-    if (complete) m->CompleteNow(i);
-    else m->KillNode(i);
+    if (complete)
+        m->CompleteNow(i);
+    else
+        m->KillNode(i);
     if (--m->depth == 0) m->FlushReleases();
 }
 

@@ -25,8 +25,8 @@ enum class LoopType : uint8_t {
 
 // How a rotation tween turns.
 enum class RotateMode : uint8_t {
-    Shortest,    // the shortest way to the end rotation
-    Beyond360,   // the Euler angles are interpolated as numbers, so 360 is a full turn
+    Shortest,   // the shortest way to the end rotation
+    Beyond360,  // the Euler angles are interpolated as numbers, so 360 is a full turn
 };
 
 // A handle to a tween or a sequence held by the current TweenManager. Cheap

@@ -110,8 +110,10 @@ void TweenManager::KillNode(uint32_t index) {
     } marker{*this};
     marker.Mark(index);
     if (n.parent == kNone) rootsDirty = true;
-    if (depth > 0) pendingRelease.push_back(index);
-    else Release(index);
+    if (depth > 0)
+        pendingRelease.push_back(index);
+    else
+        Release(index);
 }
 
 void TweenManager::Release(uint32_t index) {
@@ -196,9 +198,7 @@ bool TweenManager::Fire(uint32_t index, Hook hook) {
     if (At(index).state != State::Alive) return false;
     const uint64_t serial = At(index).serial;
     Hooks& h = HooksOf(index);  // chunks never move
-    TweenCallback& slot = hook == Hook::Complete ? h.onComplete
-                                  : hook == Hook::Step   ? h.onStepComplete
-                                                         : h.onUpdate;
+    TweenCallback& slot = hook == Hook::Complete ? h.onComplete : hook == Hook::Step ? h.onStepComplete : h.onUpdate;
     if (!slot) return true;
     // Moved out while it runs, so the callback may replace it or kill its
     // own tween.
@@ -316,20 +316,31 @@ bool TweenManager::StartNode(uint32_t index) {
     if (IsTransformProperty(n.property)) {
         const auto* t = static_cast<const Transform*>(object);
         switch (n.property) {
-            case Property::Position: now = Vector4(t->GetPosition(), 0.0f); break;
+            case Property::Position:
+                now = Vector4(t->GetPosition(), 0.0f);
+                break;
             case Property::LocalPosition:
-            case Property::LocalJump: now = Vector4(t->GetLocalPosition(), 0.0f); break;
-            case Property::PositionY: now.x = t->GetPosition().y; break;
+            case Property::LocalJump:
+                now = Vector4(t->GetLocalPosition(), 0.0f);
+                break;
+            case Property::PositionY:
+                now.x = t->GetPosition().y;
+                break;
             case Property::LocalScale:
-            case Property::PunchScale: now = Vector4(t->GetLocalScale(), 0.0f); break;
+            case Property::PunchScale:
+                now = Vector4(t->GetLocalScale(), 0.0f);
+                break;
             case Property::Rotation:
                 now = euler ? Vector4(t->GetEulerAngles(), 0.0f) : FromQuat(t->GetRotation());
                 break;
             case Property::LocalRotation:
                 now = euler ? Vector4(t->GetLocalEulerAngles(), 0.0f) : FromQuat(t->GetLocalRotation());
                 break;
-            case Property::LookAt: now = FromQuat(t->GetRotation()); break;
-            default: break;
+            case Property::LookAt:
+                now = FromQuat(t->GetRotation());
+                break;
+            default:
+                break;
         }
     } else if (n.property == Property::Float) {
         Hooks& h = HooksOf(index);
@@ -386,8 +397,12 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
     if (!object) return true;
     auto* t = static_cast<Transform*>(object);
     switch (n.property) {
-        case Property::Position: t->SetPosition(Vector3(n.start + n.change * k)); break;
-        case Property::LocalPosition: t->SetLocalPosition(Vector3(n.start + n.change * k)); break;
+        case Property::Position:
+            t->SetPosition(Vector3(n.start + n.change * k));
+            break;
+        case Property::LocalPosition:
+            t->SetLocalPosition(Vector3(n.start + n.change * k));
+            break;
         case Property::PositionY: {
             Vector3 p = t->GetPosition();
             p.y = n.start.x + n.change.x * k;
@@ -404,7 +419,9 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
             t->SetLocalPosition(p);
             break;
         }
-        case Property::LocalScale: t->SetLocalScale(Vector3(n.start + n.change * k)); break;
+        case Property::LocalScale:
+            t->SetLocalScale(Vector3(n.start + n.change * k));
+            break;
         case Property::PunchScale:
             t->SetLocalScale(Vector3(n.start + n.change * PunchShape(e, n.params.x, n.params.y)));
             break;
@@ -419,8 +436,10 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
                 q = glm::slerp(a, b, e);
                 if (incrementalLoops != 0) q = RepeatRotation(b * glm::inverse(a), incrementalLoops) * q;
             }
-            if (n.property == Property::Rotation) t->SetRotation(q);
-            else t->SetLocalRotation(q);
+            if (n.property == Property::Rotation)
+                t->SetRotation(q);
+            else
+                t->SetLocalRotation(q);
             break;
         }
         case Property::LookAt: {
@@ -431,7 +450,8 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
             t->SetRotation(glm::slerp(ToQuat(n.start), goal, e));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -569,8 +589,10 @@ void TweenManager::AddToSequence(const Tween& sequence, const Tween& child, Plac
     }
     Node& seq = At(s);
     float at = seq.duration;
-    if (where == Placement::WithLast) at = seq.lastAddedStart;
-    else if (where == Placement::At) at = std::max(0.0f, atSeconds);
+    if (where == Placement::WithLast)
+        at = seq.lastAddedStart;
+    else if (where == Placement::At)
+        at = std::max(0.0f, atSeconds);
     seq.lastAddedStart = at;
     AddChild(s, c, at);
 }
@@ -589,10 +611,14 @@ void TweenManager::AddChild(uint32_t sequence, uint32_t child, float at) {
     while (after != kNone && At(after).startTime > c.startTime) after = At(after).prevSibling;
     c.prevSibling = after;
     c.nextSibling = after == kNone ? s.firstChild : At(after).nextSibling;
-    if (c.prevSibling != kNone) At(c.prevSibling).nextSibling = child;
-    else s.firstChild = child;
-    if (c.nextSibling != kNone) At(c.nextSibling).prevSibling = child;
-    else s.lastChild = child;
+    if (c.prevSibling != kNone)
+        At(c.prevSibling).nextSibling = child;
+    else
+        s.firstChild = child;
+    if (c.nextSibling != kNone)
+        At(c.nextSibling).prevSibling = child;
+    else
+        s.lastChild = child;
     s.duration = std::max(s.duration, c.startTime + Span(c));
 }
 
@@ -616,8 +642,8 @@ Tween TweenManager::CreateTransformTween(Property property, Transform* target, c
     return Tween(index, n.serial);
 }
 
-Tween TweenManager::CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter,
-                                     float end, float duration) {
+Tween TweenManager::CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter, float end,
+                                     float duration) {
     if (!setter) {
         Log::Error("a float tween needs a setter; none was given");
         return {};
@@ -654,8 +680,10 @@ int TweenManager::Kill(const Object* target, bool complete) {
         if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
         if (!n.hasTarget || n.target.Get() != target) continue;
         ++count;
-        if (complete) CompleteNow(e.index);
-        else KillNode(e.index);
+        if (complete)
+            CompleteNow(e.index);
+        else
+            KillNode(e.index);
     }
     if (--depth == 0) FlushReleases();
     return count;
@@ -669,8 +697,10 @@ int TweenManager::KillAll(bool complete) {
         const Node& n = At(e.index);
         if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
         ++count;
-        if (complete) CompleteNow(e.index);
-        else KillNode(e.index);
+        if (complete)
+            CompleteNow(e.index);
+        else
+            KillNode(e.index);
     }
     if (--depth == 0) FlushReleases();
     return count;

@@ -74,8 +74,7 @@ public:
     // vibrations and elasticity, or the look-at up vector.
     Tween CreateTransformTween(Property property, Transform* target, const Vector4& end, float duration,
                                const Vector4& params = Vector4(0.0f), RotateMode mode = RotateMode::Shortest);
-    Tween CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter, float end,
-                           float duration);
+    Tween CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter, float end, float duration);
     Tween CreateSequence();
 
 private:
@@ -94,21 +93,21 @@ private:
     struct Node {
         uint64_t serial = 0;
         Ref<Object> target;
-        Vector4 start{0.0f};  // captured when the tween starts (quaternion for rotations)
-        Vector4 end{0.0f};    // as given; resolved to absolute at start
+        Vector4 start{0.0f};   // captured when the tween starts (quaternion for rotations)
+        Vector4 end{0.0f};     // as given; resolved to absolute at start
         Vector4 change{0.0f};  // end - start, for vectors, floats and Euler angles
         Vector4 params{0.0f};
         Vector4 from{0.0f};
         float duration = 0.0f;  // one loop (sequences: their timeline)
         float delay = 0.0f;
         float delayElapsed = 0.0f;
-        float position = 0.0f;  // inside the current loop
-        float timeline = 0.0f;  // sequences: the timeline time last applied to the children
-        float startTime = 0.0f;  // inside the parent sequence, delay included
+        float position = 0.0f;        // inside the current loop
+        float timeline = 0.0f;        // sequences: the timeline time last applied to the children
+        float startTime = 0.0f;       // inside the parent sequence, delay included
         float lastAddedStart = 0.0f;  // sequences: where Join puts the next tween
-        float applied = -1.0f;  // children: local time last applied, -1 before they are reached
-        int32_t loops = 1;      // -1 endless
-        int32_t loopIndex = 0;  // loops completed
+        float applied = -1.0f;        // children: local time last applied, -1 before they are reached
+        int32_t loops = 1;            // -1 endless
+        int32_t loopIndex = 0;        // loops completed
         uint32_t parent = kNone;
         uint32_t firstChild = kNone;
         uint32_t lastChild = kNone;

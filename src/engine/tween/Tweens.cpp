@@ -66,8 +66,7 @@ Tween Tweens::PunchScale(Transform* target, const Vector3& punch, float duration
                 Vector4(static_cast<float>(vibrato), elasticity, 0.0f, 0.0f));
 }
 
-Tween Tweens::Float(Object* target, TweenGetter getter, TweenSetter setter, float end,
-                    float duration) {
+Tween Tweens::Float(Object* target, TweenGetter getter, TweenSetter setter, float end, float duration) {
     TweenManager* m = Manager();
     return m ? m->CreateFloatTween(target, std::move(getter), std::move(setter), end, duration) : Tween();
 }

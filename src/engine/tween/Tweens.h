@@ -51,8 +51,7 @@ public:
     // `target` (may be null) is what Kill / Pause / Play match, and the
     // tween stops quietly once it is destroyed; the setter must stay valid
     // as long as the target lives.
-    static Tween Float(Object* target, TweenGetter getter, TweenSetter setter, float end,
-                       float duration);
+    static Tween Float(Object* target, TweenGetter getter, TweenSetter setter, float end, float duration);
     // An empty sequence; fill it with Append, Join, Insert, intervals and
     // callbacks before the next frame. It stops quietly when the target of
     // any of its tweens is destroyed; one made only of intervals and

@@ -66,7 +66,8 @@ N NumberAs(const nlohmann::json& j, FieldReader& reader) {
             fits = j.get<uint64_t>() <= static_cast<uint64_t>(kMax);
         } else if (j.is_number_integer()) {
             const int64_t v = j.get<int64_t>();
-            fits = v >= static_cast<int64_t>(kMin) && (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(kMax));
+            fits =
+                v >= static_cast<int64_t>(kMin) && (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(kMax));
         } else {
             const double v = j.get<double>();
             fits = v >= static_cast<double>(kMin) && v < static_cast<double>(kMax) + 1.0;
@@ -141,7 +142,8 @@ struct FieldTraits<glm::vec<N, T, Q>> {
     static void Load(V& out, const nlohmann::json& j, FieldReader& r) {
         if constexpr (N == 4 && std::is_same_v<T, float>) {
             if (j.is_string()) {
-                if (!detail::ParseColor(j.get<std::string>(), out)) r.Fail("\"" + j.get<std::string>() + "\" is not a colour of the form #RRGGBB or #RRGGBBAA");
+                if (!detail::ParseColor(j.get<std::string>(), out))
+                    r.Fail("\"" + j.get<std::string>() + "\" is not a colour of the form #RRGGBB or #RRGGBBAA");
                 return;
             }
         }
@@ -180,7 +182,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_string()) {
             if (!EnumFromName(j.get<std::string>(), out)) {
                 const std::string* typeName = EnumRegistry::TypeName(typeid(E));
-                r.Fail("\"" + j.get<std::string>() + "\" is not a member of " + (typeName ? *typeName : std::string("the enumeration")));
+                r.Fail("\"" + j.get<std::string>() + "\" is not a member of " +
+                       (typeName ? *typeName : std::string("the enumeration")));
             }
             return;
         }

@@ -21,10 +21,14 @@
 namespace engine {
 
 template <class T>
-concept RegisteredObject = std::is_base_of_v<Object, T> && requires { T::StaticType(); };
+concept RegisteredObject = std::is_base_of_v<Object, T> && requires {
+    T::StaticType();
+};
 
 template <class T>
-concept RegisteredValue = !std::is_base_of_v<Object, T> && requires { T::StaticType(); };
+concept RegisteredValue = !std::is_base_of_v<Object, T> && requires {
+    T::StaticType();
+};
 
 // How a field of type V reads from a data file and is written back. Defined
 // in engine/types/FieldReaders.h. TypeBuilder::Field needs it complete for every
@@ -42,8 +46,7 @@ inline constexpr const char* kReferenceName = "an id (text) or null";
 // The loader and saver of a Ref<T> field, built out of line with the JSON
 // readers: a class template whose description lives in its header can
 // declare a reference field without the JSON library.
-decltype(FieldInfo::load) ReferenceLoad(const TypeInfo& target,
-                                        std::function<void(void* self, Object* value)> assign);
+decltype(FieldInfo::load) ReferenceLoad(const TypeInfo& target, std::function<void(void* self, Object* value)> assign);
 decltype(FieldInfo::save) ReferenceSave(std::function<const Object*(const void* self)> get);
 
 }  // namespace detail
@@ -165,14 +168,17 @@ public:
         m.name = name;
         m.parameterTypes = {std::type_index(typeid(std::decay_t<A>))...};
         m.call = [method](void* self, const std::vector<std::any>& args) -> std::any {
-            return Invoke(args, std::index_sequence_for<A...>{}, [&](auto&&... a) -> std::any {
-                if constexpr (std::is_void_v<R>) {
-                    (static_cast<T*>(self)->*method)(a...);
-                    return {};
-                } else {
-                    return std::any((static_cast<T*>(self)->*method)(a...));
-                }
-            }, static_cast<std::tuple<std::decay_t<A>...>*>(nullptr));
+            return Invoke(
+                args, std::index_sequence_for<A...>{},
+                [&](auto&&... a) -> std::any {
+                    if constexpr (std::is_void_v<R>) {
+                        (static_cast<T*>(self)->*method)(a...);
+                        return {};
+                    } else {
+                        return std::any((static_cast<T*>(self)->*method)(a...));
+                    }
+                },
+                static_cast<std::tuple<std::decay_t<A>...>*>(nullptr));
         };
         info.methods.push_back(std::move(m));
         return *this;
@@ -185,14 +191,17 @@ public:
         m.isStatic = true;
         m.parameterTypes = {std::type_index(typeid(std::decay_t<A>))...};
         m.call = [method](void*, const std::vector<std::any>& args) -> std::any {
-            return Invoke(args, std::index_sequence_for<A...>{}, [&](auto&&... a) -> std::any {
-                if constexpr (std::is_void_v<R>) {
-                    method(a...);
-                    return {};
-                } else {
-                    return std::any(method(a...));
-                }
-            }, static_cast<std::tuple<std::decay_t<A>...>*>(nullptr));
+            return Invoke(
+                args, std::index_sequence_for<A...>{},
+                [&](auto&&... a) -> std::any {
+                    if constexpr (std::is_void_v<R>) {
+                        method(a...);
+                        return {};
+                    } else {
+                        return std::any(method(a...));
+                    }
+                },
+                static_cast<std::tuple<std::decay_t<A>...>*>(nullptr));
         };
         info.methods.push_back(std::move(m));
         return *this;
@@ -204,9 +213,10 @@ public:
         ConstructorInfo c;
         c.parameterTypes = {std::type_index(typeid(A))...};
         c.create = [](const std::vector<std::any>& args) -> std::shared_ptr<void> {
-            return Invoke(args, std::index_sequence_for<A...>{}, [](auto&&... a) -> std::shared_ptr<void> {
-                return std::make_shared<T>(a...);
-            }, static_cast<std::tuple<A...>*>(nullptr));
+            return Invoke(
+                args, std::index_sequence_for<A...>{},
+                [](auto&&... a) -> std::shared_ptr<void> { return std::make_shared<T>(a...); },
+                static_cast<std::tuple<A...>*>(nullptr));
         };
         info.constructors.push_back(std::move(c));
         return *this;
@@ -257,9 +267,12 @@ private:
                     if (r) r = Item(dynamic_cast<decltype(r.Get())>(remap(r.Get())));
             };
         } else {
-            f.getRefs = [member](const void* self) { return std::vector<Object*>{(static_cast<const T*>(self)->*member).Get()}; };
+            f.getRefs = [member](const void* self) {
+                return std::vector<Object*>{(static_cast<const T*>(self)->*member).Get()};
+            };
             f.setRef = [member](void* self, Object* value) {
-                static_cast<T*>(self)->*member = V(dynamic_cast<decltype((static_cast<T*>(self)->*member).Get())>(value));
+                static_cast<T*>(self)->*member =
+                    V(dynamic_cast<decltype((static_cast<T*>(self)->*member).Get())>(value));
             };
             f.remapRefs = [member](void* self, const std::function<Object*(Object*)>& remap) {
                 auto& r = static_cast<T*>(self)->*member;

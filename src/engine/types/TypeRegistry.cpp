@@ -133,15 +133,23 @@ namespace detail {
 
 std::string JsonKind(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "text";
-        case nlohmann::json::value_t::array: return "an array of " + std::to_string(value.size());
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "text";
+        case nlohmann::json::value_t::array:
+            return "an array of " + std::to_string(value.size());
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -159,10 +167,14 @@ bool ParseColor(const std::string& text, Color& out) {
         for (int k = 0; k < 2; ++k) {
             char c = text[1 + i * 2 + k];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= c - '0';
-            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                v |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v |= c - 'A' + 10;
+            else
+                return false;
         }
         parts[i] = v;
     }
@@ -187,8 +199,7 @@ nlohmann::json SaveReference(const Object* target) {
     return text;
 }
 
-decltype(FieldInfo::load) ReferenceLoad(const TypeInfo& target,
-                                        std::function<void(void* self, Object* value)> assign) {
+decltype(FieldInfo::load) ReferenceLoad(const TypeInfo& target, std::function<void(void* self, Object* value)> assign) {
     return [&target, assign = std::move(assign)](void* self, const nlohmann::json& j, FieldReader& reader) {
         LoadReference(j, reader, target, [self, assign](Object* value) { assign(self, value); });
     };

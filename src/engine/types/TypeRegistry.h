@@ -32,8 +32,7 @@ public:
     virtual void PopPath() = 0;
     // Resolves an id once every object of the file exists. `assign` gets an
     // object already checked to be an instance of `expected`.
-    virtual void ResolveLater(const std::string& id, const TypeInfo& expected,
-                              std::function<void(Object*)> assign) = 0;
+    virtual void ResolveLater(const std::string& id, const TypeInfo& expected, std::function<void(Object*)> assign) = 0;
 };
 
 // One declared instance field of a class.
@@ -198,10 +197,10 @@ bool EnumFromName(std::string_view text, E& out) {
 #include "engine/types/TypeBuilder.h"
 
 // Declares the run-time type of an Object class; put it first in the body.
-#define VERDANT_OBJECT(Class, BaseClass)                                         \
-public:                                                                          \
-    using Super = BaseClass;                                                     \
-    static const ::engine::TypeInfo& StaticType();                               \
+#define VERDANT_OBJECT(Class, BaseClass)                                        \
+public:                                                                         \
+    using Super = BaseClass;                                                    \
+    static const ::engine::TypeInfo& StaticType();                              \
     const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
     static void Describe(::engine::TypeBuilder<Class>& type);
 
@@ -214,26 +213,26 @@ public:                                            \
 
 // In one source file: defines the registration and opens the body of the
 // description, e.g. VERDANT_DEFINE(Foo) { type.Field("speed", &Foo::speed); }
-#define VERDANT_DEFINE(Class)                                                                  \
-    const ::engine::TypeInfo& Class::StaticType() {                                            \
-        /* No guarded static: describing a field of type Ref<Class> re-enters. */               \
-        static const ::engine::TypeInfo* info = nullptr;                                       \
-        if (!info) info = &::engine::TypeRegistry::Register<Class>(#Class);                    \
-        return *info;                                                                          \
-    }                                                                                          \
+#define VERDANT_DEFINE(Class)                                                                     \
+    const ::engine::TypeInfo& Class::StaticType() {                                               \
+        /* No guarded static: describing a field of type Ref<Class> re-enters. */                 \
+        static const ::engine::TypeInfo* info = nullptr;                                          \
+        if (!info) info = &::engine::TypeRegistry::Register<Class>(#Class);                       \
+        return *info;                                                                             \
+    }                                                                                             \
     [[maybe_unused]] static const ::engine::TypeInfo& verdantTypeOf##Class = Class::StaticType(); \
     void Class::Describe([[maybe_unused]] ::engine::TypeBuilder<Class>& type)
 
 // For class templates: the definition lives in the header.
-#define VERDANT_OBJECT_TEMPLATE(Class, BaseClass, NameExpr)                                      \
-public:                                                                                          \
-    using Super = BaseClass;                                                                     \
-    static const ::engine::TypeInfo& StaticType() {                                              \
-        static const ::engine::TypeInfo* info = nullptr;                                         \
-        if (!info) info = &::engine::TypeRegistry::Register<Class>(NameExpr);                    \
-        return *info;                                                                            \
-    }                                                                                            \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                 \
+#define VERDANT_OBJECT_TEMPLATE(Class, BaseClass, NameExpr)                     \
+public:                                                                         \
+    using Super = BaseClass;                                                    \
+    static const ::engine::TypeInfo& StaticType() {                             \
+        static const ::engine::TypeInfo* info = nullptr;                        \
+        if (!info) info = &::engine::TypeRegistry::Register<Class>(NameExpr);   \
+        return *info;                                                           \
+    }                                                                           \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
     static void Describe(::engine::TypeBuilder<Class>& type);
 
 #define VERDANT_ENUM_NAMES(Enum, ...) \

@@ -45,9 +45,7 @@ void FieldTraits<AnimatorState>::Load(AnimatorState& out, const nlohmann::json& 
     LoadTextMembers(j, reader, kName, {{"name", &out.name}, {"clip", &out.clip}});
 }
 
-nlohmann::json FieldTraits<AnimatorState>::Save(const AnimatorState& v) {
-    return {{"name", v.name}, {"clip", v.clip}};
-}
+nlohmann::json FieldTraits<AnimatorState>::Save(const AnimatorState& v) { return {{"name", v.name}, {"clip", v.clip}}; }
 
 void FieldTraits<AnimatorTransition>::Load(AnimatorTransition& out, const nlohmann::json& j, FieldReader& reader) {
     LoadTextMembers(j, reader, kName, {{"from", &out.from}, {"trigger", &out.trigger}, {"to", &out.to}});

@@ -10,7 +10,7 @@ namespace engine {
 // font puts it.
 class FallbackFontMetrics final : public IFontMetrics {
 public:
-    static constexpr float kAdvance = 0.6f;   // per code point, in ems
+    static constexpr float kAdvance = 0.6f;  // per code point, in ems
     static constexpr float kBoldAdvance = 0.7f;
     static constexpr float kAscent = 0.93f;
     static constexpr float kDescent = 0.24f;

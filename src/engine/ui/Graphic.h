@@ -12,7 +12,7 @@ struct UiGraphicContext {
     Affine2 toScreen;
     UiRect localRect;  // canvas units, around the pivot
     bool clipped = false;
-    UiRect clip;       // screen pixels
+    UiRect clip;  // screen pixels
     const IFontMetrics* fonts = nullptr;
 };
 

@@ -32,9 +32,7 @@ Vector2 Joystick::StickVector(Vector2 offset, float range) {
     return v;
 }
 
-Vector2 Joystick::ApplyDeadZone(Vector2 v, float zone) {
-    return glm::length(v) < zone ? Vector2(0.0f) : v;
-}
+Vector2 Joystick::ApplyDeadZone(Vector2 v, float zone) { return glm::length(v) < zone ? Vector2(0.0f) : v; }
 
 Vector2 Joystick::KeyboardDirection() {
     const float right = (Input::GetKey(Key::D) || Input::GetKey(Key::RightArrow)) ? 1.0f : 0.0f;

@@ -60,9 +60,12 @@ void Selectable::RefreshLook() {
     if (transition != SelectableTransition::ColorTint) return;
     Graphic* g = targetGraphic.Get();
     if (!g) return;
-    if (!interactable) g->SetTint(disabledColor);
-    else if (IsPressed()) g->SetTint(pressedColor);
-    else g->SetTint(normalColor);
+    if (!interactable)
+        g->SetTint(disabledColor);
+    else if (IsPressed())
+        g->SetTint(pressedColor);
+    else
+        g->SetTint(normalColor);
 }
 
 bool Selectable::PointerDown(const PointerEventData& data) {

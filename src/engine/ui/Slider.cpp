@@ -106,8 +106,10 @@ void Slider::UpdateVisuals() {
     if (RectTransform* fill = fillRect.Get()) {
         Vector2 lo(0.0f);
         Vector2 hi(1.0f);
-        if (reversed) lo[axis] = 1.0f - n;
-        else hi[axis] = n;
+        if (reversed)
+            lo[axis] = 1.0f - n;
+        else
+            hi[axis] = n;
         fill->SetAnchors(lo, hi);
     }
     if (RectTransform* handle = handleRect.Get()) {

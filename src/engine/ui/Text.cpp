@@ -38,7 +38,8 @@ const Text::Shaped& Text::Shape(const IFontMetrics& fonts, float pixelSize) cons
         line.begin = static_cast<uint32_t>(start);
         line.length = static_cast<uint32_t>(end - start);
         line.firstGlyph = static_cast<uint32_t>(s.glyphBoxes.size());
-        if (line.length > 0) line.width = fonts.LayOutLine(all.substr(start, end - start), fontStyle, pixelSize, s.glyphBoxes);
+        if (line.length > 0)
+            line.width = fonts.LayOutLine(all.substr(start, end - start), fontStyle, pixelSize, s.glyphBoxes);
         line.glyphCount = static_cast<uint32_t>(s.glyphBoxes.size()) - line.firstGlyph;
         s.lines.push_back(line);
         start = end + 1;

@@ -28,10 +28,18 @@ void UiEventSystem::Process(const InputState& input, UiLayout& layout, Vector2 s
     layoutStale = true;
     for (const PointerEvent& e : input.PointerEvents()) {
         switch (e.kind) {
-            case PointerEvent::Kind::Down: Down(e, layout, screenSize); break;
-            case PointerEvent::Kind::Move: Move(e, layout, screenSize); break;
-            case PointerEvent::Kind::Up: Up(e, layout, screenSize, false); break;
-            case PointerEvent::Kind::Cancel: Up(e, layout, screenSize, true); break;
+            case PointerEvent::Kind::Down:
+                Down(e, layout, screenSize);
+                break;
+            case PointerEvent::Kind::Move:
+                Move(e, layout, screenSize);
+                break;
+            case PointerEvent::Kind::Up:
+                Up(e, layout, screenSize, false);
+                break;
+            case PointerEvent::Kind::Cancel:
+                Up(e, layout, screenSize, true);
+                break;
         }
     }
     // Held pointers the state no longer has down.
@@ -113,8 +121,10 @@ void UiEventSystem::Up(const PointerEvent& e, UiLayout& layout, Vector2 screenSi
     data.pressPosition = held.pressPosition;
     data.delta = e.position - held.lastPosition;
     data.overTarget = !canceled && layout.HandlerAt(e.position) == target;
-    if (canceled) target->PointerCancel();
-    else target->PointerUp(data, data.overTarget);
+    if (canceled)
+        target->PointerCancel();
+    else
+        target->PointerUp(data, data.overTarget);
     layoutStale = true;
 }
 

@@ -26,7 +26,8 @@ UiRect ScreenBox(const Affine2& m, const UiRect& r) {
     const Vector2 c1 = m.Apply({r.x, r.y + r.height});
     const Vector2 c2 = m.Apply(r.Max());
     const Vector2 c3 = m.Apply({r.x + r.width, r.y});
-    return UiRect::FromMinMax(glm::min(glm::min(c0, c1), glm::min(c2, c3)), glm::max(glm::max(c0, c1), glm::max(c2, c3)));
+    return UiRect::FromMinMax(glm::min(glm::min(c0, c1), glm::min(c2, c3)),
+                              glm::max(glm::max(c0, c1), glm::max(c2, c3)));
 }
 
 }  // namespace
@@ -105,8 +106,9 @@ void UiLayout::Run(Vector2 screenSize) {
         size_t j = i;
         for (; j > 0; --j) {
             const Canvas* p = canvases[j - 1];
-            const bool before = c->GetSortingOrder() < p->GetSortingOrder() ||
-                                (c->GetSortingOrder() == p->GetSortingOrder() && c->EnableSequence() < p->EnableSequence());
+            const bool before =
+                c->GetSortingOrder() < p->GetSortingOrder() ||
+                (c->GetSortingOrder() == p->GetSortingOrder() && c->EnableSequence() < p->EnableSequence());
             if (!before) break;
             canvases[j] = canvases[j - 1];
         }
@@ -137,8 +139,8 @@ void UiLayout::Classify(GameObject& object, UiNode& node, bool& hasMask) {
 }
 
 void UiLayout::LayOutCanvas(Canvas& canvas, Vector2 screenSize) {
-    const float scale = Canvas::ComputeScaleFactor(screenSize, canvas.GetReferenceResolution(),
-                                                   canvas.GetMatchWidthOrHeight());
+    const float scale =
+        Canvas::ComputeScaleFactor(screenSize, canvas.GetReferenceResolution(), canvas.GetMatchWidthOrHeight());
     canvas.scaleFactor = scale;
     canvas.size = screenSize / scale;
 

@@ -19,11 +19,11 @@ class Selectable;
 // One laid-out UI element of this frame.
 struct UiNode {
     Transform* transform = nullptr;
-    RectTransform* rect = nullptr;      // null: takes the parent's rect shape
-    Graphic* graphic = nullptr;         // the first enabled one on the object
-    Selectable* selectable = nullptr;   // the first enabled one on the object
-    int parent = -1;                    // node index; -1 for a canvas
-    int handler = -1;                   // nearest node at or above with a selectable
+    RectTransform* rect = nullptr;     // null: takes the parent's rect shape
+    Graphic* graphic = nullptr;        // the first enabled one on the object
+    Selectable* selectable = nullptr;  // the first enabled one on the object
+    int parent = -1;                   // node index; -1 for a canvas
+    int handler = -1;                  // nearest node at or above with a selectable
     Affine2 toScreen;
     UiRect localRect;
     bool clipped = false;

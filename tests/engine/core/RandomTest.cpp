@@ -169,5 +169,5 @@ TEST(RandomTest, EqualFloatBoundsGiveThatValue) {
     }
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -109,9 +109,11 @@ TEST_F(AssetFolderTest, SceneListErrorsNameTheEntry) {
         {R"({"scenes": []})", "scenes", "the scene list is empty"},
         {R"({"scenes": "scenes/a.json"})", "scenes", "expected an array of file names, found text"},
         {R"({"scenes": ["scenes/a.json", 7]})", "scenes[1]", "expected a file name (text), found an integer"},
-        {R"({"scenes": ["../outside.json"]})", "scenes[0]", "\"../outside.json\" is not a path inside the asset folder"},
+        {R"({"scenes": ["../outside.json"]})", "scenes[0]",
+         "\"../outside.json\" is not a path inside the asset folder"},
         {R"({"scenes": ["/etc/passwd"]})", "scenes[0]", "\"/etc/passwd\" is not a path inside the asset folder"},
-        {R"({"scenes": ["scenes/a.json"], "extra": 1})", "", "the scene list must be an object with one key, \"scenes\""},
+        {R"({"scenes": ["scenes/a.json"], "extra": 1})", "",
+         "the scene list must be an object with one key, \"scenes\""},
         {R"({"scenes": ["scenes/a.json", 1e400]})", "scenes[1]",
          "the number 1e400 is out of range (a number must lie within +-1.7976931348623157e308)"},
     };

@@ -198,7 +198,8 @@ TEST_P(DataLoaderErrors, NameFilePlaceAndProblem) {
     } else {
         EXPECT_EQ(e.problem, problem);
     }
-    EXPECT_EQ(result.Message(), e.place.empty() ? e.file + ": " + e.problem : e.file + ": " + e.place + ": " + e.problem);
+    EXPECT_EQ(result.Message(),
+              e.place.empty() ? e.file + ": " + e.problem : e.file + ": " + e.place + ": " + e.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataLoaderErrors, testing::ValuesIn(kCases),
@@ -225,7 +226,8 @@ TEST(DataLoaderErrors, FailedContentKeepsNothing) {
     DataLoader loader(assets);
     ASSERT_TRUE(loader.AddAssetFile("config.json", kAssets));
     ASSERT_TRUE(loader.AddTemplateFile(
-        "templates.json", R"({"templates": [{"id": "ok"}, {"id": "bad", "components": [{"class": "LoaderProbe", "other": "x"}]}]})"));
+        "templates.json",
+        R"({"templates": [{"id": "ok"}, {"id": "bad", "components": [{"class": "LoaderProbe", "other": "x"}]}]})"));
     auto result = loader.BuildContent(engine);
     ASSERT_FALSE(result);
     EXPECT_EQ(assets.Count(), 0u);

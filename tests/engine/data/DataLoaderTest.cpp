@@ -238,13 +238,13 @@ TEST_F(DataLoaderTest, AssetsReferToTemplatesThroughTheirComponents) {
 
 TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
     Content(R"({"assets": []})", R"({"templates": []})");
-    engine.SetSceneList({{"bad", [this](engine::Scene& scene, std::string& error) {
-                              auto r = loader.BuildScene(
-                                  "bad.json",
-                                  R"({"objects": [{"components": [{"class": "LoaderProbe"}]}, {"template": "x"}]})", scene);
-                              error = r.Message();
-                              return static_cast<bool>(r);
-                          }}});
+    engine.SetSceneList(
+        {{"bad", [this](engine::Scene& scene, std::string& error) {
+              auto r = loader.BuildScene(
+                  "bad.json", R"({"objects": [{"components": [{"class": "LoaderProbe"}]}, {"template": "x"}]})", scene);
+              error = r.Message();
+              return static_cast<bool>(r);
+          }}});
     std::string error;
     EXPECT_FALSE(engine.LoadSceneNow(0, &error));
     EXPECT_EQ(error, "bad.json: objects[1].template: no template has id \"x\"");

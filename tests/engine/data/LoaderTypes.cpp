@@ -7,7 +7,9 @@ namespace engine::test {
 VERDANT_ENUM_NAMES(LoaderMood, {"Calm", LoaderMood::Calm}, {"Busy", LoaderMood::Busy});
 
 VERDANT_DEFINE(LoaderConfig) {
-    type.Field("speed", &LoaderConfig::speed).Field("title", &LoaderConfig::title).Field("fallback", &LoaderConfig::fallback);
+    type.Field("speed", &LoaderConfig::speed)
+        .Field("title", &LoaderConfig::title)
+        .Field("fallback", &LoaderConfig::fallback);
 }
 
 VERDANT_DEFINE(LoaderProbe) {
@@ -29,7 +31,9 @@ VERDANT_DEFINE(LoaderAbstract) {}
 
 VERDANT_DEFINE(LoaderLevel) { type.Field("index", &LoaderLevel::index).Field("spawn", &LoaderLevel::spawn); }
 
-VERDANT_DEFINE(LoaderLevelEntry) { type.Field("level", &LoaderLevelEntry::level).Field("reward", &LoaderLevelEntry::reward); }
+VERDANT_DEFINE(LoaderLevelEntry) {
+    type.Field("level", &LoaderLevelEntry::level).Field("reward", &LoaderLevelEntry::reward);
+}
 
 VERDANT_DEFINE(LoaderLevels) { type.Field("entries", &LoaderLevels::entries); }
 

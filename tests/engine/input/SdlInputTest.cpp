@@ -77,11 +77,19 @@ TEST_F(SdlInputTest, KeysMapByPositionAndRepeatsAreDropped) {
         SDL_Scancode scancode;
         Key key;
     } cases[] = {
-        {SDL_SCANCODE_W, Key::W},          {SDL_SCANCODE_A, Key::A},       {SDL_SCANCODE_Z, Key::Z},
-        {SDL_SCANCODE_UP, Key::UpArrow},   {SDL_SCANCODE_LEFT, Key::LeftArrow},
-        {SDL_SCANCODE_0, Key::Alpha0},     {SDL_SCANCODE_1, Key::Alpha1},  {SDL_SCANCODE_9, Key::Alpha9},
-        {SDL_SCANCODE_F1, Key::F1},        {SDL_SCANCODE_F12, Key::F12},   {SDL_SCANCODE_SPACE, Key::Space},
-        {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_W, Key::W},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_UP, Key::UpArrow},
+        {SDL_SCANCODE_LEFT, Key::LeftArrow},
+        {SDL_SCANCODE_0, Key::Alpha0},
+        {SDL_SCANCODE_1, Key::Alpha1},
+        {SDL_SCANCODE_9, Key::Alpha9},
+        {SDL_SCANCODE_F1, Key::F1},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_RETURN, Key::Return},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
         {SDL_SCANCODE_CAPSLOCK, Key::None},
     };
     for (const Case& c : cases) EXPECT_EQ(SdlInput::KeyFromScancode(c.scancode), c.key) << c.scancode;
@@ -118,7 +126,7 @@ TEST_F(SdlInputTest, MousePositionsBecomeBottomLeftPixels) {
 TEST_F(SdlInputTest, OneFingerIsOnePointerEvenThoughSdlMirrorsItAsAMouse) {
     Feed(Finger(SDL_FINGERDOWN, 12345, 0.25f, 0.25f));
     Feed(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 135, 240, SDL_TOUCH_MOUSEID));  // SDL's echo
-    Feed(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));  // a mouse echoed as a touch
+    Feed(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));                        // a mouse echoed as a touch
     ASSERT_EQ(input.TouchCount(), 1);
     const Touch t = input.GetTouch(0);
     EXPECT_FALSE(t.isMouse);

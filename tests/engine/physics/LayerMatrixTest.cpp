@@ -5,8 +5,7 @@
 namespace engine::physics {
 namespace {
 
-TEST(LayerMatrix, IsSymmetricAndAllOnByDefault)
-{
+TEST(LayerMatrix, IsSymmetricAndAllOnByDefault) {
     LayerMatrix m;
     EXPECT_TRUE(m.Collides(0, 31));
     m.Set(3, 7, false);
@@ -19,8 +18,7 @@ TEST(LayerMatrix, IsSymmetricAndAllOnByDefault)
     EXPECT_TRUE(m.Collides(3, 7));
 }
 
-TEST(LayerMatrix, MaskForASetIsTheUnionOfRows)
-{
+TEST(LayerMatrix, MaskForASetIsTheUnionOfRows) {
     LayerMatrix m;
     for (int l = 0; l < 32; ++l) {
         m.Set(1, l, false);

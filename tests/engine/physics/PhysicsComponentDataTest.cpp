@@ -17,8 +17,8 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
-using verdant::test::PhysicsScene;
 using testing::ElementsAre;
+using verdant::test::PhysicsScene;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST_F(PhysicsData, TemplatesStayOutAndEveryCopyComesIn) {
     const auto loaded = Load(R"({"templates": [
       {"id": "crate", "name": "Crate", "components": [{"class": "Rigidbody", "useGravity": false}],
        "children": [{"name": "Shell", "components": [{"class": "BoxCollider"}]}]}]})",
-                                   R"({"objects": []})");
+                             R"({"objects": []})");
     ASSERT_TRUE(loaded) << loaded.Message();
     Step();
     EXPECT_EQ(physics.ColliderCount(), 0u);

@@ -10,10 +10,10 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
-using verdant::test::PhysicsProbe;
-using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using verdant::test::PhysicsProbe;
+using verdant::test::PhysicsScene;
 
 namespace {
 

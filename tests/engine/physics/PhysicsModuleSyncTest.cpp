@@ -13,11 +13,10 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriangleMeshes.h"
 
-
 using namespace engine;
-using verdant::test::PhysicsScene;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using verdant::test::PhysicsScene;
 
 namespace {
 
@@ -72,7 +71,12 @@ TEST_F(PhysicsScene, ShapesTakeTheirSizesAndScales) {
         float top;
     };
     const Case cases[] = {
-        {"box", [](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize({1, 3, 1}); }, {1, 1, 1}, 1.5f},
+        {"box",
+         [](GameObject* go) {
+             go->AddComponent<BoxCollider>()->SetSize({1, 3, 1});
+         },
+         {1, 1, 1},
+         1.5f},
         {"sphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(2.0f); }, {1, 1, 1}, 2.0f},
         // A sphere uses the largest axis of a non-uniform scale.
         {"scaled sphere", [](GameObject* go) { go->AddComponent<SphereCollider>(); }, {3, 1, 1}, 1.5f},
@@ -84,7 +88,8 @@ TEST_F(PhysicsScene, ShapesTakeTheirSizesAndScales) {
              capsule->SetHeight(6.0f);
              capsule->SetDirection(CapsuleDirection::X);
          },
-         {1, 1, 1}, 0.5f},
+         {1, 1, 1},
+         0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +119,7 @@ TEST_F(PhysicsScene, MeshColliderRaysReportTheTextureCoordinate) {
         Vector2 uv;
     };
     const Case cases[] = {
-        {0, 0, {0.5f, 0.5f}},       // the centre
+        {0, 0, {0.5f, 0.5f}},                // the centre
         {-4.99f, -4.99f, {0.001f, 0.001f}},  // the corner at (0, 0)
         {4.99f, 4.99f, {0.999f, 0.999f}},    // the opposite corner
         {2.5f, -2.5f, {0.75f, 0.25f}},
@@ -159,8 +164,11 @@ TEST_F(PhysicsScene, LayerMasksFilterRayCastsByTheObjectsLayer) {
     const struct {
         uint32_t mask;
         const char* hit;
-    } cases[] = {{Physics::kAllLayers, "Top"}, {1u << 8, "Middle"}, {1u << 9, "Bottom"},
-                 {(1u << 8) | (1u << 9), "Middle"}, {1u << 3, nullptr}};
+    } cases[] = {{Physics::kAllLayers, "Top"},
+                 {1u << 8, "Middle"},
+                 {1u << 9, "Bottom"},
+                 {(1u << 8) | (1u << 9), "Middle"},
+                 {1u << 3, nullptr}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.mask);
         const std::optional<RaycastHit> hit = Physics::RayCast({0, 10, 0}, kDown, 20.0f, c.mask);
@@ -177,8 +185,9 @@ TEST_F(PhysicsScene, LayerMasksFilterRayCastsByTheObjectsLayer) {
     // Short rays stop short; triggers can be skipped.
     EXPECT_FALSE(Physics::RayCast({0, 10, 0}, kDown, 5.0f));
     FindObjectOfType<BoxCollider>()->SetTrigger(true);
-    EXPECT_EQ(Physics::RayCast({0, 10, 0}, kDown, 20.0f, Physics::kAllLayers, false)->collider->GetGameObject()->GetName(),
-              "Middle");
+    EXPECT_EQ(
+        Physics::RayCast({0, 10, 0}, kDown, 20.0f, Physics::kAllLayers, false)->collider->GetGameObject()->GetName(),
+        "Middle");
 }
 
 TEST_F(PhysicsScene, LayerCollisionDecidesWhichContactsHappen) {
@@ -289,13 +298,14 @@ TEST_F(PhysicsScene, RescalingATriggerKeepsItsTouches) {
     // Scaled to nothing it is a speck at the centre: still on Near.
     roller->GetTransform()->SetLocalScale({0, 0, 0});
     Step(2);
-    EXPECT_THAT(Texts(), ElementsAre("Roller: TriggerEnter Near", "Roller: TriggerEnter Far", "Roller: TriggerExit Far"));
+    EXPECT_THAT(Texts(),
+                ElementsAre("Roller: TriggerEnter Near", "Roller: TriggerEnter Far", "Roller: TriggerExit Far"));
     roller->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
     roller->GetTransform()->SetLocalScale({1, 1, 1});
     roller->GetComponent<BoxCollider>()->SetCenter({1.5f, 0, 0});
     Step(2);
-    EXPECT_THAT(Texts(), ElementsAre("Roller: TriggerEnter Near", "Roller: TriggerEnter Far",
-                                     "Roller: TriggerExit Far", "Roller: TriggerExit Near", "Roller: TriggerEnter Far"));
+    EXPECT_THAT(Texts(), ElementsAre("Roller: TriggerEnter Near", "Roller: TriggerEnter Far", "Roller: TriggerExit Far",
+                                     "Roller: TriggerExit Near", "Roller: TriggerEnter Far"));
 }
 
 TEST_F(PhysicsScene, BodySettingsAndVelocity) {

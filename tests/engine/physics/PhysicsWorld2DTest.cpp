@@ -11,8 +11,7 @@ using verdant::test::StepAndCollect;
 
 class World2D : public ::testing::Test {
 protected:
-    BodyId Body(BodyType type, glm::vec2 position, std::uint64_t user = 0)
-    {
+    BodyId Body(BodyType type, glm::vec2 position, std::uint64_t user = 0) {
         BodyDef2D def;
         def.type = type;
         def.position = position;
@@ -22,8 +21,7 @@ protected:
         return id;
     }
 
-    ColliderId Collider(BodyId body, ColliderDef2D def, std::uint64_t user, bool sensor = false, int layer = 0)
-    {
+    ColliderId Collider(BodyId body, ColliderDef2D def, std::uint64_t user, bool sensor = false, int layer = 0) {
         def.user = user;
         def.isTrigger = sensor;
         def.layer = layer;
@@ -35,8 +33,7 @@ protected:
     PhysicsWorld2D world;
 };
 
-TEST_F(World2D, SensorBeginsAndEndsOnceAsABodyPassesThrough)
-{
+TEST_F(World2D, SensorBeginsAndEndsOnceAsABodyPassesThrough) {
     world.SetGravity(glm::vec2(0.0f));
     const BodyId zone = Body(BodyType::Static, glm::vec2(0.0f), 100);
     Collider(zone, ColliderDef2D::Box(glm::vec2(1.0f)), 1, true);
@@ -57,8 +54,7 @@ TEST_F(World2D, SensorBeginsAndEndsOnceAsABodyPassesThrough)
     EXPECT_GT(world.GetPosition(ball).x, 5.0f);
 }
 
-TEST_F(World2D, SolidContactBeginsWhenLandingAndHolds)
-{
+TEST_F(World2D, SolidContactBeginsWhenLandingAndHolds) {
     const BodyId ground = Body(BodyType::Static, glm::vec2(0.0f, -0.5f));
     Collider(ground, ColliderDef2D::Box(glm::vec2(10.0f, 0.5f)), 1);
     const BodyId box = Body(BodyType::Dynamic, glm::vec2(0.0f, 2.0f));
@@ -70,8 +66,7 @@ TEST_F(World2D, SolidContactBeginsWhenLandingAndHolds)
     EXPECT_NEAR(world.GetPosition(box).y, 0.5f, 0.02f);
 }
 
-TEST_F(World2D, SensorsEnteredInOneStepComeInIdOrder)
-{
+TEST_F(World2D, SensorsEnteredInOneStepComeInIdOrder) {
     world.SetGravity(glm::vec2(0.0f));
     for (const float x : {3.0f, 1.0f, 2.0f}) {
         const BodyId point = Body(BodyType::Static, glm::vec2(x, 0.0f));
@@ -91,8 +86,7 @@ TEST_F(World2D, SensorsEnteredInOneStepComeInIdOrder)
     }
 }
 
-TEST_F(World2D, LayerMatrixFiltersAndItsChangeEndsTouches)
-{
+TEST_F(World2D, LayerMatrixFiltersAndItsChangeEndsTouches) {
     world.SetGravity(glm::vec2(0.0f));
     world.SetLayerCollision(1, 2, false);
     const BodyId zone = Body(BodyType::Static, glm::vec2(0.0f));
@@ -112,8 +106,7 @@ TEST_F(World2D, LayerMatrixFiltersAndItsChangeEndsTouches)
     EXPECT_EQ(reports[0].report.phase, ContactPhase::End);
 }
 
-TEST_F(World2D, DestroyingATouchingBodyReportsNoEnd)
-{
+TEST_F(World2D, DestroyingATouchingBodyReportsNoEnd) {
     world.SetGravity(glm::vec2(0.0f));
     const BodyId zone = Body(BodyType::Static, glm::vec2(0.0f));
     Collider(zone, ColliderDef2D::Box(glm::vec2(1.0f)), 1, true);
@@ -127,8 +120,7 @@ TEST_F(World2D, DestroyingATouchingBodyReportsNoEnd)
     EXPECT_TRUE(StepAndCollect(world, 3).empty());
 }
 
-TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored)
-{
+TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored) {
     const BodyId body = Body(BodyType::Dynamic, glm::vec2(1.0f, 2.0f), 5);
     const ColliderId collider = Collider(body, ColliderDef2D::Circle(0.5f), 6);
     world.DestroyBody(body);
@@ -155,7 +147,7 @@ TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored)
     ColliderDef2D badDensity = ColliderDef2D::Circle(1.0f);
     badDensity.density = -1.0f;
     for (const ColliderDef2D& def :
-        {ColliderDef2D::Circle(0.0f), ColliderDef2D::Box(glm::vec2(1.0f, -1.0f)), badLayer, badDensity}) {
+         {ColliderDef2D::Circle(0.0f), ColliderDef2D::Box(glm::vec2(1.0f, -1.0f)), badLayer, badDensity}) {
         EXPECT_TRUE(world.AddCollider(reused, def).IsNull());
     }
     BodyDef2D badBody;
@@ -163,8 +155,7 @@ TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored)
     EXPECT_TRUE(world.CreateBody(badBody).IsNull());
 }
 
-TEST_F(World2D, KinematicSensorOverStaticSensorsReportsNothing)
-{
+TEST_F(World2D, KinematicSensorOverStaticSensorsReportsNothing) {
     const BodyId point = Body(BodyType::Static, glm::vec2(0.0f));
     Collider(point, ColliderDef2D::Circle(0.5f), 1, true);
     const BodyId mover = Body(BodyType::Kinematic, glm::vec2(0.0f));
@@ -172,8 +163,7 @@ TEST_F(World2D, KinematicSensorOverStaticSensorsReportsNothing)
     EXPECT_TRUE(StepAndCollect(world, 3).empty());
 }
 
-TEST_F(World2D, AColliderLayerChangeEndsAndBeginsItsTouches)
-{
+TEST_F(World2D, AColliderLayerChangeEndsAndBeginsItsTouches) {
     world.SetGravity(glm::vec2(0.0f));
     world.SetLayerCollision(1, 2, false);
     const BodyId zone = Body(BodyType::Static, glm::vec2(0.0f));

@@ -10,16 +10,14 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-BodyDef3D Dynamic(glm::vec3 position = glm::vec3(0.0f))
-{
+BodyDef3D Dynamic(glm::vec3 position = glm::vec3(0.0f)) {
     BodyDef3D def;
     def.type = BodyType::Dynamic;
     def.position = position;
     return def;
 }
 
-TEST(World3DBodies, StaleHandlesAreIgnored)
-{
+TEST(World3DBodies, StaleHandlesAreIgnored) {
     PhysicsWorld3D world;
     BodyDef3D def = Dynamic(glm::vec3(1.0f, 2.0f, 3.0f));
     def.user = 5;
@@ -66,8 +64,7 @@ TEST(World3DBodies, StaleHandlesAreIgnored)
     EXPECT_EQ(world.ColliderCount(), 0u);
 }
 
-TEST(World3DBodies, BadDefinitionsAreRefused)
-{
+TEST(World3DBodies, BadDefinitionsAreRefused) {
     PhysicsWorld3D world;
     BodyDef3D noMass = Dynamic();
     noMass.mass = 0.0f;
@@ -113,7 +110,7 @@ TEST(World3DBodies, BadDefinitionsAreRefused)
         {"index past the positions", staticBody, ColliderDef3D::Mesh(badIndex), "index 3 at 2 is past its 3"},
         {"partial triangle", staticBody, ColliderDef3D::Mesh(partial), "three indices per triangle"},
         {"texture coordinates not one per position", staticBody, ColliderDef3D::Mesh(badUvs),
-            "2 texture coordinates for 3 positions"},
+         "2 texture coordinates for 3 positions"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -137,8 +134,7 @@ TEST(World3DBodies, BadDefinitionsAreRefused)
     EXPECT_EQ(world.ColliderBody(ids[2].collider), ids[2].body);
 }
 
-TEST(World3DBodies, LinearDragFollowsTheUsualLaw)
-{
+TEST(World3DBodies, LinearDragFollowsTheUsualLaw) {
     PhysicsWorld3D world;
     world.SetGravity(glm::vec3(0.0f));
     for (const float drag : {0.0f, 0.5f, 2.0f, 10.0f}) {
@@ -152,8 +148,7 @@ TEST(World3DBodies, LinearDragFollowsTheUsualLaw)
     }
 }
 
-TEST(World3DBodies, FrozenRotationStaysPutWhenHitOffCentre)
-{
+TEST(World3DBodies, FrozenRotationStaysPutWhenHitOffCentre) {
     PhysicsWorld3D world;
     world.SetGravity(glm::vec3(0.0f));
     BodyDef3D def = Dynamic();
@@ -186,8 +181,7 @@ TEST(World3DBodies, FrozenRotationStaysPutWhenHitOffCentre)
     EXPECT_LT(std::abs(world.GetRotation(target).w), 0.9999f);
 }
 
-TEST(World3DBodies, GravityCanBeSwitchedPerBody)
-{
+TEST(World3DBodies, GravityCanBeSwitchedPerBody) {
     PhysicsWorld3D world;
     const BodyId falling = world.CreateBody(Dynamic());
     BodyDef3D floatingDef = Dynamic(glm::vec3(5.0f, 0.0f, 0.0f));
@@ -205,8 +199,7 @@ TEST(World3DBodies, GravityCanBeSwitchedPerBody)
     EXPECT_NEAR(world.GetLinearVelocity(floating).z, 2.0f * kDt, 1e-5f);
 }
 
-TEST(World3DBodies, KinematicBodyMovesByItsVelocity)
-{
+TEST(World3DBodies, KinematicBodyMovesByItsVelocity) {
     PhysicsWorld3D world;
     BodyDef3D def;
     def.type = BodyType::Kinematic;
@@ -232,8 +225,7 @@ TEST(World3DBodies, KinematicBodyMovesByItsVelocity)
     EXPECT_NEAR(hit->point.y, 0.1f, 1e-3f);
 }
 
-TEST(World3DBodies, StaticBodiesIgnoreVelocity)
-{
+TEST(World3DBodies, StaticBodiesIgnoreVelocity) {
     PhysicsWorld3D world;
     const BodyId body = world.CreateBody(BodyDef3D{});
     world.SetLinearVelocity(body, glm::vec3(1.0f));
@@ -243,8 +235,7 @@ TEST(World3DBodies, StaticBodiesIgnoreVelocity)
     EXPECT_EQ(world.GetBodyType(body), BodyType::Static);
 }
 
-TEST(World3DBodies, CollidersAreListedAndRemoved)
-{
+TEST(World3DBodies, CollidersAreListedAndRemoved) {
     PhysicsWorld3D world;
     for (const BodyType type : {BodyType::Static, BodyType::Kinematic, BodyType::Dynamic}) {
         BodyDef3D def;

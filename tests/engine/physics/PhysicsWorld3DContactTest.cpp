@@ -20,8 +20,7 @@ class World3DContacts : public ::testing::Test {
 protected:
     World3DContacts() { world.SetGravity(glm::vec3(0.0f)); }
 
-    BodyId Body(BodyType type, glm::vec3 position, std::uint64_t user = 0)
-    {
+    BodyId Body(BodyType type, glm::vec3 position, std::uint64_t user = 0) {
         BodyDef3D def;
         def.type = type;
         def.position = position;
@@ -31,8 +30,7 @@ protected:
         return id;
     }
 
-    ColliderId Collider(BodyId body, ColliderDef3D def, std::uint64_t user, bool trigger = false, int layer = 0)
-    {
+    ColliderId Collider(BodyId body, ColliderDef3D def, std::uint64_t user, bool trigger = false, int layer = 0) {
         def.user = user;
         def.isTrigger = trigger;
         def.layer = layer;
@@ -44,8 +42,7 @@ protected:
     PhysicsWorld3D world;
 };
 
-TEST_F(World3DContacts, SpherePassingThroughTriggerBoxEntersAndExitsOnce)
-{
+TEST_F(World3DContacts, SpherePassingThroughTriggerBoxEntersAndExitsOnce) {
     const BodyId zone = Body(BodyType::Static, glm::vec3(0.0f), 100);
     Collider(zone, ColliderDef3D::Box(glm::vec3(1.0f)), 1, true);
     const BodyId ball = Body(BodyType::Dynamic, glm::vec3(-5.0f, 0.0f, 0.0f), 200);
@@ -81,8 +78,7 @@ TEST_F(World3DContacts, SpherePassingThroughTriggerBoxEntersAndExitsOnce)
     EXPECT_NEAR(world.GetPosition(ball).x, -5.0f + 120 * 0.1f, 1e-3f);
 }
 
-TEST_F(World3DContacts, PointsEnteredInOneStepAreReportedInIdOrder)
-{
+TEST_F(World3DContacts, PointsEnteredInOneStepAreReportedInIdOrder) {
     // Created in an order that is neither spatial nor sorted by user.
     for (const float x : {3.0f, 1.0f, 2.0f}) {
         const BodyId point = Body(BodyType::Static, glm::vec3(x, 0.0f, 0.0f));
@@ -115,8 +111,7 @@ TEST_F(World3DContacts, PointsEnteredInOneStepAreReportedInIdOrder)
     }
 }
 
-TEST_F(World3DContacts, SolidDynamicBodiesBeginThenEnd)
-{
+TEST_F(World3DContacts, SolidDynamicBodiesBeginThenEnd) {
     const BodyId a = Body(BodyType::Dynamic, glm::vec3(-3.0f, 0.0f, 0.0f));
     const BodyId b = Body(BodyType::Dynamic, glm::vec3(0.0f));
     ColliderDef3D sphere = ColliderDef3D::Sphere(0.5f);
@@ -139,14 +134,13 @@ TEST_F(World3DContacts, SolidDynamicBodiesBeginThenEnd)
     EXPECT_LT(world.GetLinearVelocity(a).x, 1.0f);
 }
 
-TEST_F(World3DContacts, RestingBodyBeginsOnceAndNeverEnds)
-{
+TEST_F(World3DContacts, RestingBodyBeginsOnceAndNeverEnds) {
     world.SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));
     const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f, -0.5f, 0.0f));
     Collider(ground, ColliderDef3D::Box(glm::vec3(10.0f, 0.5f, 10.0f)), 1);
     // Stable rests only: a box, a ball and a capsule lying on its side.
     const ColliderDef3D shapes[] = {ColliderDef3D::Box(glm::vec3(0.5f)), ColliderDef3D::Sphere(0.5f),
-        ColliderDef3D::Capsule(0.3f, 1.6f)};
+                                    ColliderDef3D::Capsule(0.3f, 1.6f)};
     for (int i = 0; i < 3; ++i) {
         BodyDef3D def;
         def.type = BodyType::Dynamic;
@@ -166,8 +160,7 @@ TEST_F(World3DContacts, RestingBodyBeginsOnceAndNeverEnds)
     }
 }
 
-TEST_F(World3DContacts, SolidContactOutlastsAHairlineGapButNotALift)
-{
+TEST_F(World3DContacts, SolidContactOutlastsAHairlineGapButNotALift) {
     const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f, -0.5f, 0.0f));
     Collider(ground, ColliderDef3D::Box(glm::vec3(10.0f, 0.5f, 10.0f)), 1);
     const BodyId box = Body(BodyType::Dynamic, glm::vec3(0.0f, 0.49f, 0.0f));
@@ -188,8 +181,7 @@ TEST_F(World3DContacts, SolidContactOutlastsAHairlineGapButNotALift)
 // ground mesh); either way the report names the child that touches.
 class CompoundOnGround : public World3DContacts, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(CompoundOnGround, ChildrenOfOneDynamicBodyReportTheirOwnCollider)
-{
+TEST_P(CompoundOnGround, ChildrenOfOneDynamicBodyReportTheirOwnCollider) {
     world.SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));
     if (GetParam()) {
         auto mesh = std::make_shared<TriangleMeshData>();
@@ -231,10 +223,9 @@ TEST_P(CompoundOnGround, ChildrenOfOneDynamicBodyReportTheirOwnCollider)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, CompoundOnGround, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mesh" : "Box"; });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mesh" : "Box"; });
 
-TEST_F(World3DContacts, ChangingSolidsOfATouchingBodyKeepsItsOtherTouches)
-{
+TEST_F(World3DContacts, ChangingSolidsOfATouchingBodyKeepsItsOtherTouches) {
     world.SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));
     const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f, -0.5f, 0.0f));
     Collider(ground, ColliderDef3D::Box(glm::vec3(10.0f, 0.5f, 10.0f)), 10);
@@ -254,8 +245,7 @@ TEST_F(World3DContacts, ChangingSolidsOfATouchingBodyKeepsItsOtherTouches)
 // kinematic (moved by its velocity) or the trigger child of a dynamic body.
 class MovingVolumeOverPoints : public World3DContacts, public ::testing::WithParamInterface<BodyType> {};
 
-TEST_P(MovingVolumeOverPoints, EveryPointEntersOnceAndExitsOnceInPathOrder)
-{
+TEST_P(MovingVolumeOverPoints, EveryPointEntersOnceAndExitsOnceInPathOrder) {
     std::vector<StaticColliderDef3D> points;
     for (int i = 0; i < 20; ++i) {
         StaticColliderDef3D p;
@@ -301,15 +291,14 @@ TEST_P(MovingVolumeOverPoints, EveryPointEntersOnceAndExitsOnceInPathOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, MovingVolumeOverPoints, ::testing::Values(BodyType::Kinematic, BodyType::Dynamic),
-    [](const ::testing::TestParamInfo<BodyType>& p) {
-        return p.param == BodyType::Kinematic ? "Kinematic" : "Dynamic";
-    });
+                         [](const ::testing::TestParamInfo<BodyType>& p) {
+                             return p.param == BodyType::Kinematic ? "Kinematic" : "Dynamic";
+                         });
 
-TEST_F(World3DContacts, StaticPointsAddedOneByOneWorkLikeABatch)
-{
+TEST_F(World3DContacts, StaticPointsAddedOneByOneWorkLikeABatch) {
     for (int i = 0; i < 200; ++i) {
-        const BodyId p = Body(BodyType::Static, glm::vec3(static_cast<float>(i % 20), 0.0f,
-                                                    static_cast<float>(i / 20)));
+        const BodyId p =
+            Body(BodyType::Static, glm::vec3(static_cast<float>(i % 20), 0.0f, static_cast<float>(i / 20)));
         Collider(p, ColliderDef3D::Sphere(0.2f), static_cast<std::uint64_t>(i), true);
     }
     const BodyId volume = Body(BodyType::Kinematic, glm::vec3(-5.0f, 0.0f, 4.0f));
@@ -324,8 +313,7 @@ TEST_F(World3DContacts, StaticPointsAddedOneByOneWorkLikeABatch)
     EXPECT_EQ(reports.size(), 40u);
 }
 
-TEST_F(World3DContacts, TriggerCrossingAMeshSurfaceEntersAndLeavesIt)
-{
+TEST_F(World3DContacts, TriggerCrossingAMeshSurfaceEntersAndLeavesIt) {
     auto mesh = std::make_shared<TriangleMeshData>();
     mesh->positions = {{-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, {-5.0f, 0.0f, 5.0f}};
     mesh->indices = {0, 2, 1, 0, 3, 2};
@@ -351,8 +339,7 @@ TEST_F(World3DContacts, TriggerCrossingAMeshSurfaceEntersAndLeavesIt)
     EXPECT_NEAR(yAtStep[reports[1].step], -0.5f, 0.06f);
 }
 
-TEST_F(World3DContacts, DestroyingAnOverlappingBodyReportsNoEnd)
-{
+TEST_F(World3DContacts, DestroyingAnOverlappingBodyReportsNoEnd) {
     const BodyId zone = Body(BodyType::Static, glm::vec3(0.0f));
     Collider(zone, ColliderDef3D::Box(glm::vec3(1.0f)), 1, true);
     const BodyId a = Body(BodyType::Kinematic, glm::vec3(0.0f));
@@ -374,8 +361,7 @@ TEST_F(World3DContacts, DestroyingAnOverlappingBodyReportsNoEnd)
     EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
 }
 
-TEST_F(World3DContacts, CollidersOfOneBodyNeverTouchEachOther)
-{
+TEST_F(World3DContacts, CollidersOfOneBodyNeverTouchEachOther) {
     const BodyId body = Body(BodyType::Dynamic, glm::vec3(0.0f));
     Collider(body, ColliderDef3D::Box(glm::vec3(0.5f)), 1);
     Collider(body, ColliderDef3D::Sphere(0.5f), 2, true);
@@ -383,8 +369,7 @@ TEST_F(World3DContacts, CollidersOfOneBodyNeverTouchEachOther)
     EXPECT_TRUE(StepAndCollect(world, 10).empty());
 }
 
-TEST_F(World3DContacts, SolidsTouchOnlyWhenOneSideIsDynamic)
-{
+TEST_F(World3DContacts, SolidsTouchOnlyWhenOneSideIsDynamic) {
     const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f));
     Collider(ground, ColliderDef3D::Box(glm::vec3(1.0f)), 1);
     const BodyId kinematic = Body(BodyType::Kinematic, glm::vec3(0.5f, 0.0f, 0.0f));
@@ -396,8 +381,7 @@ TEST_F(World3DContacts, SolidsTouchOnlyWhenOneSideIsDynamic)
     EXPECT_TRUE(StepAndCollect(world, 5).empty());
 }
 
-TEST_F(World3DContacts, KinematicSolidPushesADynamicBody)
-{
+TEST_F(World3DContacts, KinematicSolidPushesADynamicBody) {
     const BodyId pusher = Body(BodyType::Kinematic, glm::vec3(-2.0f, 0.0f, 0.0f));
     Collider(pusher, ColliderDef3D::Box(glm::vec3(0.5f)), 1);
     world.SetLinearVelocity(pusher, glm::vec3(2.0f, 0.0f, 0.0f));
@@ -428,8 +412,7 @@ void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
 class LayerFiltering : public World3DContacts, public ::testing::WithParamInterface<LayerCase> {};
 
-TEST_P(LayerFiltering, MatrixDecidesContactsAndTriggers)
-{
+TEST_P(LayerFiltering, MatrixDecidesContactsAndTriggers) {
     const LayerCase& c = GetParam();
     if (c.offA >= 0) {
         world.SetLayerCollision(c.offA, c.offB, false);
@@ -450,18 +433,17 @@ TEST_P(LayerFiltering, MatrixDecidesContactsAndTriggers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayerFiltering,
-    ::testing::Values(LayerCase{"SameLayerSolid", 0, 0, false, -1, -1, true},
-        LayerCase{"SameLayerTrigger", 0, 0, true, -1, -1, true},
-        LayerCase{"PairOffSolid", 3, 5, false, 3, 5, false},
-        LayerCase{"PairOffTrigger", 3, 5, true, 3, 5, false},
-        LayerCase{"PairOffGivenTheOtherWayRound", 3, 5, true, 5, 3, false},
-        LayerCase{"OtherPairOff", 3, 5, true, 3, 6, true},
-        LayerCase{"SelfPairOff", 31, 31, false, 31, 31, false},
-        LayerCase{"SelfPairOffKeepsOthers", 31, 0, false, 31, 31, true}),
-    [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+                         ::testing::Values(LayerCase{"SameLayerSolid", 0, 0, false, -1, -1, true},
+                                           LayerCase{"SameLayerTrigger", 0, 0, true, -1, -1, true},
+                                           LayerCase{"PairOffSolid", 3, 5, false, 3, 5, false},
+                                           LayerCase{"PairOffTrigger", 3, 5, true, 3, 5, false},
+                                           LayerCase{"PairOffGivenTheOtherWayRound", 3, 5, true, 5, 3, false},
+                                           LayerCase{"OtherPairOff", 3, 5, true, 3, 6, true},
+                                           LayerCase{"SelfPairOff", 31, 31, false, 31, 31, false},
+                                           LayerCase{"SelfPairOffKeepsOthers", 31, 0, false, 31, 31, true}),
+                         [](const ::testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
 
-TEST_F(World3DContacts, SwitchingALayerPairOffEndsItsTouches)
-{
+TEST_F(World3DContacts, SwitchingALayerPairOffEndsItsTouches) {
     const BodyId zone = Body(BodyType::Static, glm::vec3(0.0f));
     const ColliderId zoneCollider = Collider(zone, ColliderDef3D::Box(glm::vec3(1.0f)), 1, true, 2);
     const BodyId mover = Body(BodyType::Kinematic, glm::vec3(0.0f));
@@ -486,8 +468,7 @@ TEST_F(World3DContacts, SwitchingALayerPairOffEndsItsTouches)
     EXPECT_EQ(reports[0].report.phase, ContactPhase::End);
 }
 
-TEST_F(World3DContacts, StepOfZeroOrBadDurationDoesNothing)
-{
+TEST_F(World3DContacts, StepOfZeroOrBadDurationDoesNothing) {
     const BodyId ball = Body(BodyType::Dynamic, glm::vec3(0.0f));
     Collider(ball, ColliderDef3D::Sphere(0.5f), 1);
     world.SetLinearVelocity(ball, glm::vec3(1.0f, 0.0f, 0.0f));
@@ -504,8 +485,7 @@ namespace engine::physics {
 namespace {
 
 // Two worlds built and driven the same way produce the same reports and poses.
-std::vector<verdant::test::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition)
-{
+std::vector<verdant::test::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPosition) {
     PhysicsWorld3D world;
     std::vector<StaticColliderDef3D> points;
     for (int i = 0; i < 30; ++i) {
@@ -536,8 +516,8 @@ std::vector<verdant::test::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPo
     std::vector<verdant::test::SteppedReport> out;
     for (int s = 0; s < 400; ++s) {
         const float t = static_cast<float>(s) * 0.02f;
-        world.SetLinearVelocity(vehicle, glm::vec3(3.0f * std::cos(t), world.GetLinearVelocity(vehicle).y,
-                                             3.0f * std::sin(t)));
+        world.SetLinearVelocity(vehicle,
+                                glm::vec3(3.0f * std::cos(t), world.GetLinearVelocity(vehicle).y, 3.0f * std::sin(t)));
         for (const ContactReport& r : world.Step(0.02f)) {
             out.push_back({s, r});
         }
@@ -546,8 +526,7 @@ std::vector<verdant::test::SteppedReport> RunVehicleOverLevel(glm::vec3& finalPo
     return out;
 }
 
-TEST(World3DDeterminism, SameRunsGiveSameReportsAndPoses)
-{
+TEST(World3DDeterminism, SameRunsGiveSameReportsAndPoses) {
     glm::vec3 first;
     glm::vec3 second;
     const auto a = RunVehicleOverLevel(first);
@@ -566,14 +545,13 @@ TEST(World3DDeterminism, SameRunsGiveSameReportsAndPoses)
 // Growing and shrinking a collider in place: touches it keeps go on with no
 // new begin, new ones begin, lost ones end; for static, kinematic and
 // dynamic owners alike.
-TEST(World3DGeometry, NewGeometryKeepsTheTouchesItStillHas)
-{
+TEST(World3DGeometry, NewGeometryKeepsTheTouchesItStillHas) {
     for (const BodyType volumeType : {BodyType::Static, BodyType::Kinematic, BodyType::Dynamic}) {
         SCOPED_TRACE(static_cast<int>(volumeType));
         PhysicsWorld3D world;
         world.SetGravity(glm::vec3(0.0f));
         const auto add = [&world](BodyType type, glm::vec3 position, ColliderDef3D def, std::uint64_t user,
-                             bool trigger) {
+                                  bool trigger) {
             BodyDef3D body;
             body.type = type;
             body.position = position;

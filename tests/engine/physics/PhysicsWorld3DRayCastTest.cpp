@@ -9,8 +9,7 @@ constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 
 // A 10 x 10 plane in XZ at height 0 made of two triangles; u runs with x
 // and v with z, both 0..1 over the plane.
-std::shared_ptr<const TriangleMeshData> PlaneMesh()
-{
+std::shared_ptr<const TriangleMeshData> PlaneMesh() {
     auto mesh = std::make_shared<TriangleMeshData>();
     mesh->positions = {{-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, {-5.0f, 0.0f, 5.0f}};
     mesh->textureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
@@ -21,8 +20,7 @@ std::shared_ptr<const TriangleMeshData> PlaneMesh()
 class World3DRays : public ::testing::Test {
 protected:
     BodyId StaticBody(glm::vec3 position, const ColliderDef3D& collider, std::uint64_t user = 0,
-        glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-    {
+                      glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         BodyDef3D def;
         def.position = position;
         def.rotation = rotation;
@@ -47,13 +45,12 @@ void PrintTo(const UvCase& c, std::ostream* os) { *os << c.name; }
 
 class PlaneTextureCoordinates : public World3DRays, public ::testing::WithParamInterface<UvCase> {};
 
-TEST_P(PlaneTextureCoordinates, DownwardRayReportsInterpolatedCoordinate)
-{
+TEST_P(PlaneTextureCoordinates, DownwardRayReportsInterpolatedCoordinate) {
     const UvCase& c = GetParam();
     ColliderDef3D plane = ColliderDef3D::Mesh(PlaneMesh());
     plane.user = 77;
     const BodyId ground = StaticBody(c.bodyPosition, plane, 7,
-        glm::angleAxis(glm::radians(c.bodyYawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+                                     glm::angleAxis(glm::radians(c.bodyYawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
 
     const glm::vec3 origin(c.rayXZ.x, c.bodyPosition.y + 5.0f, c.rayXZ.y);
     const auto hit = world.RayCast(origin, kDown, 10.0f);
@@ -72,18 +69,17 @@ TEST_P(PlaneTextureCoordinates, DownwardRayReportsInterpolatedCoordinate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaneTextureCoordinates,
-    ::testing::Values(UvCase{"Centre", {0, 0, 0}, 0.0f, {0.0f, 0.0f}, {0.5f, 0.5f}},
-        UvCase{"NearCornerU1V0", {0, 0, 0}, 0.0f, {4.5f, -4.5f}, {0.95f, 0.05f}},
-        UvCase{"NearCornerU0V1", {0, 0, 0}, 0.0f, {-4.9f, 4.9f}, {0.01f, 0.99f}},
-        UvCase{"FirstTriangle", {0, 0, 0}, 0.0f, {3.0f, -1.0f}, {0.8f, 0.4f}},
-        UvCase{"SecondTriangle", {0, 0, 0}, 0.0f, {-4.0f, 3.0f}, {0.1f, 0.8f}},
-        UvCase{"MovedBody", {100, 2, -50}, 0.0f, {102.5f, -50.0f}, {0.75f, 0.5f}},
-        // Yaw +90 maps local +x to world -z, so world (0, -2.5) is local (2.5, 0).
-        UvCase{"TurnedBody", {0, 0, 0}, 90.0f, {0.0f, -2.5f}, {0.75f, 0.5f}}),
-    [](const ::testing::TestParamInfo<UvCase>& p) { return std::string(p.param.name); });
+                         ::testing::Values(UvCase{"Centre", {0, 0, 0}, 0.0f, {0.0f, 0.0f}, {0.5f, 0.5f}},
+                                           UvCase{"NearCornerU1V0", {0, 0, 0}, 0.0f, {4.5f, -4.5f}, {0.95f, 0.05f}},
+                                           UvCase{"NearCornerU0V1", {0, 0, 0}, 0.0f, {-4.9f, 4.9f}, {0.01f, 0.99f}},
+                                           UvCase{"FirstTriangle", {0, 0, 0}, 0.0f, {3.0f, -1.0f}, {0.8f, 0.4f}},
+                                           UvCase{"SecondTriangle", {0, 0, 0}, 0.0f, {-4.0f, 3.0f}, {0.1f, 0.8f}},
+                                           UvCase{"MovedBody", {100, 2, -50}, 0.0f, {102.5f, -50.0f}, {0.75f, 0.5f}},
+                                           // Yaw +90 maps local +x to world -z, so world (0, -2.5) is local (2.5, 0).
+                                           UvCase{"TurnedBody", {0, 0, 0}, 90.0f, {0.0f, -2.5f}, {0.75f, 0.5f}}),
+                         [](const ::testing::TestParamInfo<UvCase>& p) { return std::string(p.param.name); });
 
-TEST_F(World3DRays, MaxDistanceIsRespected)
-{
+TEST_F(World3DRays, MaxDistanceIsRespected) {
     StaticBody(glm::vec3(0.0f), ColliderDef3D::Mesh(PlaneMesh()));
     const glm::vec3 origin(1.0f, 5.0f, 1.0f);
     EXPECT_FALSE(world.RayCast(origin, kDown, 4.99f).has_value());
@@ -96,8 +92,7 @@ TEST_F(World3DRays, MaxDistanceIsRespected)
     EXPECT_NEAR(scaled->distance, 5.0f, 1e-4f);
 }
 
-TEST_F(World3DRays, DegenerateRaysMiss)
-{
+TEST_F(World3DRays, DegenerateRaysMiss) {
     StaticBody(glm::vec3(0.0f), ColliderDef3D::Mesh(PlaneMesh()));
     const glm::vec3 origin(0.0f, 5.0f, 0.0f);
     EXPECT_FALSE(world.RayCast(origin, glm::vec3(0.0f), 10.0f).has_value());
@@ -106,8 +101,7 @@ TEST_F(World3DRays, DegenerateRaysMiss)
     EXPECT_FALSE(world.RayCast(origin, kDown, std::numeric_limits<float>::infinity()).has_value());
 }
 
-TEST_F(World3DRays, PrimitiveHitsHaveZeroTextureCoordinateAndFaceNormal)
-{
+TEST_F(World3DRays, PrimitiveHitsHaveZeroTextureCoordinateAndFaceNormal) {
     StaticBody(glm::vec3(0.0f, 0.0f, 10.0f), ColliderDef3D::Box(glm::vec3(1.0f)), 1);
     const auto hit = world.RayCast(glm::vec3(0.2f, 0.3f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f), 100.0f);
     ASSERT_TRUE(hit.has_value());
@@ -117,8 +111,7 @@ TEST_F(World3DRays, PrimitiveHitsHaveZeroTextureCoordinateAndFaceNormal)
     EXPECT_EQ(hit->triangleIndex, -1);
 }
 
-TEST_F(World3DRays, LayerMaskAndTriggerFlagChooseWhatIsHit)
-{
+TEST_F(World3DRays, LayerMaskAndTriggerFlagChooseWhatIsHit) {
     // Three boxes in a column: a trigger on layer 1 (top), a solid on layer 2,
     // a solid on layer 3 (bottom).
     ColliderDef3D trigger = ColliderDef3D::Box(glm::vec3(1.0f, 0.1f, 1.0f));
@@ -141,14 +134,8 @@ TEST_F(World3DRays, LayerMaskAndTriggerFlagChooseWhatIsHit)
         std::uint64_t expected;  // 0: no hit
     };
     const Case cases[] = {
-        {kAllLayers, true, 1},
-        {kAllLayers, false, 2},
-        {1u << 1, true, 1},
-        {1u << 1, false, 0},
-        {1u << 3, true, 3},
-        {(1u << 2) | (1u << 3), true, 2},
-        {1u << 0, true, 0},
-        {0u, true, 0},
+        {kAllLayers, true, 1}, {kAllLayers, false, 2},           {1u << 1, true, 1}, {1u << 1, false, 0},
+        {1u << 3, true, 3},    {(1u << 2) | (1u << 3), true, 2}, {1u << 0, true, 0}, {0u, true, 0},
     };
     for (const Case& c : cases) {
         const auto hit = world.RayCast(glm::vec3(0.0f, 10.0f, 0.0f), kDown, 20.0f, c.mask, c.hitTriggers);
@@ -161,8 +148,7 @@ TEST_F(World3DRays, LayerMaskAndTriggerFlagChooseWhatIsHit)
     }
 }
 
-TEST_F(World3DRays, MaskIsCheckedPerColliderOfADynamicBody)
-{
+TEST_F(World3DRays, MaskIsCheckedPerColliderOfADynamicBody) {
     world.SetGravity(glm::vec3(0.0f));
     BodyDef3D def;
     def.type = BodyType::Dynamic;
@@ -189,8 +175,7 @@ TEST_F(World3DRays, MaskIsCheckedPerColliderOfADynamicBody)
     EXPECT_NEAR(onlyLower->point.y, 2.1f, 1e-3f);
 }
 
-TEST_F(World3DRays, SeesStaticsAddedAndMovedSinceTheLastStep)
-{
+TEST_F(World3DRays, SeesStaticsAddedAndMovedSinceTheLastStep) {
     const BodyId box = StaticBody(glm::vec3(0.0f), ColliderDef3D::Box(glm::vec3(0.5f)), 1);
     auto hit = world.RayCast(glm::vec3(0.0f, 5.0f, 0.0f), kDown, 10.0f);
     ASSERT_TRUE(hit.has_value());
@@ -203,8 +188,7 @@ TEST_F(World3DRays, SeesStaticsAddedAndMovedSinceTheLastStep)
     EXPECT_NEAR(hit->point.y, 1.5f, 1e-4f);
 }
 
-TEST_F(World3DRays, FollowsDynamicBodiesAfterAStep)
-{
+TEST_F(World3DRays, FollowsDynamicBodiesAfterAStep) {
     world.SetGravity(glm::vec3(0.0f));
     BodyDef3D def;
     def.type = BodyType::Dynamic;

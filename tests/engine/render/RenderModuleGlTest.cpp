@@ -65,7 +65,8 @@ TEST(RenderModuleGl, ARedCubeIsDrawnWhereTheCameraSeesIt) {
     }
     // The cube's silhouette stays around its projected centre: a point one
     // cube-width further right is background again.
-    const Vector3 beyond = Camera::Main()->WorldToScreenPoint(cube->GetTransform()->GetPosition() + Vector3(1.2f, 0, 0));
+    const Vector3 beyond =
+        Camera::Main()->WorldToScreenPoint(cube->GetTransform()->GetPosition() + Vector3(1.2f, 0, 0));
     EXPECT_TRUE(Near(scene.Rgb(static_cast<int>(beyond.x), static_cast<int>(beyond.y)), background));
 
     // Moving the cube moves the red.

@@ -12,8 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
-using verdant::test::ScratchDir;
 using verdant::test::SceneRenderFixture;
+using verdant::test::ScratchDir;
 
 namespace engine::test {
 namespace {

@@ -42,7 +42,7 @@ TEST_F(SceneDataTest, CameraLightPrimitivesAndMaterialsLoad) {
          "vectors": [{"name": "_Tint", "value": [1, 0.5, 0.25, 1]}, {"name": "_Rim", "value": "#FF0000"}],
          "textures": [{"name": "_Detail", "texture": "checker"}]}
       ]})",
-                                   R"({"objects": [
+                             R"({"objects": [
         {"name": "Camera", "tag": "MainCamera", "position": [0, 5, -10], "rotation": [20, 0, 0],
          "components": [{"class": "Camera", "projection": "Orthographic", "orthographicSize": 7, "fieldOfView": 50,
                          "nearClipPlane": 0.5, "farClipPlane": 200, "clearFlags": "DepthOnly",
@@ -91,7 +91,8 @@ TEST_F(SceneDataTest, CameraLightPrimitivesAndMaterialsLoad) {
     EXPECT_EQ(grass.GetFloat(render::PropertyId::Of("_Glossiness")), 0.25f);
     EXPECT_EQ(grass.GetVector(render::PropertyId::Of("_Tint")), glm::vec4(1, 0.5f, 0.25f, 1));
     EXPECT_EQ(grass.GetVector(render::PropertyId::Of("_Rim")), glm::vec4(1, 0, 0, 1));
-    EXPECT_TRUE(grass.Has(render::PropertyId::Of("_Detail"))) << "the texture slot is set even when its file is missing";
+    EXPECT_TRUE(grass.Has(render::PropertyId::Of("_Detail")))
+        << "the texture slot is set even when its file is missing";
 
     ASSERT_EQ(ParticleSystemComponent::AllEnabled().size(), 1u);
     const ParticleSystemComponent& sparks = *ParticleSystemComponent::AllEnabled()[0];

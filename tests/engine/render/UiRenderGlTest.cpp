@@ -83,12 +83,12 @@ TEST(UiRenderGl, ShapesAndTextAreOneDrawAndASpriteTextureBreaksTheBatch) {
     GameObject* canvas = CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
     Transform* root = canvas->GetTransform();
-    Image* panel = Paint(Element("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 400}, {0, 0}),
-                         {0, 0, 1, 1});
+    Image* panel =
+        Paint(Element("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 400}, {0, 0}), {0, 0, 1, 1});
     panel->SetShape(UiShape::RoundedRectangle);
     panel->SetCornerRadius(120);
-    Image* dot = Paint(Element("Dot", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 600}),
-                       {1, 1, 0, 1});
+    Image* dot =
+        Paint(Element("Dot", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 600}), {1, 1, 0, 1});
     dot->SetShape(UiShape::Circle);
     GameObject* label = Element("Label", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 200}, {0, 0});
     auto* text = label->AddComponent<Text>();
@@ -118,8 +118,8 @@ TEST(UiRenderGl, ShapesAndTextAreOneDrawAndASpriteTextureBreaksTheBatch) {
     picture.SetDeviceTexture(scene.module->Device().CreateTexture({4, 4, render::PixelFormat::RGBA8}, texels));
     Sprite sprite;
     sprite.texture = &picture;
-    Image* icon = Paint(Element("Icon", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, -600}),
-                        {1, 1, 1, 1});
+    Image* icon =
+        Paint(Element("Icon", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, -600}), {1, 1, 1, 1});
     icon->SetSprite(&sprite);
     label->GetTransform()->SetAsLastSibling();
     scene.Frame();
@@ -133,14 +133,14 @@ TEST(UiRenderGl, AMaskClipsWhatIsBelowIt) {
     ASSERT_TRUE(scene.Ok());
     GameObject* canvas = CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
-    GameObject* window = Element("Window", canvas->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                 {400, 400}, {0, 0});
+    GameObject* window =
+        Element("Window", canvas->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0});
     window->AddComponent<RectMask>();
     // 800 units wide, twice the mask: only the middle 200 px show.
     Paint(Element("Strip", window->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 100}, {0, 0}),
           {1, 0, 1, 1});
-    GameObject* turned = Element("Turned", window->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                 {100, 100}, {0, 150});
+    GameObject* turned =
+        Element("Turned", window->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 150});
     Paint(turned, {0, 1, 1, 1});
     turned->GetTransform()->SetLocalEulerAngles({0, 0, 45});
     scene.Frame();

@@ -26,11 +26,8 @@ TEST(Transform, EulerAnglesApplyZThenXThenY) {
         Vector3 forward;
         Vector3 up;
     } cases[] = {
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},
-        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},
-        {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}}, {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}}, {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
@@ -132,12 +129,36 @@ TEST(Transform, WatchedTransformsAreQueuedOnceForEveryKindOfChange) {
         std::function<void()> change;
         std::vector<std::string> queued;
     } cases[] = {
-        {"own position", [&] { leaf->SetLocalPosition({1, 0, 0}); }, {"leaf"}},
-        {"own world rotation", [&] { leaf->SetEulerAngles({0, 30, 0}); }, {"leaf"}},
-        {"own scale", [&] { leaf->SetLocalScale({2, 2, 2}); }, {"leaf"}},
-        {"local rotate", [&] { leaf->Rotate({0, 10, 0}); }, {"leaf"}},
-        {"an ancestor", [&] { root->SetPosition({0, 5, 0}); }, {"leaf"}},
-        {"a parent's scale", [&] { mid->SetLocalScale({3, 1, 1}); }, {"leaf"}},
+        {"own position",
+         [&] {
+             leaf->SetLocalPosition({1, 0, 0});
+         },
+         {"leaf"}},
+        {"own world rotation",
+         [&] {
+             leaf->SetEulerAngles({0, 30, 0});
+         },
+         {"leaf"}},
+        {"own scale",
+         [&] {
+             leaf->SetLocalScale({2, 2, 2});
+         },
+         {"leaf"}},
+        {"local rotate",
+         [&] {
+             leaf->Rotate({0, 10, 0});
+         },
+         {"leaf"}},
+        {"an ancestor",
+         [&] {
+             root->SetPosition({0, 5, 0});
+         },
+         {"leaf"}},
+        {"a parent's scale",
+         [&] {
+             mid->SetLocalScale({3, 1, 1});
+         },
+         {"leaf"}},
         {"its object's layer", [&] { leaf->GetGameObject()->SetLayer(4); }, {"leaf"}},
         {"the same layer again", [&] { leaf->GetGameObject()->SetLayer(4); }, {}},
         {"two changes, two transforms",
@@ -147,9 +168,17 @@ TEST(Transform, WatchedTransformsAreQueuedOnceForEveryKindOfChange) {
              other->SetLocalScale({1, 2, 1});
          },
          {"other", "leaf"}},
-        {"an unwatched transform", [&] { loose->SetLocalPosition({4, 0, 0}); }, {}},
+        {"an unwatched transform",
+         [&] {
+             loose->SetLocalPosition({4, 0, 0});
+         },
+         {}},
         {"a new parent", [&] { other->SetParent(mid); }, {"other"}},
-        {"a new parent's move", [&] { mid->SetLocalPosition({0, 0, 1}); }, {"leaf", "other"}},
+        {"a new parent's move",
+         [&] {
+             mid->SetLocalPosition({0, 0, 1});
+         },
+         {"leaf", "other"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,7 +23,7 @@ struct ResolveCase {
     const char* explicitDir;
     const char* xdgDataHome;
     const char* home;
-    std::string expected; // relative: against the working directory
+    std::string expected;  // relative: against the working directory
 };
 
 class DataDirResolveTest : public testing::TestWithParam<ResolveCase> {};
@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{"XdgRelativeIgnored", "", "xdg/data", "/home/p", "/home/p/.local/share/verdant"},
                     ResolveCase{"XdgEmptyIgnored", "", "", "/home/p", "/home/p/.local/share/verdant"},
                     ResolveCase{"Home", "", nullptr, "/home/p", "/home/p/.local/share/verdant"},
-                    ResolveCase{"Nothing", "", nullptr, nullptr, ""},
-                    ResolveCase{"EmptyHome", "", nullptr, "", ""}),
+                    ResolveCase{"Nothing", "", nullptr, nullptr, ""}, ResolveCase{"EmptyHome", "", nullptr, "", ""}),
     [](const testing::TestParamInfo<ResolveCase>& param) { return std::string(param.param.name); });
 
 TEST(DataDirTest, CreatesTheFolderAndItsParents) {
@@ -150,5 +149,5 @@ TEST(DataDirTest, BadFoldersAreNamedAndLeftAlone) {
     EXPECT_NE(none.Message().find("--data-dir"), std::string::npos) << none.Message();
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -33,13 +33,14 @@ std::string TextKey(int i) { return "text." + std::to_string(i); }
 
 // Text of varying length so that transactions span several pages.
 std::string TextValue(int counter, int key) {
-    return std::to_string(counter) + "|" + std::string(static_cast<std::size_t>(200 + (counter * 37 + key * 911) % 3000), 'g');
+    return std::to_string(counter) + "|" +
+           std::string(static_cast<std::size_t>(200 + (counter * 37 + key * 911) % 3000), 'g');
 }
 
 // The child: writes the counter to every key in each transaction, forever,
 // and reports each committed value on the pipe. Never returns.
 [[noreturn]] void RunWriter(const fs::path& file, int reportFd) {
-    ::alarm(30); // in case the parent is gone
+    ::alarm(30);  // in case the parent is gone
     auto opened = SettingsStore::Open(file);
     if (!opened) {
         ::_exit(3);
@@ -70,8 +71,8 @@ std::string TextValue(int counter, int key) {
 
 struct Observed {
     std::string integrity;
-    std::vector<std::string> ints;  // stored value of each int key, as text
-    std::vector<std::string> texts; // stored value of each text key
+    std::vector<std::string> ints;   // stored value of each int key, as text
+    std::vector<std::string> texts;  // stored value of each text key
 };
 
 Observed Inspect(const fs::path& file) {
@@ -106,7 +107,8 @@ Observed Inspect(const fs::path& file) {
 std::int32_t DrainReports(int fd, std::chrono::steady_clock::time_point deadline, std::int32_t last,
                           std::string& partial) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0) {
             return last;
         }
@@ -133,7 +135,8 @@ std::int32_t DrainReports(int fd, std::chrono::steady_clock::time_point deadline
 std::int32_t DrainFirstReport(int fd, std::chrono::steady_clock::time_point deadline, std::int32_t last,
                               std::string& partial) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0) {
             return last;
         }
@@ -185,8 +188,8 @@ TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
         const auto runFor = std::chrono::milliseconds(delays() % 150);
         std::string partial;
         const std::int32_t before = reported;
-        reported = DrainFirstReport(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(20), reported,
-                                    partial);
+        reported =
+            DrainFirstReport(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(20), reported, partial);
         ASSERT_NE(reported, before) << "round " << round << ": the writer reported no commit within 20 s";
         reported = DrainReports(fds[0], std::chrono::steady_clock::now() + runFor, reported, partial);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -229,5 +232,5 @@ TEST(SettingsStoreCrashTest, KillAtAnyMomentLeavesTheLastCommit) {
     EXPECT_GE(stored, kills);
 }
 
-} // namespace
-} // namespace engine
+}  // namespace
+}  // namespace engine

@@ -331,8 +331,9 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
 
 TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
     { SettingsStore store = OpenStore(); }
-    RawDb(file_).Exec("INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('empty', x''), ('null', NULL), "
-                      "('big', -5000000000), ('text', 'abc'), ('number', 7)");
+    RawDb(file_).Exec(
+        "INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('empty', x''), ('null', NULL), "
+        "('big', -5000000000), ('text', 'abc'), ('number', 7)");
     SettingsStore store = OpenStore();
     const std::pair<const char*, const char*> described[] = {
         {"real", "the real 1.5"},
@@ -364,9 +365,10 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
     ASSERT_TRUE(store.CommitNow());
 
     RawDb raw(file_);
-    EXPECT_EQ(raw.Column("SELECT typeof(value) || ':' || quote(value) FROM settings WHERE key LIKE '%.copy' ORDER BY key"),
-              (std::vector<std::string>{"integer:-5000000000", "text:'abc'", "blob:X''", "null:NULL", "integer:7",
-                                        "real:1.5"}));
+    EXPECT_EQ(
+        raw.Column("SELECT typeof(value) || ':' || quote(value) FROM settings WHERE key LIKE '%.copy' ORDER BY key"),
+        (std::vector<std::string>{"integer:-5000000000", "text:'abc'", "blob:X''", "null:NULL", "integer:7",
+                                  "real:1.5"}));
 
     // A set or a delete replaces a value of another type like any other.
     store.SetString("real.copy", "now text");
@@ -469,9 +471,8 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     }
     ASSERT_TRUE(opened) << opened.Message();
     std::vector<fs::path> aside = FilesStartingWith(dir.Path(), "settings.sqlite3." + label + "-");
-    std::erase_if(aside, [](const fs::path& path) {
-        return path.string().ends_with("-wal") || path.string().ends_with("-shm");
-    });
+    std::erase_if(
+        aside, [](const fs::path& path) { return path.string().ends_with("-wal") || path.string().ends_with("-shm"); });
     ASSERT_EQ(aside.size(), 1u);
     // settings.sqlite3.<label>-YYYYMMDDTHHMMSSZ
     const std::string stamp = aside[0].filename().string().substr(("settings.sqlite3." + label + "-").size());

@@ -6,9 +6,9 @@
 #include "engine/log/LogCapture.h"
 #include "support/TweenTestSupport.h"
 
-using verdant::test::TweenFixture;
-using verdant::test::ExpectVec;
 using verdant::test::ExpectRotation;
+using verdant::test::ExpectVec;
+using verdant::test::TweenFixture;
 
 using namespace engine;
 
@@ -25,8 +25,12 @@ TEST_F(Sequences, AppendJoinIntervalAndInsertPlaceTheirSteps) {
                     .Join(Tweens::Scale(t, 2.0f, 0.5f).SetEase(Ease::Linear).OnComplete(note("scale")))
                     .AppendInterval(0.5f)
                     .Append(Tweens::LocalMove(t, {1, 1, 0}, 0.5f).SetEase(Ease::Linear).OnComplete(note("y")))
-                    .Insert(0.75f, Tweens::Float(nullptr, nullptr, [&](float v) { t->SetLocalEulerAngles({0, v, 0}); },
-                                                 90.0f, 0.25f)
+                    .Insert(0.75f, Tweens::Float(
+                                       nullptr, nullptr,
+                                       [&](float v) {
+                                           t->SetLocalEulerAngles({0, v, 0});
+                                       },
+                                       90.0f, 0.25f)
                                        .SetEase(Ease::Linear)
                                        .OnComplete(note("turn")))
                     .OnComplete(note("sequence"));

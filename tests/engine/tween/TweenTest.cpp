@@ -7,9 +7,9 @@
 #include "engine/core/Time.h"
 #include "support/TweenTestSupport.h"
 
-using verdant::test::TweenFixture;
-using verdant::test::ExpectVec;
 using verdant::test::ExpectRotation;
+using verdant::test::ExpectVec;
+using verdant::test::TweenFixture;
 
 using namespace engine;
 
@@ -24,24 +24,59 @@ TEST_F(Tweening, EachKindReachesItsEndValueExactlyAtItsDuration) {
         std::function<Tween(Transform*)> start;
         std::function<void(Transform*)> check;
     } cases[] = {
-        {"Move", [](Transform* t) { return Tweens::Move(t, {1, 2, 3}, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetPosition(), {1, 2, 3}); }},
-        {"LocalMove", [](Transform* t) { return Tweens::LocalMove(t, {1, 2, 3}, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetLocalPosition(), {1, 2, 3}); }},
+        {"Move",
+         [](Transform* t) {
+             return Tweens::Move(t, {1, 2, 3}, 1.0f);
+         },
+         [](Transform* t) {
+             ExpectVec(t->GetPosition(), {1, 2, 3});
+         }},
+        {"LocalMove",
+         [](Transform* t) {
+             return Tweens::LocalMove(t, {1, 2, 3}, 1.0f);
+         },
+         [](Transform* t) {
+             ExpectVec(t->GetLocalPosition(), {1, 2, 3});
+         }},
         {"MoveY", [](Transform* t) { return Tweens::MoveY(t, 5.0f, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetPosition(), {14, 5, 4}); }},
-        {"LocalJump", [](Transform* t) { return Tweens::LocalJump(t, {1, 0, 1}, 2.0f, 1, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetLocalPosition(), {1, 0, 1}); }},
+         [](Transform* t) {
+             ExpectVec(t->GetPosition(), {14, 5, 4});
+         }},
+        {"LocalJump",
+         [](Transform* t) {
+             return Tweens::LocalJump(t, {1, 0, 1}, 2.0f, 1, 1.0f);
+         },
+         [](Transform* t) {
+             ExpectVec(t->GetLocalPosition(), {1, 0, 1});
+         }},
         {"Scale", [](Transform* t) { return Tweens::Scale(t, 0.2f, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetLocalScale(), {0.2f, 0.2f, 0.2f}); }},
-        {"LocalRotate", [](Transform* t) { return Tweens::LocalRotate(t, {0, 0, 0}, 1.0f); },
+         [](Transform* t) {
+             ExpectVec(t->GetLocalScale(), {0.2f, 0.2f, 0.2f});
+         }},
+        {"LocalRotate",
+         [](Transform* t) {
+             return Tweens::LocalRotate(t, {0, 0, 0}, 1.0f);
+         },
          [](Transform* t) { ExpectRotation(t->GetLocalRotation(), IdentityRotation()); }},
-        {"Rotate", [](Transform* t) { return Tweens::Rotate(t, {30, 60, 0}, 1.0f); },
-         [](Transform* t) { ExpectRotation(t->GetRotation(), EulerToRotation({30, 60, 0})); }},
-        {"LookAt", [](Transform* t) { return Tweens::LookAt(t, {0, 0, 0}, 1.0f); },
+        {"Rotate",
+         [](Transform* t) {
+             return Tweens::Rotate(t, {30, 60, 0}, 1.0f);
+         },
+         [](Transform* t) {
+             ExpectRotation(t->GetRotation(), EulerToRotation({30, 60, 0}));
+         }},
+        {"LookAt",
+         [](Transform* t) {
+             return Tweens::LookAt(t, {0, 0, 0}, 1.0f);
+         },
          [](Transform* t) { ExpectVec(t->Forward(), glm::normalize(-t->GetPosition())); }},
-        {"PunchScale", [](Transform* t) { return Tweens::PunchScale(t, {0.3f, 0.3f, 0.3f}, 1.0f, 10, 1.0f); },
-         [](Transform* t) { ExpectVec(t->GetLocalScale(), {1, 1, 1}); }},
+        {"PunchScale",
+         [](Transform* t) {
+             return Tweens::PunchScale(t, {0.3f, 0.3f, 0.3f}, 1.0f, 10, 1.0f);
+         },
+         [](Transform* t) {
+             ExpectVec(t->GetLocalScale(), {1, 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,14 +141,10 @@ TEST_F(Tweening, LoopModes) {
         float expected;
     } cases[] = {
         // Linear 0 -> 1 over 1 s.
-        {LoopType::Restart, 3, 1.25f, 0.25f},
-        {LoopType::Restart, 3, 2.5f, 0.5f},
-        {LoopType::Yoyo, 2, 1.25f, 0.75f},
-        {LoopType::Yoyo, 2, 2.0f, 0.0f},  // back where it started
-        {LoopType::Yoyo, 3, 3.0f, 1.0f},
-        {LoopType::Incremental, 3, 1.5f, 1.5f},
-        {LoopType::Incremental, 3, 3.0f, 3.0f},
-        {LoopType::Incremental, -1, 7.25f, 7.25f},
+        {LoopType::Restart, 3, 1.25f, 0.25f},   {LoopType::Restart, 3, 2.5f, 0.5f},
+        {LoopType::Yoyo, 2, 1.25f, 0.75f},      {LoopType::Yoyo, 2, 2.0f, 0.0f},  // back where it started
+        {LoopType::Yoyo, 3, 3.0f, 1.0f},        {LoopType::Incremental, 3, 1.5f, 1.5f},
+        {LoopType::Incremental, 3, 3.0f, 3.0f}, {LoopType::Incremental, -1, 7.25f, 7.25f},
         {LoopType::Yoyo, -1, 6.5f, 0.5f},
     };
     for (const Case& c : cases) {
@@ -251,10 +282,14 @@ TEST_F(Tweening, FloatThroughGetterAndSetter) {
     GameObject* slider = CreateGameObject("Slider");
     float value = 2.0f;
     std::vector<float> seen;
-    Tween tween = Tweens::Float(slider, [&] { return value; }, [&](float v) {
-        value = v;
-        seen.push_back(v);
-    }, 6.0f, 1.0f).SetEase(Ease::Linear);
+    Tween tween = Tweens::Float(
+                      slider, [&] { return value; },
+                      [&](float v) {
+                          value = v;
+                          seen.push_back(v);
+                      },
+                      6.0f, 1.0f)
+                      .SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_FLOAT_EQ(value, 4.0f);
     EXPECT_TRUE(Tweens::IsTweening(slider));
@@ -272,7 +307,10 @@ TEST_F(Tweening, RelativeAndFromValues) {
     other->SetLocalPosition({9, 9, 9});
     Tweens::LocalMove(other, {1, 0, 0}, 1.0f).From(Vector3(0, 0, 0)).SetEase(Ease::Linear);
     float heat = 0.0f;
-    Tweens::Float(nullptr, nullptr, [&](float v) { heat = v; }, 1.0f, 1.0f).From(3.0f).SetEase(Ease::Linear);
+    Tweens::Float(
+        nullptr, nullptr, [&](float v) { heat = v; }, 1.0f, 1.0f)
+        .From(3.0f)
+        .SetEase(Ease::Linear);
     engine.Frame(0.0f);
     ExpectVec(other->GetLocalPosition(), {0, 0, 0});
     EXPECT_FLOAT_EQ(heat, 3.0f);
@@ -288,9 +326,8 @@ TEST_F(Tweening, DelayWaitsAndTheStartValueIsReadWhenItEnds) {
     message->SetLocalScale({0, 0, 0});
     Tweens::Scale(message, 1.0f, 0.25f);
     int hidden = 0;
-    Tween shrink = Tweens::Scale(message, 0.0f, 0.25f).SetDelay(2.5f).SetEase(Ease::Linear).OnComplete([&] {
-        ++hidden;
-    });
+    Tween shrink =
+        Tweens::Scale(message, 0.0f, 0.25f).SetDelay(2.5f).SetEase(Ease::Linear).OnComplete([&] { ++hidden; });
     Run(0.25f);
     ExpectVec(message->GetLocalScale(), {1, 1, 1});
     Run(2.25f);
@@ -409,7 +446,8 @@ TEST_F(Tweening, ADestroyedTargetStopsTheTweenQuietly) {
         ++callbacks;
     });
     Tween shrink = Tweens::Scale(roll->GetTransform(), 0.0f, 1.0f).OnComplete([&] { ++callbacks; });
-    Tween heat = Tweens::Float(roll, [] { return 0.0f; }, [&](float) { ++callbacks; }, 1.0f, 1.0f);
+    Tween heat = Tweens::Float(
+        roll, [] { return 0.0f; }, [&](float) { ++callbacks; }, 1.0f, 1.0f);
     Run(0.25f);
     const int before = callbacks;
     DestroyImmediate(coin);
@@ -479,10 +517,16 @@ TEST_F(Tweening, ASetterThatKillsItsOwnTweenStopsItThere) {
     GameObject* panel = CreateGameObject("Panel");
     Tween fade;
     int sets = 0, updates = 0, completes = 0;
-    fade = Tweens::Float(panel, nullptr, [&](float v) {
-        ++sets;
-        if (v > 0.5f) fade.Kill();
-    }, 1.0f, 1.0f).SetEase(Ease::Linear).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; });
+    fade = Tweens::Float(
+               panel, nullptr,
+               [&](float v) {
+                   ++sets;
+                   if (v > 0.5f) fade.Kill();
+               },
+               1.0f, 1.0f)
+               .SetEase(Ease::Linear)
+               .OnUpdate([&] { ++updates; })
+               .OnComplete([&] { ++completes; });
     Run(1.0f);
     EXPECT_FALSE(fade.IsActive());
     EXPECT_EQ(sets, 9);  // 0.5625 is the first value past the half

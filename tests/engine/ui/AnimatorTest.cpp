@@ -83,7 +83,8 @@ TEST_F(AnimatorTest, AnInactiveAnimatorEvaluatesWhenItIsActiveAgain) {
 }
 
 TEST_F(AnimatorTest, ClipsCanBeProcessWideByNameAndTheAnimatorsOwnWin) {
-    AnimationClips::Register("Bounce", [this](Animator& a) { played.push_back("shared " + a.GetGameObject()->GetName()); });
+    AnimationClips::Register("Bounce",
+                             [this](Animator& a) { played.push_back("shared " + a.GetGameObject()->GetName()); });
     animator->AddState("Bouncing", "Bounce");
     animator->AddTransition("", "Poke", "Bouncing");  // from any state
     animator->SetTrigger("Poke");

@@ -24,7 +24,8 @@ TEST_F(ButtonTest, PressRaisesOnClickForEverySubscriberOnlyWhileInteractable) {
     } cases[] = {
         {"not interactable", [&] { button->SetInteractable(false); }, [&] { button->SetInteractable(true); }},
         {"disabled", [&] { button->SetEnabled(false); }, [&] { button->SetEnabled(true); }},
-        {"inactive", [&] { button->GetGameObject()->SetActive(false); }, [&] { button->GetGameObject()->SetActive(true); }},
+        {"inactive", [&] { button->GetGameObject()->SetActive(false); },
+         [&] { button->GetGameObject()->SetActive(true); }},
         {"parent inactive", [&] { canvas->SetActive(false); }, [&] { canvas->SetActive(true); }},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,6 @@
 #include "support/UiFixture.h"
 #include "engine/ui/Joystick.h"
 
-
 using namespace engine;
 using verdant::test::UiFixture;
 
@@ -23,15 +22,15 @@ TEST(JoystickMath, StickVectorCapsAtOneAndTheDeadZoneZeroesSmallPushes) {
         float deadZone;
         Vector2 expected;
     } cases[] = {
-        {{75, 0}, 150, 0.1f, {0.5f, 0}},                // half pushed reads half
-        {{0, -150}, 150, 0.1f, {0, -1}},                // exactly at the rim
-        {{300, 0}, 150, 0.1f, {1, 0}},                  // beyond: capped
+        {{75, 0}, 150, 0.1f, {0.5f, 0}},  // half pushed reads half
+        {{0, -150}, 150, 0.1f, {0, -1}},  // exactly at the rim
+        {{300, 0}, 150, 0.1f, {1, 0}},    // beyond: capped
         {{300, 300}, 150, 0.1f, {kDiagonal, kDiagonal}},
-        {{14, 0}, 150, 0.1f, {0, 0}},                   // 0.093 < 0.1
-        {{16, 0}, 150, 0.1f, {16.0f / 150.0f, 0}},      // just past it: not rescaled
+        {{14, 0}, 150, 0.1f, {0, 0}},               // 0.093 < 0.1
+        {{16, 0}, 150, 0.1f, {16.0f / 150.0f, 0}},  // just past it: not rescaled
         {{9, -13}, 150, 0.1f, {0.06f, -13.0f / 150.0f}},
         {{0, 0}, 150, 0.1f, {0, 0}},
-        {{50, 0}, 0, 0.1f, {0, 0}},                     // no range: nothing
+        {{50, 0}, 0, 0.1f, {0, 0}},  // no range: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.y);
@@ -67,9 +66,15 @@ protected:
         ui.Refresh();
     }
 
-    void Down(Vector2 at) { InputFrame([&](InputState& in) { in.TouchDown(0, at); }); }
-    void Drag(Vector2 to) { InputFrame([&](InputState& in) { in.TouchMove(0, to); }); }
-    void Up(Vector2 at) { InputFrame([&](InputState& in) { in.TouchUp(0, at); }); }
+    void Down(Vector2 at) {
+        InputFrame([&](InputState& in) { in.TouchDown(0, at); });
+    }
+    void Drag(Vector2 to) {
+        InputFrame([&](InputState& in) { in.TouchMove(0, to); });
+    }
+    void Up(Vector2 at) {
+        InputFrame([&](InputState& in) { in.TouchUp(0, at); });
+    }
     Vector2 HandleCentre() {
         ui.Refresh();
         return Rect(handle)->GetScreenRect().Center();
@@ -158,8 +163,8 @@ TEST_F(JoystickTest, KeysAndTheGamepadStickDriveItToo) {
         {{Key::RightArrow}, {1, 0}},
         {{Key::W, Key::D}, {kDiagonal, kDiagonal}},
         {{Key::DownArrow, Key::LeftArrow}, {-kDiagonal, -kDiagonal}},
-        {{Key::A, Key::D}, {0, 0}},           // opposite keys cancel
-        {{Key::W, Key::UpArrow}, {0, 1}},     // both sets at once stay length 1
+        {{Key::A, Key::D}, {0, 0}},        // opposite keys cancel
+        {{Key::W, Key::UpArrow}, {0, 1}},  // both sets at once stay length 1
         {{Key::Space}, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -13,12 +13,12 @@ TEST(CanvasScale, MatchesWidthHeightOrABlendInLogSpace) {
         {{1080, 1920}, 0.0f, 1.0f},
         {{540, 960}, 0.0f, 0.5f},
         {{540, 960}, 1.0f, 0.5f},
-        {{1080, 2340}, 0.0f, 1.0f},                         // taller phone, width kept
-        {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},            // height kept
-        {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)}, // geometric middle
+        {{1080, 2340}, 0.0f, 1.0f},                          // taller phone, width kept
+        {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},             // height kept
+        {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)},  // geometric middle
         {{2160, 1920}, 0.0f, 2.0f},
-        {{1080, 2340}, 7.0f, 2340.0f / 1920.0f},            // match is clamped to 0..1
-        {{0, 960}, 0.0f, 1.0f},                             // no screen: neutral
+        {{1080, 2340}, 7.0f, 2340.0f / 1920.0f},  // match is clamped to 0..1
+        {{0, 960}, 0.0f, 1.0f},                   // no screen: neutral
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
@@ -188,7 +188,8 @@ TEST_F(LayoutTest, AnInstantiatedCopyAppearsWhereItWasPutUnderItsNewParent) {
     ui.Refresh();
     const UiRect iconRect = Rect(icon)->GetScreenRect();
 
-    GameObject* copy = Instantiate(*icon, icon->GetTransform()->GetPosition(), IdentityRotation(), other->GetTransform());
+    GameObject* copy =
+        Instantiate(*icon, icon->GetTransform()->GetPosition(), IdentityRotation(), other->GetTransform());
     ui.Refresh();
     ExpectRect(Rect(copy)->GetScreenRect(), iconRect.x, iconRect.y, iconRect.width, iconRect.height);
     // And a drop of (a, b) in world units is (a, b) pixels on screen.

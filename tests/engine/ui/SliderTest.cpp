@@ -36,14 +36,10 @@ TEST_F(SliderTest, ValuesAreClampedToTheRangeAndNormalized) {
         bool whole;
         float value, normalized;
     } cases[] = {
-        {0, 1, 0.25f, false, 0.25f, 0.25f},
-        {0, 1, 3.0f, false, 1.0f, 1.0f},
-        {0, 1, -2.0f, false, 0.0f, 0.0f},
-        {0, 5, 2.0f, false, 2.0f, 0.4f},
-        {10, 20, 12.5f, false, 12.5f, 0.25f},
-        {0, 5, 2.4f, true, 2.0f, 0.4f},
-        {0, 5, 2.6f, true, 3.0f, 0.6f},
-        {3, 3, 7.0f, false, 3.0f, 0.0f},  // an empty range reads 0
+        {0, 1, 0.25f, false, 0.25f, 0.25f},       {0, 1, 3.0f, false, 1.0f, 1.0f},
+        {0, 1, -2.0f, false, 0.0f, 0.0f},         {0, 5, 2.0f, false, 2.0f, 0.4f},
+        {10, 20, 12.5f, false, 12.5f, 0.25f},     {0, 5, 2.4f, true, 2.0f, 0.4f},
+        {0, 5, 2.6f, true, 3.0f, 0.6f},           {3, 3, 7.0f, false, 3.0f, 0.0f},  // an empty range reads 0
         {0, 1, std::nanf(""), false, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {

@@ -88,8 +88,8 @@ TEST_F(UiCacheTest, AnUnchangedTextIsNotMeasuredAgainAndDrawsTheSame) {
 struct TextChange {
     const char* name;
     std::function<void(Text&)> apply;
-    int lines;             // lines measured anew
-    float width;           // pixels, of the first line
+    int lines;    // lines measured anew
+    float width;  // pixels, of the first line
     const char* firstLine;
 };
 
@@ -167,7 +167,7 @@ TEST_F(UiCacheTest, OtherFontMetricsMeasureAgain) {
 TEST_F(UiCacheTest, AnUnchangedUiIsNotLaidOutAgain) {
     const uint64_t passes = Passes();
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
-    label->SetColor(Color(1, 0, 0, 1));  // drawing only
+    label->SetColor(Color(1, 0, 0, 1));   // drawing only
     Rect(box)->SetSizeDelta({600, 200});  // the same values again
     Rect(box)->SetAnchoredPosition({0, 0});
     canvas->GetComponent<Canvas>()->SetSortingOrder(0);
@@ -304,7 +304,9 @@ std::vector<LayoutChange> LayoutChanges() {
                  EXPECT_EQ(t.ui.DrawList().Items()[0].source, back);
              };
          },
-         [](T& t) { t.AddImage(t.MakeBox("back", t.canvas, {20, 20})); }},
+         [](T& t) {
+             t.AddImage(t.MakeBox("back", t.canvas, {20, 20}));
+         }},
         {"CanvasReferenceResolution",
          [](T& t) -> Check {
              t.canvas->GetComponent<Canvas>()->SetReferenceResolution({540, 960});  // scale 1
