@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1-mesa-dev libgles-dev
   libbullet-dev libbox2d-dev
   nlohmann-json3-dev libmsgpack-cxx-dev
