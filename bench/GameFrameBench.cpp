@@ -188,6 +188,13 @@ void BM_GameFrame(benchmark::State& state) {
         return;
     }
     StackComponent* carried = data->playerComponent->StackComponent();
+    // Onto the middle of the field, so that the rings below cross points on
+    // every level and the three sizes lay grass alike.
+    engine::Vector3 middle(0.0f);
+    for (const auto& [key, point] : level->Points()) middle += point->GetTransform()->GetPosition();
+    middle /= static_cast<float>(level->TotalPoints());
+    engine::Transform* vehicle = data->playerComponent->GetTransform();
+    vehicle->SetPosition(engine::Vector3(middle.x, vehicle->GetPosition().y, middle.z));
     // Where a player's thumb rests: low in the joystick's area, clear of the
     // panels above it.
     const engine::UiRect area = stick->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
