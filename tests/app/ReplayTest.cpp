@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/Replay.h"
@@ -160,10 +159,16 @@ TEST(Recording, AnUnknownInputKindIsRefusedNotPlayed) {
 
 // ---- the game binary ----
 
+// "<who>: state hash <16 hex digits> after <n> frames" as "<hash>/<n>"; empty when missing.
 std::string StateHash(const std::string& output, const std::string& who) {
-    std::smatch m;
-    const std::regex line(who + ": state hash ([0-9a-f]{16}) after ([0-9]+) frames");
-    return std::regex_search(output, m, line) ? m[1].str() + "/" + m[2].str() : std::string();
+    const std::string lead = who + ": state hash ";
+    const size_t at = output.find(lead);
+    if (at == std::string::npos) return {};
+    std::istringstream line(output.substr(at + lead.size()));
+    std::string hash, after, frames;
+    line >> hash >> after >> frames;
+    if (hash.size() != 16 || after != "after") return {};
+    return hash + "/" + frames;
 }
 
 ChildProcess::Outcome Verdant(const std::vector<std::string>& args, const ChildProcess::Environment& env = {}) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "engine/storage/SettingsStore.h"
 #include "support/ChildProcess.h"
@@ -36,11 +35,11 @@ TEST(ResetBinary, StartsAFreshGameAndKeepsEachOldOneUnderABackupKeyItNames) {
     for (int reset = 0; reset < 2; ++reset) {
         auto run = Verdant({"--headless", "--reset", "--frames", "2", "--seed", "2", "--data-dir", data});
         ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
-        std::smatch m;
-        ASSERT_TRUE(
-            std::regex_search(run.out, m, std::regex("the old player record is kept under the key \"([^\"]+)\"")))
-            << run.out;
-        backups.push_back(m[1]);
+        const std::string lead = "the old player record is kept under the key \"";
+        const size_t at = run.out.find(lead);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const size_t from = at + lead.size();
+        backups.push_back(run.out.substr(from, run.out.find('"', from) - from));
     }
     EXPECT_NE(backups[0], backups[1]) << "the second reset keeps the first one's fresh game apart";
 
