@@ -75,6 +75,8 @@ private:
     std::string CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
+    // --analytics: prints a summary of the events file; touches nothing.
+    int SummariseEvents();
     int Loop(FrameDriver& driver);
     static int Fail(const std::string& message, int code = kExitFailure);
 
