@@ -16,6 +16,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayTutorial.h"
 #include "app/HeadlessDriver.h"
 #include "app/StartLevel.h"
 #include "app/WindowDriver.h"
@@ -313,7 +314,9 @@ int Application::StartUp() {
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // The core loop first: rolls from the factory, then onto bare points.
+        // Where the tutorial points first, as a newcomer goes; then the core
+        // loop: rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }
