@@ -10,9 +10,7 @@ VERDANT_DEFINE(OpenURLButtonComponent) { type.Field("_url", &OpenURLButtonCompon
 void OpenURLButtonComponent::Awake() {
     engine::Button* button = GetGameObject()->GetComponent<engine::Button>();
     if (!button) return;
-    button->onClick.Subscribe([self = engine::Ref<OpenURLButtonComponent>(this)] {
-        if (self) self->OnPress();
-    });
+    subscriptions.Add(button->OnClick.Subscribe([this] { OnPress(); }));
 }
 
 void OpenURLButtonComponent::OnPress() { UrlOpener::Open(_url); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
 // Opens `_url` in the browser when the button on the same object is
@@ -16,4 +17,7 @@ class OpenURLButtonComponent : public engine::Component {
     void OnPress();
 
     std::string _url;
+
+private:
+    engine::SubscriptionList subscriptions;
 };

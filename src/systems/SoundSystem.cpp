@@ -13,20 +13,19 @@ VERDANT_DEFINE(SoundSystem) { type.Field("fullPitchSpeed", &SoundSystem::fullPit
 
 void SoundSystem::OnInit() {
     GameActions& actions = game->actions;
-    actions.OnGrassInteract.Subscribe([this] { Sound::Play(SoundEffect::GrassBrush, BrushPitch(speed)); });
-    actions.OnStarGiven.Subscribe([](int32_t) { Sound::Play(SoundEffect::StarChime); });
-    actions.OnUpgraded.Subscribe([](EUpgrade) { Sound::Play(SoundEffect::Purchase); });
-    actions.OnLevelChanged.Subscribe([] { Sound::Play(SoundEffect::LevelChange); });
+    subscriptions.Add(
+        actions.OnGrassInteract.Subscribe([this] { Sound::Play(SoundEffect::GrassBrush, BrushPitch(speed)); }));
+    subscriptions.Add(actions.OnStarGiven.Subscribe([](int32_t) { Sound::Play(SoundEffect::StarChime); }));
+    subscriptions.Add(actions.OnUpgraded.Subscribe([](EUpgrade) { Sound::Play(SoundEffect::Purchase); }));
+    subscriptions.Add(actions.OnLevelChanged.Subscribe([] { Sound::Play(SoundEffect::LevelChange); }));
     PlayerComponent* vehicle = game->playerComponent.Get();
     StackComponent* stack = vehicle ? vehicle->StackComponent() : nullptr;
     if (!stack) return;
     carried = stack->ItemsCount();
-    stack->OnStackChanged.Subscribe([this, owned = engine::Ref<StackComponent>(stack)] {
-        const StackComponent* s = owned.Get();
-        if (!s) return;
-        if (s->ItemsCount() > carried) Sound::Play(SoundEffect::RollPickUp);
-        carried = s->ItemsCount();
-    });
+    subscriptions.Add(stack->OnStackChanged.Subscribe([this, stack] {
+        if (stack->ItemsCount() > carried) Sound::Play(SoundEffect::RollPickUp);
+        carried = stack->ItemsCount();
+    }));
 }
 
 void SoundSystem::OnUpdate() {

@@ -25,10 +25,3 @@ void GameTutorialStep::HideArrow() {
 }
 
 void GameTutorialStep::SendEvent(const std::string& name) { Analytics::SendDesignEvent(name, 0.0f); }
-
-void GameTutorialStep::StopListening() {
-    // Taken out first: an unsubscription may run while its event is being raised.
-    std::vector<std::function<void()>> drop;
-    drop.swap(listening);
-    for (auto& unsubscribe : drop) unsubscribe();
-}

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-#include <vector>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Object.h"
@@ -29,17 +28,13 @@ protected:
     static void HideArrow();
     static void SendEvent(const std::string& name);
 
-    // Subscribes `handler` to `event`, which belongs to `owner`; the
-    // subscription goes with StopListening, or with the owner.
+    // Subscribes `handler` to `event` until StopListening.
     template <class... A, class F>
-    void Listen(engine::Event<A...>& event, engine::Object* owner, F handler) {
-        const engine::SubscriptionId id = event.Subscribe(std::move(handler));
-        listening.push_back([alive = engine::Ref<engine::Object>(owner), &event, id] {
-            if (alive) event.Unsubscribe(id);
-        });
+    void Listen(engine::Event<A...>& event, F handler) {
+        listening.Add(event.Subscribe(std::move(handler)));
     }
-    void StopListening();
+    void StopListening() { listening.Clear(); }
 
 private:
-    std::vector<std::function<void()>> listening;
+    engine::SubscriptionList listening;
 };

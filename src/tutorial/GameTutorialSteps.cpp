@@ -36,7 +36,7 @@ void FactoryTutorialStep::OnBegin() {
     GameData* game = Game();
     if (!game) return;
     PointAt(PlaceOf(game->factoryComponent));
-    Listen(game->actions.OnPlayerInFactoryZone, game, [this] { Complete(); });
+    Listen(game->actions.OnPlayerInFactoryZone, [this] { Complete(); });
 }
 
 void WaitEmptyStackTutorialStep::OnBegin() {
@@ -44,7 +44,7 @@ void WaitEmptyStackTutorialStep::OnBegin() {
     PlayerComponent* vehicle = game ? game->playerComponent.Get() : nullptr;
     StackComponent* stack = vehicle ? vehicle->StackComponent() : nullptr;
     if (!stack) return;
-    Listen(stack->OnStackChanged, stack, [this, stack = engine::Ref<StackComponent>(stack)] {
+    Listen(stack->OnStackChanged, [this, stack = engine::Ref<StackComponent>(stack)] {
         if (stack && stack->ItemsCount() == 0) Complete();
     });
 }
@@ -54,7 +54,7 @@ void GrassTutorialStep::OnBegin() {
     GameData* game = Game();
     if (!game) return;
     PointAt(PlaceOf(game->levelComponent));
-    Listen(game->actions.OnGrassInteract, game, [this] { Complete(); });
+    Listen(game->actions.OnGrassInteract, [this] { Complete(); });
 }
 
 void GrassTutorialStep::OnComplete() {
@@ -65,7 +65,7 @@ void GrassTutorialStep::OnComplete() {
 void StarsWaitTutorialStep::OnBegin() {
     GameData* game = Game();
     if (!game) return;
-    Listen(game->actions.OnStarGiven, game, [this](int32_t star) {
+    Listen(game->actions.OnStarGiven, [this](int32_t star) {
         if (star == 1) Complete();
     });
 }
@@ -75,7 +75,7 @@ void UpgradesTutorialStep::OnBegin() {
     GameData* game = Game();
     if (!game) return;
     PointAt(PlaceOf(game->upgradeComponent));
-    Listen(game->actions.OnPlayerInUpgradeZone, game, [this] { Complete(); });
+    Listen(game->actions.OnPlayerInUpgradeZone, [this] { Complete(); });
 }
 
 void UpgradesTutorialStep::OnComplete() {
@@ -88,7 +88,7 @@ void MapTutorialStep::OnBegin() {
     GameData* game = Game();
     if (!game) return;
     PointAt(PlaceOf(game->mapComponent));
-    Listen(game->actions.OnPlayerInMapZone, game, [this] { Complete(); });
+    Listen(game->actions.OnPlayerInMapZone, [this] { Complete(); });
 }
 
 void MapTutorialStep::OnComplete() {

@@ -58,7 +58,6 @@ void TutorialSystem::BeginStep() {
     if (IsTutorialCompleted()) return;
     TutorialStep* step = StepAt(stepIndex);
     if (!step) return;
-    listenedStep = step;
     listening = step->CompleteEvent.Subscribe([this] { CompleteStepAndContinue(); });
     step->Begin(this);
     // A step that completed inside its own begin has moved the tutorial on;
@@ -74,9 +73,7 @@ void TutorialSystem::CompleteStepAndContinue() {
 }
 
 void TutorialSystem::ExitStep() {
-    if (listenedStep) listenedStep->CompleteEvent.Unsubscribe(listening);
-    listenedStep = nullptr;
-    listening = 0;
+    listening.Reset();
     shouldUpdate = false;
 }
 

@@ -52,9 +52,8 @@ private:
     void ExitStep();
     TutorialStep* StepAt(int32_t index) const;
 
-    // The engine's handler on the current step's CompleteEvent.
-    TutorialStep* listenedStep = nullptr;
-    engine::SubscriptionId listening = 0;
     // Every node is completed: nothing is current any more.
     bool finished = false;
+    // The engine's handler on the current step's CompleteEvent.
+    engine::ScopedSubscription listening;
 };

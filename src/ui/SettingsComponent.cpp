@@ -61,15 +61,10 @@ SettingsComponent::SettingsComponent(const SettingsComponent& other)
       settingsIsOpen(other.settingsIsOpen) {}
 
 void SettingsComponent::Start() {
-    const engine::Ref<SettingsComponent> self(this);
     if (engine::Button* button = settingButton.Get())
-        button->onClick.Subscribe([self] {
-            if (self) self->SettingsClick();
-        });
+        subscriptions.Add(button->OnClick.Subscribe([this] { SettingsClick(); }));
     if (engine::Button* button = hapticButton.Get())
-        button->onClick.Subscribe([self] {
-            if (self) self->HapticClick();
-        });
+        subscriptions.Add(button->OnClick.Subscribe([this] { HapticClick(); }));
     SetVibrateStatus();
 }
 

@@ -32,4 +32,7 @@ class SettingsComponent : public engine::Component {
     bool settingsIsOpen = false;
 
     static constexpr int kApplyDelayMilliseconds = 1000;
+
+private:
+    engine::SubscriptionList subscriptions;
 };

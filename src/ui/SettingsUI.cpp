@@ -28,15 +28,10 @@ SettingsUI::SettingsUI(const SettingsUI& other)
 
 void SettingsUI::Start() {
     _data = std::make_unique<SettingsData>();
-    const engine::Ref<SettingsUI> self(this);
     if (engine::Button* button = _soundButton.Get())
-        button->onClick.Subscribe([self] {
-            if (self) self->SwitchSound();
-        });
+        subscriptions.Add(button->OnClick.Subscribe([this] { SwitchSound(); }));
     if (engine::Button* button = _hapticButton.Get())
-        button->onClick.Subscribe([self] {
-            if (self) self->SwitchHaptic();
-        });
+        subscriptions.Add(button->OnClick.Subscribe([this] { SwitchHaptic(); }));
     UpdateSoundVisual();
     UpdateHapticVisual();
 }

@@ -40,4 +40,7 @@ class SettingsUI : public engine::Component {
     engine::Event<bool> OnSoundStateChanged;
     engine::Event<bool> OnHapticStateChanged;
     std::unique_ptr<SettingsData> _data;
+
+private:
+    engine::SubscriptionList subscriptions;
 };

@@ -34,8 +34,9 @@ template <class S>
 struct LoneStep {
     S step;
     int completions = 0;
+    engine::ScopedSubscription counting;
     void Begin(TutorialSystem* system) {
-        step.CompleteEvent.Subscribe([this] { ++completions; });
+        counting = step.CompleteEvent.Subscribe([this] { ++completions; });
         step.Begin(system);
     }
 };

@@ -82,10 +82,10 @@ protected:
     TutorialSystem* Launch(const std::vector<TutorialNode*>& nodes) {
         auto* system = engine::CreateGameObject("Tutorial")->AddComponent<TutorialSystem>();
         for (TutorialNode* n : nodes) system->nodes.emplace_back(n);
-        system->OnStepBegin.Subscribe(
-            [](TutorialStep* s) { Journal().push_back(static_cast<RecordingStep*>(s)->label + " event-begin"); });
-        system->OnStepComplete.Subscribe(
-            [](TutorialStep* s) { Journal().push_back(static_cast<RecordingStep*>(s)->label + " event-complete"); });
+        kept.Add(system->OnStepBegin.Subscribe(
+            [](TutorialStep* s) { Journal().push_back(static_cast<RecordingStep*>(s)->label + " event-begin"); }));
+        kept.Add(system->OnStepComplete.Subscribe(
+            [](TutorialStep* s) { Journal().push_back(static_cast<RecordingStep*>(s)->label + " event-complete"); }));
         system->Begin();
         return system;
     }
@@ -97,6 +97,7 @@ protected:
     std::vector<std::unique_ptr<TutorialNode>> owned;
     std::optional<engine::SettingsStore> store;
     engine::Engine engine;
+    engine::SubscriptionList kept;
 };
 
 using Lines = std::vector<std::string>;

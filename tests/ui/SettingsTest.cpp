@@ -145,7 +145,7 @@ TEST_F(SettingsPanelTest, TheSoundButtonSwitchesTheStoredFlagAndItsPicture) {
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->SoundState());
     bool raised = true;
-    widget->OnSoundStateChanged.Subscribe([&](bool on) { raised = on; });
+    const auto kept = widget->OnSoundStateChanged.Subscribe([&](bool on) { raised = on; });
     ASSERT_TRUE(panel->settingButton->Press());
     ASSERT_TRUE(widget->_soundButton->Press());
     EXPECT_FALSE(raised);

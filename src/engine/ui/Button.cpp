@@ -13,7 +13,7 @@ void Button::SetPressHook(void (*hook)()) { pressHook = hook; }
 bool Button::Press() {
     if (!IsInteractable()) return false;
     if (pressHook) pressHook();
-    onClick.Raise();
+    OnClick.Raise();
     return true;
 }
 
