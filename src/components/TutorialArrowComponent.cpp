@@ -9,11 +9,15 @@
 VERDANT_DEFINE(TutorialArrowComponent) {
     type.Field("distanceForTarget", &TutorialArrowComponent::distanceForTarget)
         .Field("moveDuration", &TutorialArrowComponent::moveDuration)
+        .Field("heightOverTarget", &TutorialArrowComponent::heightOverTarget)
         .Method("Deactivate", &TutorialArrowComponent::Deactivate);
 }
 
 TutorialArrowComponent::TutorialArrowComponent(const TutorialArrowComponent& other)
-    : engine::Component(other), distanceForTarget(other.distanceForTarget), moveDuration(other.moveDuration) {}
+    : engine::Component(other),
+      distanceForTarget(other.distanceForTarget),
+      moveDuration(other.moveDuration),
+      heightOverTarget(other.heightOverTarget) {}
 
 engine::Transform* TutorialArrowComponent::FindPlayer() const {
     Bootstrap* bootstrap = Bootstrap::Instance();
@@ -75,7 +79,7 @@ void TutorialArrowComponent::MoveToTarget(bool anyway) {
     const engine::Ref<TutorialArrowComponent> arrow(this);
     engine::Tweens::Sequence()
         .Append(engine::Tweens::LocalRotate(self, engine::Vector3(90.0f, 0.0f, 0.0f), moveDuration))
-        .Join(engine::Tweens::LocalMove(self, engine::Vector3(0.0f, kOverTarget, 0.0f), moveDuration))
+        .Join(engine::Tweens::LocalMove(self, engine::Vector3(0.0f, heightOverTarget, 0.0f), moveDuration))
         .OnComplete([arrow] {
             if (!arrow) return;
             arrow->YoYo(true);

@@ -32,6 +32,9 @@ class TutorialArrowComponent : public engine::Component {
 
     float distanceForTarget = 8.0f;
     float moveDuration = 0.3f;
+    // How high over the target it rests; above a tall target (the factory's
+    // roof) it must sit higher to be seen.
+    float heightOverTarget = kOverTarget;
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Transform> playerTransform;
     bool nearThePlayer = false;

@@ -76,8 +76,8 @@ TEST_F(TutorialArrowTest, ATargetExactlyEightUnitsAwayCountsAsNear) {
     EXPECT_NEAR(arrow->GetTransform()->GetLocalPosition().x, 0.0f, 1e-3f);
     // Bobbing over the target, 3 to 3.5 units up, pointing down.
     const float height = arrow->GetTransform()->GetPosition().y - target->GetPosition().y;
-    EXPECT_GE(height, TutorialArrowComponent::kOverTarget - 1e-3f);
-    EXPECT_LE(height, TutorialArrowComponent::kOverTarget + TutorialArrowComponent::kBob + 1e-3f);
+    EXPECT_GE(height, arrow->heightOverTarget - 1e-3f);
+    EXPECT_LE(height, arrow->heightOverTarget + TutorialArrowComponent::kBob + 1e-3f);
     EXPECT_NEAR((arrow->GetTransform()->GetRotation() * engine::kForward).y, -1.0f, 1e-3f);
 }
 
