@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
@@ -36,13 +36,13 @@
 #include "systems/LevelsSystem.h"
 #include "ui/GameUIScreen.h"
 
-#include "ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using verdant::bench::ScratchFolder;
+using verdant::test::ScratchDir;
 
 // The level list of the benchmark: the 10,000-point level in place of the
 // first level.
@@ -58,7 +58,7 @@ const char* const kBenchLevels = R"({"assets": [
 // ground mask as a CPU image. The render module is current but not run, so a
 // frame draws nothing.
 struct GrassGame {
-    ScratchFolder folder;
+    ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     engine::InputState input;
     engine::UiSystem ui;
@@ -72,7 +72,7 @@ struct GrassGame {
     std::string error;
 
     GrassGame() {
-        auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
+        auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
         if (!opened) {
             error = opened.Message();
             return;
@@ -128,7 +128,10 @@ struct GrassGame {
             return false;
         }
         engine.SetSceneList(std::move(scenes));
-        if (!engine.LoadSceneNow(0, &error)) return false;
+        if (auto loaded = engine.LoadSceneNow(0); !loaded) {
+            error = loaded.Message();
+            return false;
+        }
         auto* levels = engine::FindObjectOfType<LevelsSystem>();
         if (!levels) {
             error = "the game scene has no LevelsSystem";
@@ -198,9 +201,9 @@ void BM_GameFrame(benchmark::State& state) {
     int64_t laid = 0;
     const engine::ScopedSubscription counting = data->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
     const engine::Vector3 start = data->playerComponent->GetTransform()->GetPosition();
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) drive();
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["moved"] = glm::length(data->playerComponent->GetTransform()->GetPosition() - start);

@@ -57,7 +57,13 @@ StackComponent::StackComponent(const StackComponent& other)
       stackUpgradeConfig(other.stackUpgradeConfig),
       offset(other.offset),
       maxHorizontalCount(other.maxHorizontalCount),
-      maxForwardCount(other.maxForwardCount) {}
+      maxForwardCount(other.maxForwardCount),
+      positionsInStack(other.positionsInStack),
+      currentXPosition(other.currentXPosition),
+      currentYPosition(other.currentYPosition),
+      currentZPosition(other.currentZPosition),
+      horizontalCount(other.horizontalCount),
+      forwardCount(other.forwardCount) {}
 
 void StackComponent::CalculateNextPosition() {
     horizontalCount += 1;

@@ -35,7 +35,9 @@ public:
         std::string problem;
         if (std::optional<std::string> text = ReadText(store, key, problem)) {
             auto loaded = std::make_shared<T>();
-            if (SavedText::Decode(*text, *loaded, problem)) return loaded;
+            auto decoded = SavedText::Decode(*text, *loaded);
+            if (decoded) return loaded;
+            problem = decoded.Message();
         }
         KeepUnreadable(store, key, problem);
         return defaultValue;

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
 #include "ui/GameUIScreen.h"

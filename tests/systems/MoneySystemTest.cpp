@@ -9,7 +9,7 @@
 #include "components/CoinComponent.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Transform.h"
-#include "systems/ProgressScene.h"
+#include "support/ProgressScene.h"
 
 namespace {
 

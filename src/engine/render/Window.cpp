@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VERDANT_HAS_LSAN 1
@@ -110,12 +110,13 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         w->samples_ = std::min(settings.samples, static_cast<int>(most));
         if (w->samples_ < 2) {
-            spdlog::info("no {}-sample surfaces on this GL; drawing without multisampling", settings.samples);
+            engine::Log::Info("no {}-sample surfaces on this GL; drawing without multisampling", settings.samples);
             w->samples_ = 0;
         }
     }
-    spdlog::info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), w->samples_);
+    engine::Log::Info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
+                      w->samples_);
     return R::Ok(std::move(w));
 }
 

@@ -10,12 +10,6 @@
 namespace engine {
 
 namespace {
-// Process-wide: a canvas belongs to whichever engine owns its object, and
-// only one engine's scene is live at a time.
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
 uint64_t nextSequence = 1;
 }  // namespace
 
@@ -62,23 +56,17 @@ float Canvas::ComputeScaleFactor(Vector2 screen, Vector2 reference, float match)
 }
 
 void Canvas::OnEnable() {
-    if (registered) return;
-    registered = true;
+    if (!enabledEntry.Join(this)) return;
     enableSequence = nextSequence++;
-    Registry().push_back(this);
     UiLayout::NoteChange();
 }
 
 void Canvas::OnDisable() { Unregister(); }
 
 void Canvas::Unregister() {
-    if (!registered) return;
-    registered = false;
-    auto& list = Registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    UiLayout::NoteChange();
+    if (enabledEntry.Leave()) UiLayout::NoteChange();
 }
 
-std::span<Canvas* const> Canvas::EnabledCanvases() { return Registry(); }
+std::span<Canvas* const> Canvas::EnabledCanvases() { return EnabledList<Canvas, true>::All(); }
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/scene/EnabledList.h"
 #include "engine/scene/Component.h"
 #include "engine/core/Math.h"
 
@@ -74,7 +75,7 @@ private:
     float scaleFactor = 1.0f;
     Vector2 size{0.0f};
     uint64_t enableSequence = 0;
-    bool registered = false;
+    EnabledList<Canvas, true>::Entry enabledEntry;
 };
 
 }  // namespace engine

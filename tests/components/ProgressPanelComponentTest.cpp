@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "GameScene.h"
+#include "support/GameScene.h"
 #include "components/ProgressPanelComponent.h"
 #include "framework/Bootstrap.h"
 #include "ui/GameUIScreen.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameScene.h"
+#include "support/GameScene.h"
 #include "components/PlayerComponent.h"
 #include "components/ProgressPanelComponent.h"
 #include "engine/render/Camera.h"

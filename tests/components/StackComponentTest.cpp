@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 #include "components/StackComponent.h"
 #include "components/StackItemComponent.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "systems/ProgressScene.h"
+#include "support/ProgressScene.h"
 
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Event.h"
-#include "GameScene.h"
+#include "support/GameScene.h"
 #include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
 #include "drawing/GrassController.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Event.h"
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 #include "components/FactoryComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 #include "components/CylinderComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
 #include "components/StackComponent.h"

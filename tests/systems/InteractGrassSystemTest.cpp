@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 #include "components/CylinderComponent.h"
 #include "components/FactoryComponent.h"
 #include "components/GrassPointComponent.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/core/Event.h"
-#include "GameScene.h"
+#include "support/GameScene.h"
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"

@@ -1,4 +1,4 @@
-#include "GameScene.h"
+#include "support/GameScene.h"
 
 #include <fstream>
 #include <sstream>
@@ -95,7 +95,9 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
                                why = built.Message();
                                return static_cast<bool>(built);
                            }}});
-    return engine->LoadSceneNow(0, &error);
+    const auto loaded = engine->LoadSceneNow(0);
+    error = loaded.Message();
+    return static_cast<bool>(loaded);
 }
 
 GameScene::Edit GameScene::WithoutTutorial() {

@@ -1,5 +1,6 @@
+#include "support/ResultCheck.h"
 #include "engine/core/Event.h"
-#include "GrassTestScene.h"
+#include "support/GrassTestScene.h"
 
 #include "components/FactoryComponent.h"
 #include "components/LevelComponent.h"
@@ -149,8 +150,7 @@ void GrassScene::Start(const GrassSceneText& text) {
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     Step();
     ASSERT_NE(Bootstrap::Instance(), nullptr);
     ASSERT_FALSE(Bootstrap::Instance()->HasFailed()) << Bootstrap::Instance()->FailureMessage();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "support/ParamName.h"
 
-#include "GameScene.h"
+#include "support/GameScene.h"
 #include "components/PlayerComponent.h"
 #include "components/PlayerModelComponent.h"
 #include "engine/log/LogCapture.h"
