@@ -1,5 +1,6 @@
 #include "components/GrassPointComponent.h"
 
+#include "components/LevelComponent.h"
 #include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(GrassPointComponent) {
@@ -12,7 +13,22 @@ VERDANT_DEFINE(GrassPointComponent) {
         .Property("Filled", &GrassPointComponent::Filled, &GrassPointComponent::SetFilled);
 }
 
+GrassPointComponent::GrassPointComponent(const GrassPointComponent& other)
+    : engine::Component(other),
+      marker(other.marker),
+      index(other.index),
+      complexityLevel(other.complexityLevel),
+      filled(other.filled) {}
+
 void GrassPointComponent::SetFilled(bool value) {
+    if (value != filled)
+        if (LevelComponent* owner = level.Get()) owner->filledCount += value ? 1 : -1;
     filled = value;
     if (engine::GameObject* mark = marker.Get()) mark->SetActive(!value);
+}
+
+void GrassPointComponent::OnDestroy() {
+    if (filled)
+        if (LevelComponent* owner = level.Get()) --owner->filledCount;
+    level = nullptr;
 }

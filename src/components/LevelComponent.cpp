@@ -56,10 +56,18 @@ void LevelComponent::InitLevel() {
     std::stable_sort(points.begin(), points.end(), [&](GrassPointComponent* a, GrassPointComponent* b) {
         return siblingIndex[a->GetTransform()] < siblingIndex[b->GetTransform()];
     });
+    for (auto& [key, ref] : grassPointsDict)
+        if (GrassPointComponent* point = ref.Get(); point && point->level.Get() == this) point->level = nullptr;
     grassPointsDict.clear();
+    filledCount = 0;
     for (size_t k = 0; k < points.size(); ++k) {
-        points[k]->SetIndex(static_cast<int32_t>(k));
-        grassPointsDict.emplace(static_cast<int32_t>(k), points[k]);
+        GrassPointComponent* point = points[k];
+        // A point another level counted leaves that level's count.
+        if (LevelComponent* other = point->level.Get(); other && other != this && point->Filled()) --other->filledCount;
+        point->SetIndex(static_cast<int32_t>(k));
+        point->level = this;
+        if (point->Filled()) ++filledCount;
+        grassPointsDict.emplace(static_cast<int32_t>(k), point);
     }
 }
 
@@ -111,13 +119,6 @@ void LevelComponent::CreatePoints() {
                                 engine::IdentityRotation(), parent);
         }
     }
-}
-
-int32_t LevelComponent::FilledPoints() const {
-    int32_t filled = 0;
-    for (auto& [key, ref] : grassPointsDict)
-        if (GrassPointComponent* point = ref.Get(); point && point->Filled()) ++filled;
-    return filled;
 }
 
 GrassPointComponent* LevelComponent::Point(int32_t key) const {

@@ -39,7 +39,8 @@ class LevelComponent : public engine::Component {
 
     int32_t LevelIndex() const { return index; }
     int32_t TotalPoints() const { return static_cast<int32_t>(grassPointsDict.size()); }
-    int32_t FilledPoints() const;
+    // Kept as points are laid or made bare, not counted on each call.
+    int32_t FilledPoints() const { return filledCount; }
     // The point under `key`, or null.
     GrassPointComponent* Point(int32_t key) const;
     const std::map<int32_t, engine::Ref<GrassPointComponent>>& Points() const { return grassPointsDict; }
@@ -54,9 +55,12 @@ class LevelComponent : public engine::Component {
     static constexpr int32_t kDrawPasses = 10;
 
 private:
+    friend class GrassPointComponent;
+
     // Presses laid grass into the ground mask at the point.
     void StampLaid(GrassPointComponent& point);
 
     std::map<int32_t, engine::Ref<GrassPointComponent>> grassPointsDict;
     int32_t count = 0;
+    int32_t filledCount = 0;
 };

@@ -127,6 +127,11 @@ public:
         return {static_cast<float>(t->image.Width()), static_cast<float>(t->image.Height())};
     }
 
+    const Image* TextureImage(PropertyId texture) const override {
+        const NullDevice::Texture* t = Lookup(texture);
+        return t != nullptr ? &t->image : nullptr;
+    }
+
     glm::vec4 Vector(PropertyId property) const override {
         // Every fragment of a quad asks the same few names: each is looked up once.
         for (int i = 0; i < vectorCount_; ++i) {
@@ -372,6 +377,12 @@ void NullDevice::Rasterize(Texture& target, const QuadBatch& batch, const Quad& 
         }
     }
     const NullShaderInputs inputs(batch.material, batch.globals, source, *this);
+    if (fragment != nullptr && batch.blend == BlendMode::Opaque) {
+        if (const Shader::CpuQuadFill fill = batch.material->GetShader()->GetCpuQuadFill()) {
+            fill(CpuQuadSpan{&target.image, x0, x1, y0, y1, quad.rect, quad.uv, &inputs});
+            return;
+        }
+    }
 
     for (int j = y0; j < y1; ++j) {
         const float cy = static_cast<float>(j) + 0.5f;

@@ -103,6 +103,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
         if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
     }
     if (const Shader::CpuFragment* twin = BuiltinCpuFragment(name)) shader->SetCpuFragment(*twin);
+    shader->SetCpuQuadFill(BuiltinCpuQuadFill(name));
     shaders_.emplace(std::string(name), shader);
     return R::Ok(std::move(shader));
 }
