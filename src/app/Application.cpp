@@ -15,6 +15,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayUpgrades.h"
 #include "app/HeadlessDriver.h"
 #include "app/StartLevel.h"
 #include "app/WindowDriver.h"
@@ -279,7 +280,10 @@ int Application::StartUp() {
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // The core loop first: rolls from the factory, then onto bare points.
+        // A window that is open comes first (nothing else can be done
+        // then); then the core loop: rolls from the factory, then onto bare
+        // points.
+        autoplay->AddGoal(std::make_unique<BuyUpgradesGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }
