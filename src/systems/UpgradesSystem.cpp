@@ -49,17 +49,18 @@ void UpgradesSystem::OnInit() {
     UpdateWindow();
     if (PlayerComponent* vehicle = game->playerComponent.Get())
         if (CollisionListener* listener = vehicle->InteractListener())
-            listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { OpenUpgradesWindow(other); });
+            subscriptions.Add(
+                listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { OpenUpgradesWindow(other); }));
     UpgradesUIScreen* window = screen.Get();
     if (!window) {
         engine::Log::Error("UpgradesSystem: no upgrades window; nothing can be bought");
         return;
     }
-    window->OnClickUpgradeAction.Subscribe([this](EUpgrade type) { Upgrade(type); });
-    window->OnClickCloseAction.Subscribe([this] {
+    subscriptions.Add(window->OnClickUpgradeAction.Subscribe([this](EUpgrade type) { Upgrade(type); }));
+    subscriptions.Add(window->OnClickCloseAction.Subscribe([this] {
         parked = false;
         dock.Release(*game, defaultDistance, defaultRotation);
-    });
+    }));
 }
 
 void UpgradesSystem::UpdateWindow() {

@@ -37,14 +37,14 @@ void UpgradesUIScreen::Subscribe() {
         UpgradeButtonComponent* c = ref.Get();
         if (!c || !c->Button) continue;
         const EUpgrade kind = c->Type;
-        c->Button->onClick.Subscribe([this, kind] { OnClickUpgradeAction.Raise(kind); });
+        subscriptions.Add(c->Button->OnClick.Subscribe([this, kind] { OnClickUpgradeAction.Raise(kind); }));
     }
     for (const UpgradeHolder& h : holders) {
         if (!h.Button) continue;
         const EUpgradeButton tab = h.Type;
-        h.Button->onClick.Subscribe([this, tab] { SwitchHolders(tab); });
+        subscriptions.Add(h.Button->OnClick.Subscribe([this, tab] { SwitchHolders(tab); }));
     }
-    if (engine::Button* close = closeButton.Get()) close->onClick.Subscribe([this] { Hide(true); });
+    if (engine::Button* close = closeButton.Get()) subscriptions.Add(close->OnClick.Subscribe([this] { Hide(true); }));
     SwitchHolders(EUpgradeButton::Factory);
     Hide(false);
 }

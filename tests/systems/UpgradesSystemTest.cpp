@@ -49,8 +49,8 @@ protected:
         window = engine::FindObjectOfType<UpgradesUIScreen>();
         ASSERT_NE(window, nullptr);
         ASSERT_FALSE(window->IsOpen()) << "the window starts closed";
-        scene.Game()->actions.OnUpgraded.Subscribe([this](EUpgrade type) { upgraded.push_back(type); });
-        scene.Game()->actions.OnPlayerInUpgradeZone.Subscribe([this] { ++zoneEntries; });
+        watching.Add(scene.Game()->actions.OnUpgraded.Subscribe([this](EUpgrade type) { upgraded.push_back(type); }));
+        watching.Add(scene.Game()->actions.OnPlayerInUpgradeZone.Subscribe([this] { ++zoneEntries; }));
     }
 
     UpgradeButtonComponent* ButtonOf(EUpgrade type) const {
@@ -109,6 +109,7 @@ protected:
     UpgradesUIScreen* window = nullptr;
     std::vector<EUpgrade> upgraded;
     int zoneEntries = 0;
+    engine::SubscriptionList watching;
 };
 
 TEST_F(UpgradesTest, DrivingInParksOpensAndSwingsTheCameraAndClosingFreesTheVehicle) {
@@ -348,7 +349,7 @@ TEST_F(UpgradesTest, TutorialHintsShowOneAtATimeAndAnIndexOutsideHidesAll) {
 
 TEST_F(UpgradesTest, HideAnnouncesTheCloseAtOnceAndAShowDuringTheShrinkKeepsItOpen) {
     int closes = 0;
-    window->OnClickCloseAction.Subscribe([&] { ++closes; });
+    const engine::ScopedSubscription counting = window->OnClickCloseAction.Subscribe([&] { ++closes; });
     window->Show();
     scene.Frames(20);
     window->Hide(true);
