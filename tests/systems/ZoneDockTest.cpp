@@ -5,11 +5,14 @@
 
 #include "components/FaceCameraComponent.h"
 #include "components/PlayerComponent.h"
+#include "components/UpgradeComponent.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/scene/GameObject.h"
 #include "framework/GameData.h"
+#include "framework/Bootstrap.h"
 #include "game/GameScene.h"
+#include "systems/UpgradesSystem.h"
 #include "systems/ZoneDock.h"
 #include "engine/tween/Tweens.h"
 
@@ -101,6 +104,28 @@ TEST_F(ZoneDockTest, SwingsTheCameraToTheWindowViewAndBack) {
     EXPECT_FLOAT_EQ(rig->GetCameraDistance(), drivingDistance);
     scene.Frames(35);
     EXPECT_LT(AngleTo(*rig->GetTransform(), driving), 0.5f);
+}
+
+TEST_F(ZoneDockTest, ZoneSignsHideInAWindowsCloseView) {
+    const auto signs = engine::FindObjectsOfType<FaceCameraComponent>();
+    ASSERT_FALSE(signs.empty());
+    engine::CameraRig* rig = dock.FollowCamera();
+    const float driving = rig->GetCameraDistance();
+    // The tractor parked on the upgrade pad, the camera close.
+    scene.Vehicle()->GetTransform()->SetPosition(scene.Game()->upgradeComponent->GetTransform()->GetPosition());
+    for (int i = 0; i < 60 && !scene.GetBootstrap()->GetSystem<UpgradesSystem>()->IsParked(); ++i) scene.Frames(1);
+    scene.Frames(40);
+    const FaceCameraComponent* over = nullptr;
+    for (const FaceCameraComponent* sign : signs)
+        if (glm::distance(sign->GetTransform()->GetPosition(), scene.Vehicle()->GetTransform()->GetPosition()) < 4.0f)
+            over = sign;
+    ASSERT_NE(over, nullptr) << "a sign over the upgrade pad";
+    for (const engine::Transform* part : over->GetTransform()->Children())
+        EXPECT_FALSE(part->GetGameObject()->IsActiveSelf()) << "hidden in the close view";
+    dock.Release(*scene.Game(), driving, {50.0f, 0.0f, 0.0f});
+    scene.Frames(40);
+    for (const engine::Transform* part : over->GetTransform()->Children())
+        EXPECT_TRUE(part->GetGameObject()->IsActiveSelf()) << "shown again in the driving view";
 }
 
 TEST_F(ZoneDockTest, ZoneSignsFaceTheCamera) {
