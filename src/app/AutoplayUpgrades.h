@@ -24,8 +24,9 @@ public:
     std::string Summary() const override;
 
     // How much an upgrade kind helps the driver, per coin: the kind the
-    // driver saves for. Capacity and speed first (fewer, shorter trips),
-    // then the roller, then the factory.
+    // driver saves for. The factory's rate first (one roll per point: it
+    // sets the pace once the vehicle is quick), then capacity and speed
+    // (fewer, shorter trips), then the roller.
     static float Weight(EUpgrade type);
     // The kind worth most per coin among those not at their last level;
     // with `affordable`, only among those the money pays for. False when
