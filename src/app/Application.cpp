@@ -19,6 +19,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
 #include "app/AutoplayTutorial.h"
+#include "app/AutoplayUpgrades.h"
 #include "app/HeadlessDriver.h"
 #include "app/ReplayDriver.h"
 #include "app/StateHash.h"
@@ -413,8 +414,10 @@ int Application::StartUp() {
     if (auto loaded = engine->LoadSceneNow(first); !loaded) return Fail(loaded.Message());
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // Where the tutorial points first, as a newcomer goes; then the core
-        // loop: rolls from the factory, then onto bare points.
+        // An open upgrades window comes first (nothing else can be done
+        // then); then where the tutorial points, as a newcomer goes; then the
+        // core loop: rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<BuyUpgradesGoal>());
         autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
