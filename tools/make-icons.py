@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the HUD's icons (star, coin, flag, vehicle badge) as anti-aliased
+"""Draws the HUD's icons (star, coin, flag, the map's lock and pin) as anti-aliased
 PNGs under assets/textures/. White where the sprite colour tints, other
 colours kept. Run again after changing a shape; output is deterministic."""
 import math
@@ -95,10 +95,40 @@ def flag(x, y):
     return (0, 0, 0, 0)
 
 
+def lock(x, y):
+    # Body with a keyhole.
+    if -0.72 < x < 0.72 and -0.92 < y < 0.12:
+        corner = max(abs(x) - 0.57, 0) ** 2 + max(abs(y + 0.4) - 0.37, 0) ** 2
+        if corner > 0.15 ** 2:
+            return (0, 0, 0, 0)
+        if math.hypot(x, y + 0.3) < 0.14 or (abs(x) < 0.06 and -0.65 < y < -0.3):
+            return (0.35, 0.35, 0.35, 1)
+        return (1, 1, 1, 1)
+    # Shackle.
+    d = math.hypot(x, y - 0.12)
+    if y >= 0.12 and 0.3 < d < 0.5:
+        return (0.86, 0.86, 0.86, 1)
+    if y < 0.12 and 0.3 < abs(x) < 0.5 and y > 0.0:
+        return (0.86, 0.86, 0.86, 1)
+    return (0, 0, 0, 0)
+
+
+def pin(x, y):
+    # A map pin: a round head that narrows to a point, a white dot inside.
+    head = math.hypot(x, y - 0.28)
+    if head < 0.26:
+        return (1, 1, 1, 1)
+    if head < 0.62:
+        return (0.94, 0.33, 0.23, 1)
+    if -0.95 < y < 0.28 and abs(x) < 0.62 * (y + 0.95) / 1.23 * 0.92:
+        return (0.94, 0.33, 0.23, 1)
+    return (0, 0, 0, 0)
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
     out.mkdir(parents=True, exist_ok=True)
-    for name, shade in (("star", star), ("coin", coin), ("flag", flag)):
+    for name, shade in (("star", star), ("coin", coin), ("flag", flag), ("lock", lock), ("pin", pin)):
         png(out / f"{name}.png", render(shade))
 
 
