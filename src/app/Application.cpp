@@ -15,6 +15,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayMap.h"
 #include "app/HeadlessDriver.h"
 #include "app/StartLevel.h"
 #include "app/WindowDriver.h"
@@ -279,7 +280,9 @@ int Application::StartUp() {
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // The core loop first: rolls from the factory, then onto bare points.
+        // On to the next level once this one has unlocked it; else the core
+        // loop: rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<ChooseNextLevelGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }
