@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "components/LevelBadgeComponent.h"
 #include "components/LevelComponent.h"
 #include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
@@ -36,6 +37,8 @@ void MapSystem::OnInit() {
             listener->TriggetExitEvent.Subscribe([this](engine::Transform* other) { ExitMapZone(other); });
         }
     }
+    if (LevelBadgeComponent* badge = engine::FindObjectOfType<LevelBadgeComponent>(true))
+        badge->OnClickAction.Subscribe([this] { OpenMap(); });
     game->actions.OnLevelChanged.Subscribe([this] {
         levelChanging = false;
         UpdateMap();
