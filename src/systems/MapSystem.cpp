@@ -3,6 +3,7 @@
 #include <string>
 
 #include "components/LevelBadgeComponent.h"
+#include "components/LevelCompleteComponent.h"
 #include "components/LevelComponent.h"
 #include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
@@ -39,6 +40,8 @@ void MapSystem::OnInit() {
     }
     if (LevelBadgeComponent* badge = engine::FindObjectOfType<LevelBadgeComponent>(true))
         badge->OnClickAction.Subscribe([this] { OpenMap(); });
+    if (LevelCompleteComponent* complete = engine::FindObjectOfType<LevelCompleteComponent>(true))
+        complete->OnClickAction.Subscribe([this] { OpenMap(); });
     game->actions.OnLevelChanged.Subscribe([this] {
         levelChanging = false;
         UpdateMap();
