@@ -27,10 +27,11 @@ LevelBadgeComponent::LevelBadgeComponent(const LevelBadgeComponent& other)
       flagSlot(other.flagSlot) {}
 
 void LevelBadgeComponent::Start() {
-    if (engine::Button* tap = button.Get()) tap->onClick.Subscribe([this] { OnClickAction.Raise(); });
+    if (engine::Button* tap = button.Get())
+        subscriptions.Add(tap->OnClick.Subscribe([this] { OnClickAction.Raise(); }));
     Bootstrap* bootstrap = Bootstrap::Instance();
     if (GameData* game = bootstrap ? bootstrap->GetGameData() : nullptr)
-        game->actions.OnLevelChanged.Subscribe([this] { Refresh(); });
+        subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { Refresh(); }));
     Refresh();
 }
 

@@ -39,4 +39,6 @@ class LevelBadgeComponent : public engine::Component {
 
 private:
     int32_t shownLevel = -1;
+    // Last, so it goes first.
+    engine::SubscriptionList subscriptions;
 };

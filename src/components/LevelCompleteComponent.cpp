@@ -40,14 +40,14 @@ LevelCompleteComponent::LevelCompleteComponent(const LevelCompleteComponent& oth
 
 void LevelCompleteComponent::Start() {
     if (engine::Button* button = mapButton.Get())
-        button->onClick.Subscribe([this] {
+        subscriptions.Add(button->OnClick.Subscribe([this] {
             Settle();
             OnClickAction.Raise();
-        });
+        }));
     if (GameData* game = Game()) {
-        game->actions.OnGrassInteract.Subscribe([this] { CheckLevel(); });
-        game->actions.OnPlayerInMapZone.Subscribe([this] { Settle(); });
-        game->actions.OnLevelNeedChange.Subscribe([this] { Settle(); });
+        subscriptions.Add(game->actions.OnGrassInteract.Subscribe([this] { CheckLevel(); }));
+        subscriptions.Add(game->actions.OnPlayerInMapZone.Subscribe([this] { Settle(); }));
+        subscriptions.Add(game->actions.OnLevelNeedChange.Subscribe([this] { Settle(); }));
     }
     if (engine::GameObject* shown = banner.Get()) shown->SetActive(false);
 }

@@ -43,4 +43,6 @@ private:
     bool pulsing = false;
     int32_t celebratedLevel = -1;
     engine::Tween pulse;
+    // Last, so it goes first.
+    engine::SubscriptionList subscriptions;
 };

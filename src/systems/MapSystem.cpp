@@ -31,21 +31,23 @@ bool IsMapZone(engine::Transform* other) { return other && other->GetGameObject(
 
 void MapSystem::OnInit() {
     if (MapUIScreen* window = screen.Get())
-        window->OnClickAction.Subscribe([this](int32_t index) { ChangeLevel(index); });
+        subscriptions.Add(window->OnClickAction.Subscribe([this](int32_t index) { ChangeLevel(index); }));
     if (PlayerComponent* vehicle = game->playerComponent.Get()) {
         if (CollisionListener* listener = vehicle->InteractListener()) {
-            listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { EnterMapZone(other); });
-            listener->TriggetExitEvent.Subscribe([this](engine::Transform* other) { ExitMapZone(other); });
+            subscriptions.Add(
+                listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { EnterMapZone(other); }));
+            subscriptions.Add(
+                listener->TriggetExitEvent.Subscribe([this](engine::Transform* other) { ExitMapZone(other); }));
         }
     }
     if (LevelBadgeComponent* badge = engine::FindObjectOfType<LevelBadgeComponent>(true))
-        badge->OnClickAction.Subscribe([this] { OpenMap(); });
+        subscriptions.Add(badge->OnClickAction.Subscribe([this] { OpenMap(); }));
     if (LevelCompleteComponent* complete = engine::FindObjectOfType<LevelCompleteComponent>(true))
-        complete->OnClickAction.Subscribe([this] { OpenMap(); });
-    game->actions.OnLevelChanged.Subscribe([this] {
+        subscriptions.Add(complete->OnClickAction.Subscribe([this] { OpenMap(); }));
+    subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] {
         levelChanging = false;
         UpdateMap();
-    });
+    }));
     if (!levelsConfig) engine::Log::Error("MapSystem: no levelsConfig; the map locks no level");
 }
 

@@ -29,9 +29,9 @@ void MapUIScreen::Subscribe() {
         engine::Button* button = view ? view->Button.Get() : nullptr;
         if (!button) continue;
         const int32_t index = entry.MapIndex;
-        button->onClick.Subscribe([this, index] { OnClickAction.Raise(index); });
+        subscriptions.Add(button->OnClick.Subscribe([this, index] { OnClickAction.Raise(index); }));
     }
-    if (engine::Button* close = closeButton.Get()) close->onClick.Subscribe([this] { Hide(true); });
+    if (engine::Button* close = closeButton.Get()) subscriptions.Add(close->OnClick.Subscribe([this] { Hide(true); }));
     Hide(false);
 }
 

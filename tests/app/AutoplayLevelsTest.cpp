@@ -36,8 +36,11 @@ TEST_P(AutoplayLevelsTest, ReachesTwoStars) {
     ASSERT_FALSE(run.timedOut);
     ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
     const std::string log = run.out + run.err;
-    EXPECT_NE(log.find("autoplay: star 2 of level " + std::to_string(c.level + 1) + " at"), std::string::npos)
-        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    const std::string star = "autoplay: star 2 of level " + std::to_string(c.level + 1) + " at";
+    const size_t at = log.find(star);
+    EXPECT_NE(at, std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    // The time it took, in the test report.
+    if (at != std::string::npos) RecordProperty("twoStars", log.substr(at, log.find('\n', at) - at));
 
     auto dump = ChildProcess::Run(VERDANT_BINARY, {"--dump-save", "--data-dir", data});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
@@ -49,7 +52,7 @@ TEST_P(AutoplayLevelsTest, ReachesTwoStars) {
 
 constexpr LevelCase kLevels[] = {{"Heart", 0, 12000},   {"Ring", 1, 17000},   {"Path", 2, 19000},
                                  {"Star", 3, 22000},    {"Letter", 4, 27000}, {"Spiral", 5, 28000},
-                                 {"Diamond", 6, 34000}, {"Clover", 7, 39000}, {"Field", 8, 77000}};
+                                 {"Diamond", 6, 34000}, {"Clover", 7, 39000}, {"Field", 8, 56000}};
 
 INSTANTIATE_TEST_SUITE_P(Shipped, AutoplayLevelsTest, ::testing::ValuesIn(kLevels), verdant::test::ParamName{});
 

@@ -79,13 +79,14 @@ TEST_F(ListenerScene, EventsCarryTheOtherObjectsTransform) {
 TEST_F(ListenerScene, OncePerOtherReportsAZoneTouchedByShellAndRollerOnce) {
     bodyListener->oncePerOther = true;
     std::vector<std::string> body;
-    Record(bodyListener->TriggerEnterEvent, "TriggerEnter", body);
-    Record(bodyListener->TriggetExitEvent, "TriggetExit", body);
+    engine::SubscriptionList subscriptions;
+    subscriptions.Add(Record(bodyListener->TriggerEnterEvent, "TriggerEnter", body));
+    subscriptions.Add(Record(bodyListener->TriggetExitEvent, "TriggetExit", body));
     bool shellOutsideAtExit = false;
-    bodyListener->TriggetExitEvent.Subscribe([&](Transform*) {
+    subscriptions.Add(bodyListener->TriggetExitEvent.Subscribe([&](Transform*) {
         // The cart's shell reaches 0.5 past its centre, the gate 0.5 past its own.
         shellOutsideAtExit = cart->GetTransform()->GetPosition().x > 0.9f;
-    });
+    }));
     Step(80);
     EXPECT_THAT(body, ElementsAre("TriggerEnter Gate", "TriggetExit Gate"));
     EXPECT_TRUE(shellOutsideAtExit) << "left when the last of its colliders let go";

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(scene.Load(error)) << error;
         scene.Frames(1);
         ASSERT_NE(scene.GetBootstrap()->FindSystem(MapSystem::StaticType()), nullptr);
-        scene.GetBootstrap()->SaveEvent.Subscribe([this] { ++saves; });
+        counting = scene.GetBootstrap()->SaveEvent.Subscribe([this] { ++saves; });
         ASSERT_TRUE(WaitForLevel()) << "the first level arrives";
     }
 
@@ -67,6 +67,7 @@ protected:
 
     GameScene scene;
     int saves = 0;
+    engine::ScopedSubscription counting;
 };
 
 TEST_F(MapTest, TheButtonOfTheLevelInPlayChangesNothingSavesNothingSendsNothing) {
