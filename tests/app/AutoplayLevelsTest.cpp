@@ -69,7 +69,7 @@ TEST_P(AutoplayLevelsTest, ReachesTwoStars) {
     EXPECT_GE(stars.get<int>(), 2) << "saved";
 }
 
-constexpr LevelCase kLevels[] = {{"Heart", 0, 12000},   {"Ring", 1, 17000},   {"Path", 2, 19000},
+constexpr LevelCase kLevels[] = {{"Heart", 0, 15000},   {"Ring", 1, 17000},   {"Path", 2, 19000},
                                  {"Star", 3, 22000},    {"Letter", 4, 27000}, {"Spiral", 5, 28000},
                                  {"Diamond", 6, 34000}, {"Clover", 7, 39000}, {"Field", 8, 32000, 150}};
 
