@@ -38,6 +38,11 @@ class AutoplayLevelsTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(AutoplayLevelsTest, ReachesTwoStars) {
     const LevelCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // Each simulated minute takes a sanitized binary many times as long;
+    // the first level stands for all there, the plain build plays them all.
+    if (c.level != 0) GTEST_SKIP() << "the later levels are autoplayed in builds without sanitizers";
+#endif
     ScratchDir dir;
     const std::string data = (dir / "data").string();
     {
