@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the HUD's, the settings' and the windows' icons (star, coin, flag, gear, sound,
-vibration, the zone signs, the five upgrades, close, the hint pointer) as anti-aliased
+vibration, the zone signs, the five upgrades, close, the hint pointer, the map's lock and pin) as anti-aliased
 PNGs under assets/textures/. White where the sprite colour tints, other
 colours kept. Run again after changing a shape; output is deterministic."""
 import math
@@ -92,6 +92,36 @@ def flag(x, y):
     # Waving cloth.
     wave = 0.08 * math.sin((x + 0.48) * 4.0)
     if -0.48 <= x < 0.85 and 0.05 + wave < y < 0.8 + wave:
+        return (0.94, 0.33, 0.23, 1)
+    return (0, 0, 0, 0)
+
+
+def lock(x, y):
+    # Body with a keyhole.
+    if -0.72 < x < 0.72 and -0.92 < y < 0.12:
+        corner = max(abs(x) - 0.57, 0) ** 2 + max(abs(y + 0.4) - 0.37, 0) ** 2
+        if corner > 0.15 ** 2:
+            return (0, 0, 0, 0)
+        if math.hypot(x, y + 0.3) < 0.14 or (abs(x) < 0.06 and -0.65 < y < -0.3):
+            return (0.35, 0.35, 0.35, 1)
+        return (1, 1, 1, 1)
+    # Shackle.
+    d = math.hypot(x, y - 0.12)
+    if y >= 0.12 and 0.3 < d < 0.5:
+        return (0.86, 0.86, 0.86, 1)
+    if y < 0.12 and 0.3 < abs(x) < 0.5 and y > 0.0:
+        return (0.86, 0.86, 0.86, 1)
+    return (0, 0, 0, 0)
+
+
+def pin(x, y):
+    # A map pin: a round head that narrows to a point, a white dot inside.
+    head = math.hypot(x, y - 0.28)
+    if head < 0.26:
+        return (1, 1, 1, 1)
+    if head < 0.62:
+        return (0.94, 0.33, 0.23, 1)
+    if -0.95 < y < 0.28 and abs(x) < 0.62 * (y + 0.95) / 1.23 * 0.92:
         return (0.94, 0.33, 0.23, 1)
     return (0, 0, 0, 0)
 
@@ -293,8 +323,8 @@ def map_icon(x, y):
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
     out.mkdir(parents=True, exist_ok=True)
-    icons = (("star", star), ("coin", coin), ("flag", flag), ("gear", gear), ("sound-on", sound_on),
-             ("sound-off", sound_off), ("vibration", vibration), ("upgrade", upgrade),
+    icons = (("star", star), ("coin", coin), ("flag", flag), ("lock", lock), ("pin", pin), ("gear", gear),
+             ("sound-on", sound_on), ("sound-off", sound_off), ("vibration", vibration), ("upgrade", upgrade),
              ("arrow-up", arrow_up), ("pointer", pointer),
              ("upgrade-speed", speed), ("upgrade-stack", stack), ("upgrade-size", size), ("upgrade-power", power),
              ("upgrade-factory", factory), ("close", close), ("map", map_icon))

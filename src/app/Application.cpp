@@ -18,6 +18,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayMap.h"
 #include "app/AutoplayTutorial.h"
 #include "app/AutoplayUpgrades.h"
 #include "app/HeadlessDriver.h"
@@ -415,10 +416,12 @@ int Application::StartUp() {
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
         // An open upgrades window comes first (nothing else can be done
-        // then); then where the tutorial points, as a newcomer goes; then the
-        // core loop: rolls from the factory, then onto bare points.
+        // then); then where the tutorial points, as a newcomer goes; on to
+        // the next level once this one has unlocked it; then the core loop:
+        // rolls from the factory, then onto bare points.
         autoplay->AddGoal(std::make_unique<BuyUpgradesGoal>());
         autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
+        autoplay->AddGoal(std::make_unique<ChooseNextLevelGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }

@@ -80,6 +80,20 @@ void FactoryGrassSystem::CreateStartGrass() {
 }
 
 void FactoryGrassSystem::OnUpdate() {
+    // A full factory makes nothing, so a vehicle that has room again while
+    // it stands in the zone (it laid its load on points under the pad) would
+    // wait there forever: it gets a hand-over of its own.
+    if (playerInZone && !pause) {
+        FactoryComponent* factory = game->factoryComponent.Get();
+        StackComponent* factoryStack = factory ? factory->StackComponent() : nullptr;
+        StackComponent* vehicleStack = VehicleStack(*game);
+        if (factoryStack && vehicleStack && factoryStack->ItemsCount() > 0 &&
+            factoryStack->ItemsCount() >= factoryStack->Capacity() &&
+            vehicleStack->ItemsCount() < vehicleStack->Capacity()) {
+            pause = true;
+            engine::Engine::Current().GetScheduler().Start(this, AddGrassToPlayerStack(factory));
+        }
+    }
     if (delay < 0.0f && !pause) {
         delay = ProductionInterval();
         FactoryComponent* factory = game->factoryComponent.Get();

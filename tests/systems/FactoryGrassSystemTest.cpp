@@ -90,6 +90,21 @@ TEST_F(FactoryTest, WhileTheVehicleStaysNewRollsGoStraightToIt) {
     EXPECT_EQ(factoryStack().ItemsCount(), 5) << "made for the vehicle, not the pile";
 }
 
+TEST_F(FactoryTest, AVehicleThatEmptiesOnThePadBesideAFullFactoryIsServedAgain) {
+    Start();
+    Load(5);
+    Enter();
+    ASSERT_TRUE(StepUntil([this] { return !sys().Paused(); }));
+    ASSERT_TRUE(StepUntil([this] { return factoryStack().ItemsCount() == factoryStack().Capacity(); }, 700))
+        << "a full vehicle: the factory fills its pile again";
+    // Laid on points under the pad without leaving the zone.
+    for (int i = 0; i < 10; ++i) (void)vehicleStack().PopFromStack();
+    ASSERT_EQ(vehicleStack().ItemsCount(), 0);
+    EXPECT_TRUE(StepUntil([this] { return vehicleStack().ItemsCount() == 10; }, 40))
+        << "a full factory makes nothing; its pile goes to the waiting vehicle";
+    EXPECT_EQ(factoryStack().ItemsCount(), 0);
+}
+
 TEST_F(FactoryTest, LeavingDuringAHandOverStopsItAndProductionStaysStoppedUntilTheNextCompleteOne) {
     Start();
     Enter();
