@@ -45,17 +45,12 @@ void SeeThroughComponent::MeasureBounds() {
     for (Faded& faded : renderers) {
         engine::MeshRenderer* renderer = faded.renderer.Get();
         if (!renderer || !renderer->GetMesh()) continue;
+        // Tested in the renderer's own space, so a turned or squashed part
+        // (the factory's roof) is not taken for its much larger world box.
         const auto& local = renderer->GetMesh()->LocalBounds();
-        const engine::Transform* t = renderer->GetTransform();
-        for (int corner = 0; corner < 8; ++corner) {
-            const engine::Vector3 p((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
-                                    (corner & 4) ? local.max.z : local.min.z);
-            const engine::Vector3 world = t->TransformPoint(p);
-            faded.boxMin = corner ? glm::min(faded.boxMin, world) : world;
-            faded.boxMax = corner ? glm::max(faded.boxMax, world) : world;
-        }
-        faded.boxMin -= engine::Vector3(margin);
-        faded.boxMax += engine::Vector3(margin);
+        faded.toLocal = renderer->GetTransform()->WorldToLocalMatrix();
+        faded.boxMin = local.min - engine::Vector3(margin);
+        faded.boxMax = local.max + engine::Vector3(margin);
         faded.measured = true;
         any = true;
     }
@@ -96,11 +91,13 @@ void SeeThroughComponent::LateUpdate() {
         const engine::Vector3 sight = base + engine::Vector3(0.0f, height, 0.0f);
         for (const Faded& faded : renderers) {
             if (!faded.measured) continue;
+            const engine::Vector3 from(faded.toLocal * engine::Vector4(eye, 1.0f));
+            const engine::Vector3 to(faded.toLocal * engine::Vector4(sight, 1.0f));
             // A box the vehicle stands inside (the margin round a wall) does
             // not hide it.
-            const bool inside = glm::all(glm::greaterThanEqual(sight, faded.boxMin)) &&
-                                glm::all(glm::lessThanEqual(sight, faded.boxMax));
-            if (!inside && SegmentHitsBox(eye, sight, faded.boxMin, faded.boxMax)) inTheWay = true;
+            const bool inside =
+                glm::all(glm::greaterThanEqual(to, faded.boxMin)) && glm::all(glm::lessThanEqual(to, faded.boxMax));
+            if (!inside && SegmentHitsBox(from, to, faded.boxMin, faded.boxMax)) inTheWay = true;
         }
     }
     const float goal = inTheWay ? fadedAlpha : 1.0f;

@@ -11,8 +11,8 @@
 // factory building, trees, fences): while it is in the way of the main
 // camera's view of the vehicle, every renderer below it fades to
 // `fadedAlpha`, drawn see-through, and comes back when the view is clear.
-// The scenery is taken to stand still: the bounds of each of its renderers
-// are measured once.
+// The scenery is taken to stand still: where each of its renderers stands
+// is measured once.
 class SeeThroughComponent : public engine::Component {
     VERDANT_OBJECT(SeeThroughComponent, engine::Component)
 
@@ -42,7 +42,8 @@ private:
         engine::Ref<engine::MeshRenderer> renderer;
         engine::Vector4 color{1.0f};
         bool own = false;
-        // World bounds with the margin.
+        // The mesh's bounds with the margin, in the renderer's own space.
+        engine::Matrix4 toLocal{1.0f};
         engine::Vector3 boxMin{0.0f};
         engine::Vector3 boxMax{0.0f};
         bool measured = false;
