@@ -1,5 +1,11 @@
 #include "engine/render/X11Watch.h"
 
+// Platforms without X11 (the browser) have no such connection to lose.
+#if __has_include(<X11/Xlib.h>) && !defined(__EMSCRIPTEN__)
+#define VERDANT_X11_WATCH 1
+#endif
+
+#ifdef VERDANT_X11_WATCH
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -82,3 +88,17 @@ std::string X11Watch::Reason() {
 }
 
 }  // namespace engine::render
+
+#else
+
+namespace engine::render {
+
+void X11Watch::Install(SDL_Window*) {}
+bool X11Watch::Lost() { return false; }
+bool X11Watch::DisplayLost() { return false; }
+std::string X11Watch::Reason() { return {}; }
+void X11Watch::Drain() {}
+
+}  // namespace engine::render
+
+#endif
