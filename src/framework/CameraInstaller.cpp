@@ -33,13 +33,13 @@ constexpr float kRadToDeg = 57.29578f;
 CameraInstaller::CameraInstaller(const CameraInstaller& other)
     : Installer(other),
       scaleFOV(other.scaleFOV),
+      keepBaseOnWiderScreens(other.keepBaseOnWiderScreens),
+      followScreenSize(other.followScreenSize),
       allCameras(other.allCameras),
       clampAspectRatio(other.clampAspectRatio),
       cameras(other.cameras),
       targetResolution(other.targetResolution),
-      screenRatioClamp(other.screenRatioClamp),
-      keepBaseOnWiderScreens(other.keepBaseOnWiderScreens),
-      followScreenSize(other.followScreenSize) {}
+      screenRatioClamp(other.screenRatioClamp) {}
 
 float CameraInstaller::HorizontalAngle(float baseDegrees, float ratio) {
     return 2.0f * std::atan(std::tan(baseDegrees * kDegToRad * 0.5f) * ratio);
