@@ -76,6 +76,8 @@ private:
     std::string CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
+    // --analytics: prints a summary of the events file; touches nothing.
+    int SummariseEvents();
     int Loop(FrameDriver& driver);
     // --replay: reads the recording and takes the run's start from it, in a
     // fresh temporary data folder.
