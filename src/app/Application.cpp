@@ -45,6 +45,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/render/X11Watch.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,8 @@ Application::~Application() {
     sdlInput.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing a display whose connection broke would wait on it forever.
+    if (video && !engine::render::X11Watch::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 fs::path Application::DefaultAssetFolder() {

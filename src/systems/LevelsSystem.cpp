@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/CameraRig.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
 #include "model/LevelsConfig.h"
@@ -23,7 +24,8 @@ VERDANT_DEFINE(LevelsSystem) {
         .Field("spawnPos", &LevelsSystem::spawnPos)
         .Field("deactivatePos", &LevelsSystem::deactivatePos)
         .Field("defaultLevelPos", &LevelsSystem::defaultLevelPos)
-        .Field("durationMove", &LevelsSystem::durationMove);
+        .Field("durationMove", &LevelsSystem::durationMove)
+        .Field("overviewSeconds", &LevelsSystem::overviewSeconds);
     GameSystem::DescribeCallbacks(type);
 }
 
@@ -86,9 +88,29 @@ void LevelsSystem::LoadLevelProgress(LevelComponent& level) {
     level.InitPoints(points, configs[static_cast<size_t>(index)]);
 }
 
+void LevelsSystem::ShowOverview(LevelComponent& level) {
+    if (overviewSeconds <= 0.0f || level.TotalPoints() == 0) return;
+    engine::CameraRig* rig = engine::FindObjectOfType<engine::CameraRig>();
+    if (!rig) return;
+    // Where the points will lie once the level is in place.
+    const engine::Vector3 shift = defaultLevelPos - level.GetTransform()->GetPosition();
+    engine::Vector3 low(0.0f), high(0.0f);
+    bool first = true;
+    for (const auto& [key, point] : level.Points()) {
+        const engine::Vector3 p = point->GetTransform()->GetPosition() + shift;
+        low = first ? p : glm::min(low, p);
+        high = first ? p : glm::max(high, p);
+        first = false;
+    }
+    const engine::Vector3 center = (low + high) * 0.5f;
+    const float radius = glm::length(engine::Vector2(high.x - low.x, high.z - low.z)) * 0.5f + 1.0f;
+    rig->ShowArea(engine::Vector3(center.x, defaultLevelPos.y, center.z), radius, overviewSeconds);
+}
+
 void LevelsSystem::MoveLevel() {
     LevelComponent* level = game->levelComponent.Get();
     if (!level) return;
+    ShowOverview(*level);
     engine::Tweens::Move(level->GetTransform(), defaultLevelPos, durationMove).OnComplete([this] {
         changing = false;
         game->canMove = true;

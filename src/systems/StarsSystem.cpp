@@ -35,6 +35,7 @@ void StarsSystem::OnInit() {
     subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { RecalculateLevelStars(); }));
     StarsProcess();
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
+    if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(player->levelIndex);
 }
 
 const SingleLevelConfig* StarsSystem::CurrentConfig() const {
@@ -108,6 +109,7 @@ void StarsSystem::RecalculateLevelStars() {
     if (!level) return;
     currentStarsCount = player->levelsData->GetStars(level->index);
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
+    if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(level->index);
     UpdateSlider(level->TotalPoints(), level->FilledPoints());
 }
 

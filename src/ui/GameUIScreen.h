@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Transform.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
@@ -20,10 +22,16 @@ class GameUIScreen : public UIScreen {
 
     // MoneyText shows the player record's money as a plain decimal number.
     void UpdateValue();
+    // CapacityText: "carried / capacity", or "FULL" once nothing more fits.
+    void ShowCapacity(int32_t carried, int32_t capacity);
+    // LevelText: the level's number as players count (the first is 1).
+    void ShowLevel(int32_t levelIndex);
 
     engine::Ref<engine::Joystick> Joystick;
     engine::Ref<engine::Text> MoneyText;
     engine::Ref<engine::Slider> CapacitySlider;
+    engine::Ref<engine::Text> CapacityText;
+    engine::Ref<engine::Text> LevelText;
     engine::Ref<::ProgressPanelComponent> ProgressPanelComponent;
     engine::Ref<engine::Transform> MoneyParent;
 };

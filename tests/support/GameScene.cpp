@@ -37,6 +37,13 @@ void GameScene::Close() {
     Analytics::SetEventsFile({});
 }
 
+void GameScene::Resize(glm::ivec2 newSize) {
+    size = newSize;
+    if (!gl && render) static_cast<engine::render::NullDevice&>(render->Device()).SetScreenSize(size);
+    ui.SetScreenSize(size.x, size.y);
+    engine::Screen::SetSize(size.x, size.y);
+}
+
 bool GameScene::Load(std::string& error, const Edit& edit) {
     auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
     if (!opened) {

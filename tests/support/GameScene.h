@@ -58,6 +58,10 @@ public:
     // second launch over the same data folder does.
     [[nodiscard]] bool Relaunch(std::string& error, const Edit& edit = {});
 
+    // The window takes another size, as a resize by the player does: the
+    // null screen, the UI and the screen size the game reads.
+    void Resize(glm::ivec2 size);
+
     // One frame of 1/60 s: input frame, UI routing, engine frame.
     // `feed` runs between the input's new frame and the UI routing.
     void Frames(int count, const std::function<void()>& feed = {});

@@ -16,6 +16,7 @@ uint64_t nextSequence = 1;
 VERDANT_DEFINE(Canvas) {
     type.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("matchShorterSide", &Canvas::matchShorterSide)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -23,6 +24,7 @@ Canvas::Canvas(const Canvas& other)
     : Component(other),
       referenceResolution(other.referenceResolution),
       matchWidthOrHeight(other.matchWidthOrHeight),
+      matchShorterSide(other.matchShorterSide),
       sortingOrder(other.sortingOrder) {}
 
 Canvas::~Canvas() { Unregister(); }
@@ -36,6 +38,12 @@ void Canvas::SetReferenceResolution(Vector2 value) {
 void Canvas::SetMatchWidthOrHeight(float value) {
     if (value == matchWidthOrHeight) return;
     matchWidthOrHeight = value;
+    UiLayout::NoteChange();
+}
+
+void Canvas::SetMatchShorterSide(bool value) {
+    if (value == matchShorterSide) return;
+    matchShorterSide = value;
     UiLayout::NoteChange();
 }
 
@@ -53,6 +61,13 @@ float Canvas::ComputeScaleFactor(Vector2 screen, Vector2 reference, float match)
     const float logW = std::log2(screen.x / refW);
     const float logH = std::log2(screen.y / refH);
     return std::exp2(logW + (logH - logW) * t);
+}
+
+float Canvas::ComputeShorterSideScale(Vector2 screen, Vector2 reference) {
+    if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
+    const float refW = reference.x > 0.0f ? reference.x : screen.x;
+    const float refH = reference.y > 0.0f ? reference.y : screen.y;
+    return std::min(screen.x, screen.y) / std::min(refW, refH);
 }
 
 void Canvas::OnEnable() {
