@@ -9,6 +9,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/SqliteCheck.h"
 #include "framework/PlayerDataCodec.h"
 
 using verdant::test::ScratchDir;
@@ -52,6 +53,7 @@ protected:
         char* message = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
+        verdant::test::SignRows(db);
         sqlite3_close(db);
         Reopen();
     }
@@ -169,7 +171,7 @@ TEST_F(SaveExtensionTest, AValueOfATypeTheStoreDoesNotReadIsKeptUnderTheBackupKe
         SCOPED_TRACE(c.sql);
         Store().DeleteAll();
         Reopen();
-        WriteRaw(std::string("INSERT INTO settings VALUES ('saveKey', ") + c.sql + ")");
+        WriteRaw(std::string("INSERT INTO settings (key, value) VALUES ('saveKey', ") + c.sql + ")");
         const int64_t before = UnixNow();
         engine::LogCapture log;
         const auto fallback = std::make_shared<PlayerData>();
@@ -203,7 +205,9 @@ TEST_F(SaveExtensionTest, AnUnreadableValueIsBackedUpOnceWhateverTheStartsBetwee
     EXPECT_NE(log.Lines()[0].text.find("\"saveKey.unreadable.1000\""), std::string::npos) << log.Lines()[0].text;
 
     // The same for a value the store does not read, across reopening.
-    WriteRaw("DELETE FROM settings; INSERT INTO settings VALUES ('saveKey', x'00'), ('saveKey.unreadable.7', x'00')");
+    WriteRaw(
+        "DELETE FROM settings; INSERT INTO settings (key, value) VALUES ('saveKey', x'00'), ('saveKey.unreadable.7', "
+        "x'00')");
     EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", fallback), fallback);
     Reopen();
     EXPECT_EQ(Store().KeysStartingWith("saveKey.unreadable."), std::vector<std::string>{"saveKey.unreadable.7"});

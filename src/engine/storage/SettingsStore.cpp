@@ -4,18 +4,35 @@
 // ones in one transaction.
 
 #include "engine/log/Log.h"
+#include "engine/storage/RowCheck.h"
 #include "engine/storage/SqliteCalls.h"
+#include "engine/storage/StoreFiles.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace engine {
 
 using sqlite::ErrorText;
 using sqlite::StepDone;
+
+namespace {
+
+// The raw form of a value, for comparing a damaged row with a sound one.
+std::pair<int, std::string> RawForm(const std::variant<std::string, int>& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return {SQLITE_TEXT, *text};
+    }
+    return {SQLITE_INTEGER, rowcheck::IntegerBytes(static_cast<std::uint64_t>(std::int64_t{std::get<int>(value)}))};
+}
+
+}  // namespace
 
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept { MoveFrom(other); }
 
@@ -38,6 +55,7 @@ void SettingsStore::MoveFrom(SettingsStore& other) noexcept {
     eraseAll_ = std::exchange(other.eraseAll_, nullptr);
     values_ = std::move(other.values_);
     unread_ = std::move(other.unread_);
+    repaired_ = std::move(other.repaired_);
     dirty_ = std::move(other.dirty_);
     spareDirty_ = std::move(other.spareDirty_);
     clearAll_ = std::exchange(other.clearAll_, false);
@@ -56,14 +74,58 @@ void SettingsStore::Close() {
     if (db_ != nullptr && (HasPendingChanges() || unsynced_)) {
         (void)CommitNow();
     }
-    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_}) {
-        sqlite3_finalize(statement);  // null is a no-op
-    }
-    begin_ = commit_ = rollback_ = upsert_ = erase_ = eraseAll_ = nullptr;
+    FinalizeStatements();
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+void SettingsStore::FinalizeStatements() {
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, upsert_, erase_, eraseAll_}) {
+        sqlite3_finalize(statement);  // null is a no-op
+    }
+    begin_ = commit_ = rollback_ = upsert_ = erase_ = eraseAll_ = nullptr;
+}
+
+void SettingsStore::Take(rowcheck::StoredRow&& row, bool damaged) {
+    if (const auto old = values_.find(row.key); old != values_.end()) {
+        values_.erase(old);
+    }
+    ForgetUnread(row.key);
+    if (!damaged && row.type == SQLITE_TEXT) {
+        values_.emplace(std::move(row.key), std::move(row.bytes));
+        return;
+    }
+    const std::int64_t integer = rowcheck::IntegerOf(row);
+    if (!damaged && row.type == SQLITE_INTEGER && integer >= std::numeric_limits<int>::min() &&
+        integer <= std::numeric_limits<int>::max()) {
+        values_.emplace(std::move(row.key), static_cast<int>(integer));
+        return;
+    }
+    if (!damaged) {
+        Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is",
+                   path_.string(), row.key, sqlite::TypeName(row.type),
+                   row.type == SQLITE_INTEGER ? " beyond 32 bits" : "");
+    }
+    Unread unread;
+    unread.type = row.type;
+    if (row.type == SQLITE_INTEGER) {
+        unread.integer = integer;
+    } else if (row.type == SQLITE_FLOAT) {
+        unread.real = rowcheck::RealOf(row);
+    } else if (row.type == SQLITE_BLOB || row.type == SQLITE_TEXT) {
+        unread.bytes = std::move(row.bytes);
+    }
+    if (damaged) {
+        unread.damagedChecksum = row.checksum.value_or(-1);
+    }
+    unread_.insert_or_assign(std::move(row.key), std::move(unread));
+}
+
+bool SettingsStore::FailedCheck(std::string_view key) const {
+    const auto it = unread_.find(key);
+    return it != unread_.end() && it->second.damagedChecksum.has_value();
 }
 
 bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -165,6 +227,15 @@ std::optional<std::string> SettingsStore::DescribeUnread(std::string_view key) c
         return std::nullopt;
     }
     const Unread& value = it->second;
+    if (value.damagedChecksum) {
+        const char* what = value.type == SQLITE_TEXT    ? "a text"
+                           : value.type == SQLITE_BLOB  ? "a blob"
+                           : value.type == SQLITE_FLOAT ? "a real"
+                                                        : "a value";
+        return value.type == SQLITE_TEXT || value.type == SQLITE_BLOB
+                   ? fmt::format("a damaged value ({} of {} bytes that fails its checksum)", what, value.bytes.size())
+                   : fmt::format("a damaged value ({} that fails its checksum)", what);
+    }
     switch (value.type) {
         case SQLITE_INTEGER:
             return fmt::format("the integer {}, beyond 32 bits", value.integer);
@@ -194,6 +265,11 @@ bool SettingsStore::CopyValue(std::string_view from, std::string_view to) {
         return false;
     }
     Unread copy = it->second;
+    if (copy.damagedChecksum && copy.type == SQLITE_TEXT) {
+        SetString(to, copy.bytes);  // kept as found, under a key of its own
+        return true;
+    }
+    copy.damagedChecksum.reset();
     if (const auto old = values_.find(to); old != values_.end()) {
         values_.erase(old);
     }
@@ -205,12 +281,28 @@ bool SettingsStore::CopyValue(std::string_view from, std::string_view to) {
 bool SettingsStore::SameValue(std::string_view a, std::string_view b) const {
     const auto valueA = values_.find(a);
     const auto valueB = values_.find(b);
-    if (valueA != values_.end() || valueB != values_.end()) {
-        return valueA != values_.end() && valueB != values_.end() && valueA->second == valueB->second;
+    if (valueA != values_.end() && valueB != values_.end()) {
+        return valueA->second == valueB->second;
     }
     const auto unreadA = unread_.find(a);
     const auto unreadB = unread_.find(b);
-    return unreadA != unread_.end() && unreadB != unread_.end() && unreadA->second == unreadB->second;
+    if (unreadA != unread_.end() && unreadB != unread_.end()) {
+        const Unread& x = unreadA->second;
+        const Unread& y = unreadB->second;
+        return x.type == y.type && x.integer == y.integer && x.bytes == y.bytes &&
+               (x.real == y.real || (x.real != x.real && y.real != y.real));
+    }
+    // A damaged text kept aside reads as a sound text under its new key.
+    const auto damagedText = [this](auto unread) {
+        return unread != unread_.end() && unread->second.damagedChecksum && unread->second.type == SQLITE_TEXT;
+    };
+    if (valueA != values_.end() && damagedText(unreadB)) {
+        return RawForm(valueA->second) == std::pair<int, std::string>(SQLITE_TEXT, unreadB->second.bytes);
+    }
+    if (valueB != values_.end() && damagedText(unreadA)) {
+        return RawForm(valueB->second) == std::pair<int, std::string>(SQLITE_TEXT, unreadA->second.bytes);
+    }
+    return false;
 }
 
 std::vector<std::string> SettingsStore::KeysStartingWith(std::string_view prefix) const {
@@ -240,7 +332,7 @@ bool SettingsStore::CommitNow() {
     if (HasPendingChanges() && !Commit()) {
         return false;
     }
-    if (unsynced_) {
+    if (unsynced_ && db_ != nullptr) {
         // With synchronous=NORMAL the checkpoint syncs the log before copying
         // it and the database after, which makes every commit so far durable.
         const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -254,6 +346,9 @@ bool SettingsStore::CommitNow() {
 }
 
 bool SettingsStore::Commit() {
+    if (db_ == nullptr) {
+        return false;  // lost to damage that could not be set aside (logged)
+    }
     std::string_view failedKey;
     std::string error;
     bool ok = StepDone(begin_, error);
@@ -271,20 +366,33 @@ bool SettingsStore::Commit() {
         if (it != values_.end()) {
             if (const auto* text = std::get_if<std::string>(&it->second)) {
                 sqlite3_bind_text64(statement, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+                sqlite3_bind_int64(statement, 3, rowcheck::Checksum(key, SQLITE_TEXT, *text));
             } else {
-                sqlite3_bind_int(statement, 2, std::get<int>(it->second));
+                const int number = std::get<int>(it->second);
+                sqlite3_bind_int(statement, 2, number);
+                const std::string bytes = rowcheck::IntegerBytes(static_cast<std::uint64_t>(std::int64_t{number}));
+                sqlite3_bind_int64(statement, 3, rowcheck::Checksum(key, SQLITE_INTEGER, bytes));
             }
         } else if (unread != unread_.end()) {
             const Unread& value = unread->second;
+            std::string bytes;
             if (value.type == SQLITE_INTEGER) {
                 sqlite3_bind_int64(statement, 2, value.integer);
+                bytes = rowcheck::IntegerBytes(static_cast<std::uint64_t>(value.integer));
             } else if (value.type == SQLITE_FLOAT) {
                 sqlite3_bind_double(statement, 2, value.real);
+                bytes = rowcheck::IntegerBytes(std::bit_cast<std::uint64_t>(value.real));
             } else if (value.type == SQLITE_BLOB) {
                 sqlite3_bind_blob64(statement, 2, value.bytes.data(), value.bytes.size(), SQLITE_STATIC);
+            } else if (value.type == SQLITE_TEXT) {
+                sqlite3_bind_text64(statement, 2, value.bytes.data(), value.bytes.size(), SQLITE_STATIC, SQLITE_UTF8);
             } else {
                 sqlite3_bind_null(statement, 2);
             }
+            const std::string_view raw =
+                value.type == SQLITE_BLOB || value.type == SQLITE_TEXT ? std::string_view(value.bytes) : bytes;
+            // A damaged row keeps failing its check wherever it is written.
+            sqlite3_bind_int64(statement, 3, value.damagedChecksum.value_or(rowcheck::Checksum(key, value.type, raw)));
         }
         ok = StepDone(statement, error);
         if (!ok) {
@@ -295,9 +403,13 @@ bool SettingsStore::Commit() {
         ok = StepDone(commit_, error);
     }
     if (!ok) {
+        const int code = sqlite3_errcode(db_) & 0xff;
         if (sqlite3_get_autocommit(db_) == 0) {
             std::string ignored;
             StepDone(rollback_, ignored);
+        }
+        if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !startingFresh_) {
+            return StartFreshAfterDamage(failedKey.empty() ? error : fmt::format("at key {}: {}", failedKey, error));
         }
         // Logged once per run of failures; the changes stay pending and are
         // tried again at the next commit.
@@ -321,6 +433,56 @@ bool SettingsStore::Commit() {
     unsynced_ = true;
     ++commitCount_;
     return true;
+}
+
+bool SettingsStore::StartFreshAfterDamage(const std::string& cause) {
+    // Closed without a checkpoint: the damaged file is kept as it is.
+    FinalizeStatements();
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    std::string error;
+    const std::filesystem::path aside = storefiles::MoveAside(path_, "damaged", error);
+    Result<SettingsStore, OpenError> fresh = OpenFile(path_);
+    if (!fresh) {
+        Log::Error(
+            "settings database {}: it turned out damaged while the game ran ({}), and {}; nothing more can be "
+            "saved until the game starts again",
+            path_.string(), cause, aside.empty() ? error : fresh.Error().cause);
+        lastCommitFailed_ = true;
+        return false;
+    }
+    SettingsStore& opened = fresh.Value();
+    if (aside.empty()) {
+        // Not moved, so opened again as it is: no better than before.
+        Log::Error("settings database {}: it turned out damaged while the game ran ({}), and {}", path_.string(), cause,
+                   error);
+    } else {
+        Log::Error(
+            "settings database {}: it turned out damaged while the game ran ({}); it was moved to {} (with its -wal "
+            "and -shm, if any) and the {} values held in memory were written to a fresh store",
+            path_.string(), cause, aside.string(), values_.size() + unread_.size());
+    }
+    db_ = std::exchange(opened.db_, nullptr);
+    begin_ = std::exchange(opened.begin_, nullptr);
+    commit_ = std::exchange(opened.commit_, nullptr);
+    rollback_ = std::exchange(opened.rollback_, nullptr);
+    upsert_ = std::exchange(opened.upsert_, nullptr);
+    erase_ = std::exchange(opened.erase_, nullptr);
+    eraseAll_ = std::exchange(opened.eraseAll_, nullptr);
+    // What the fresh file holds (nothing, or what was there again) gives
+    // way to what is held here.
+    clearAll_ = true;
+    for (const auto& entry : values_) {
+        MarkDirty(entry.first);
+    }
+    for (const auto& entry : unread_) {
+        MarkDirty(entry.first);
+    }
+    startingFresh_ = true;
+    const bool committed = Commit();
+    startingFresh_ = false;
+    return committed;
 }
 
 }  // namespace engine

@@ -6,15 +6,21 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/SqliteCalls.h"
+#include "engine/storage/RowCheck.h"
 #include "engine/storage/SqliteMemory.h"
 #include "engine/storage/StoreFiles.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -22,7 +28,8 @@ namespace {
 // "VRDT": marks the database as ours, so some other program's file is never
 // taken over.
 constexpr int applicationId = 0x56524454;
-constexpr int schemaVersion = 1;
+// 2: rows carry a checksum.
+constexpr int schemaVersion = 2;
 // How long a commit waits for another connection (say an sqlite3 shell)
 // holding the write lock before it gives up until the next attempt.
 constexpr int busyTimeoutMs = 100;
@@ -96,9 +103,11 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     sqlite3_db_config(store.db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything up to the schema check only reads, so a file that is not
-    // ours is refused before a byte of it changes.
+    // ours is refused before a byte of it changes. The full check compares
+    // every index with its table: an index that lost a row would make the
+    // next save of that key a second row nobody reads.
     std::string error;
-    const std::optional<std::string> check = QueryText(store.db_, "PRAGMA quick_check(1)", error);
+    const std::optional<std::string> check = QueryText(store.db_, "PRAGMA integrity_check(1)", error);
     if (!check) {
         const int code = sqlite3_errcode(store.db_) & 0xff;  // primary code
         if (code == SQLITE_NOTADB) {
@@ -120,6 +129,11 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
         QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", error);
     if (!appId || !version || !otherTables || !ourTable) {
         return failure("cannot read it", error);
+    }
+    if (*appId != applicationId && *ourTable == 1 && *otherTables == 0 &&
+        std::popcount(static_cast<std::uint32_t>(*appId ^ applicationId)) == 1) {
+        // Our table alone, under our mark but for one bit: ours, damaged.
+        return fail(Problem::Damaged, fmt::format("damaged (its application id reads {:#x})", *appId));
     }
     if (*appId != applicationId && (*appId != 0 || *otherTables != 0)) {
         return fail(Problem::Foreign, "not a Verdant settings database (it belongs to another program)");
@@ -143,56 +157,100 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
         !problem.empty()) {
         return failure("cannot set it up", problem);
     }
-    const std::string schema = fmt::format(
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
-        "PRAGMA application_id = {};"
-        "PRAGMA user_version = {};"
-        "COMMIT;",
-        applicationId, schemaVersion);
-    const bool setUp = *appId == applicationId && *version == schemaVersion && *ourTable == 1;
-    if (std::string problem = setUp ? std::string() : Exec(store.db_, schema.c_str()); !problem.empty()) {
-        auto failed = failure("cannot set it up", problem);
-        Exec(store.db_, "ROLLBACK");
-        return failed;
+    if (*ourTable == 0) {
+        const std::string schema = fmt::format(
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value, checksum INTEGER);"
+            "PRAGMA application_id = {};"
+            "PRAGMA user_version = {};"
+            "COMMIT;",
+            applicationId, schemaVersion);
+        if (std::string problem = Exec(store.db_, schema.c_str()); !problem.empty()) {
+            auto failed = failure("cannot set it up", problem);
+            Exec(store.db_, "ROLLBACK");
+            return failed;
+        }
     }
+    // A table of the first schema has no checksums yet: its rows read as
+    // they are, and get one below.
+    const bool checked = *ourTable == 0 || *version >= 2;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> checksums;
 
     sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(store.db_, "SELECT key, value FROM settings", -1, &rows, nullptr) != SQLITE_OK) {
+    const char* select =
+        checked ? "SELECT rowid, key, value, checksum FROM settings" : "SELECT rowid, key, value, NULL FROM settings";
+    if (sqlite3_prepare_v2(store.db_, select, -1, &rows, nullptr) != SQLITE_OK) {
         return fail(Problem::Other, fmt::format("its settings table has another shape: {}", ErrorText(store.db_)));
     }
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-        std::string key(keyText != nullptr ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
-        const int type = sqlite3_column_type(rows, 1);
-        if (type == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
-            store.values_.emplace(std::move(key),
-                                  std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(rows, 1))));
-        } else if (type == SQLITE_INTEGER && sqlite3_column_int64(rows, 1) >= std::numeric_limits<int>::min() &&
-                   sqlite3_column_int64(rows, 1) <= std::numeric_limits<int>::max()) {
-            store.values_.emplace(std::move(key), static_cast<int>(sqlite3_column_int64(rows, 1)));
-        } else {
-            Log::Error("settings database {}: key '{}' holds {} value{}, which is not read; it is kept as it is", name,
-                       key, TypeName(type), type == SQLITE_INTEGER ? " beyond 32 bits" : "");
-            Unread unread;
-            unread.type = type;
-            if (type == SQLITE_INTEGER) {
-                unread.integer = sqlite3_column_int64(rows, 1);
-            } else if (type == SQLITE_FLOAT) {
-                unread.real = sqlite3_column_double(rows, 1);
-            } else if (type == SQLITE_BLOB) {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
-                unread.bytes.assign(bytes != nullptr ? bytes : "",
-                                    static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)));
-            }
-            store.unread_.emplace(std::move(key), std::move(unread));
+        rowcheck::StoredRow row = rowcheck::ReadRow(rows);
+        if (checked && !row.checksum) {
+            row.checksum = -1;  // every row of this schema has one
+        }
+        if (!checked) {
+            checksums.emplace_back(row.rowid, rowcheck::Checksum(row.key, row.type, row.bytes));
+        }
+        const std::string storedKey = row.key;
+        switch (rowcheck::Check(row)) {
+            case rowcheck::Verdict::Sound:
+            case rowcheck::Verdict::Unchecked:
+                store.Take(std::move(row), false);
+                break;
+            case rowcheck::Verdict::Repaired:
+                if (row.key != storedKey && store.HasKey(row.key)) {
+                    // Another row holds the key: this one stays damaged.
+                    row.key = storedKey;
+                    store.Take(std::move(row), true);
+                    break;
+                }
+                Log::Error("settings database {}: key '{}' had one damaged bit{}; it was put right", name, row.key,
+                           row.key != storedKey ? fmt::format(" (in its name, read as '{}')", storedKey) : "");
+                store.repaired_.emplace_back(storedKey, row.key);
+                store.Take(std::move(row), false);
+                break;
+            case rowcheck::Verdict::Damaged:
+                Log::Error(
+                    "settings database {}: key '{}' fails its checksum, so its value is damaged; it is not read "
+                    "and is kept as it is",
+                    name, storedKey);
+                store.Take(std::move(row), true);
+                break;
         }
     }
     sqlite3_finalize(rows);
     if (rc != SQLITE_DONE) {
         return failure("cannot read its settings", ErrorText(store.db_));
+    }
+    // A read-only file keeps its first schema: OpenToPlay refuses it anyway,
+    // and reading it needs no checksums.
+    const bool readOnly = sqlite3_db_readonly(store.db_, "main") == 1;
+    if (!checked && !readOnly) {
+        std::string problem = Exec(store.db_, "BEGIN IMMEDIATE; ALTER TABLE settings ADD COLUMN checksum INTEGER");
+        sqlite3_stmt* update = nullptr;
+        if (problem.empty() && sqlite3_prepare_v2(store.db_, "UPDATE settings SET checksum = ?1 WHERE rowid = ?2", -1,
+                                                  &update, nullptr) != SQLITE_OK) {
+            problem = ErrorText(store.db_);
+        }
+        for (const auto& [rowid, checksum] : checksums) {
+            if (!problem.empty()) {
+                break;
+            }
+            sqlite3_bind_int64(update, 1, checksum);
+            sqlite3_bind_int64(update, 2, rowid);
+            StepDone(update, problem);
+        }
+        sqlite3_finalize(update);
+        if (problem.empty()) {
+            problem = Exec(store.db_, fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT",
+                                                  applicationId, schemaVersion)
+                                          .c_str());
+        }
+        if (!problem.empty()) {
+            auto failed = failure("cannot give its rows checksums", problem);
+            Exec(store.db_, "ROLLBACK");
+            return failed;
+        }
     }
 
     // Keys and values are always bound, never part of the SQL text.
@@ -201,12 +259,15 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
         {&store.commit_, "COMMIT"},
         {&store.rollback_, "ROLLBACK"},
         {&store.upsert_,
-         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+         "INSERT INTO settings (key, value, checksum) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum"},
         {&store.erase_, "DELETE FROM settings WHERE key = ?1"},
         {&store.eraseAll_, "DELETE FROM settings"},
     };
     for (const auto& [target, sql] : statements) {
+        if (!checked && readOnly) {
+            break;  // no checksum column to write: every commit fails
+        }
         if (sqlite3_prepare_v3(store.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, target, nullptr) != SQLITE_OK) {
             return fail(Problem::Other, fmt::format("cannot prepare \"{}\": {}", sql, ErrorText(store.db_)));
         }
@@ -216,33 +277,70 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
 }
 
 Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
     using Problem = OpenError::Problem;
+    std::error_code ec;
+    const fs::path shm = WithSuffix(file, "-shm");
+    const fs::path wal = WithSuffix(file, "-wal");
+    const bool hadShm = fs::symlink_status(shm, ec).type() != fs::file_type::not_found;
+    const bool hadWal = fs::symlink_status(wal, ec).type() != fs::file_type::not_found;
     Result<SettingsStore, OpenError> opened = Open(file);
     if (!opened && (opened.Error().problem == Problem::Damaged || opened.Error().problem == Problem::Foreign)) {
         const OpenError& refused = opened.Error();
         std::string error;
-        const std::filesystem::path aside =
-            MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
+        const fs::path aside = MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
         if (aside.empty()) {
             std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
                                               refused.cause, error);
             return Result<SettingsStore, OpenError>::Fail(
                 OpenError{refused.problem, std::move(message), refused.cause});
         }
+        const std::string cause = refused.cause;
+        opened = Open(file);
+        std::string carried;
+        if (opened) {
+            // Another program's rows are never taken; ours (they carry
+            // checksums) are, also under a damaged mark.
+            carried = opened.Value().CarryFrom(aside, refused.problem == Problem::Damaged);
+        }
         Log::Error(
             "settings database {}: {}; it was moved to {} (with its -wal and -shm, if any) and a fresh store "
-            "is started",
-            file.string(), refused.cause, aside.string());
-        opened = Open(file);
+            "is started{}",
+            file.string(), cause, aside.string(), carried);
     }
     if (!opened) {
         return opened;
     }
-    if (std::string problem = opened.Value().CheckWritable(); !problem.empty()) {
+    SettingsStore& store = opened.Value();
+    if (std::string problem = store.CheckWritable(); !problem.empty()) {
+        const bool readOnlyFile =
+            sqlite3_db_readonly(store.db_, "main") == 1 && !ReadOnlyFileSystem(file.parent_path());
+        { const SettingsStore closing = std::move(store); }
+        if (readOnlyFile) {
+            // SQLite made the log and its index beside a read-only file
+            // read-only too: they would keep the store read-only once the
+            // file is writable again.
+            if (!hadWal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) {
+                fs::remove(wal, ec);
+            }
+            if (!hadShm) {
+                fs::remove(shm, ec);
+            } else if (::access(shm.c_str(), W_OK) != 0) {
+                problem += fmt::format(", and its index {} too (chmod u+w {})", shm.string(), shm.string());
+            }
+        }
         std::string message = fmt::format("settings database {}: {}", file.string(), problem);
         return Result<SettingsStore, OpenError>::Fail(
             OpenError{Problem::Other, std::move(message), std::move(problem)});
     }
+    // Rows put right in memory are written right, under the right key.
+    for (const auto& [storedKey, key] : store.repaired_) {
+        if (storedKey != key) {
+            store.MarkDirty(storedKey);
+        }
+        store.MarkDirty(key);
+    }
+    store.repaired_.clear();
     return opened;
 }
 
