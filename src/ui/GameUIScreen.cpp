@@ -1,5 +1,7 @@
 #include "ui/GameUIScreen.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "components/ProgressPanelComponent.h"
@@ -20,5 +22,5 @@ void GameUIScreen::UpdateValue() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     const PlayerData* player = bootstrap ? bootstrap->GetPlayerData() : nullptr;
     if (!label || !player) return;
-    label->SetText(std::to_string(player->GetMoney()));
+    label->SetText(std::to_string(std::max(0, player->GetMoney() - std::max(0, moneyInFlight))));
 }
