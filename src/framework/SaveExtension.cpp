@@ -56,7 +56,11 @@ engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
     return store;
 }
 
-std::string SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_view key) {
+void SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem) {
+    ReportUnreadable(key, problem, KeepAside(store, key), "starting from the default");
+}
+
+std::string SaveExtension::KeepAside(engine::SettingsStore& store, std::string_view key) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Once per value: a start that finds the same unreadable value again

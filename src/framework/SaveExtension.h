@@ -48,7 +48,7 @@ public:
                 }
             }
         }
-        const std::string kept = held ? KeepUnreadable(store, key) : std::string();
+        const std::string kept = held ? KeepAside(store, key) : std::string();
         std::string copyProblem = "there is none";
         if (std::optional<std::string> text = ReadText(store, copyKey, copyProblem)) {
             auto loaded = std::make_shared<T>();
@@ -93,12 +93,17 @@ public:
     [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
                                                              std::string& problem);
 
+    // Copies what `key` holds to BackupKey() (unless a backup of the same
+    // value is there already) and logs one error line naming both keys and
+    // `problem`; for a caller whose value could not be read.
+    static void KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem);
+
 private:
     static engine::SettingsStore* CurrentStore(std::string_view key);
     // Copies the value under `key` to a backup key unless one holds it
     // already; that key, and whether it was there before, as a phrase for
     // the log line.
-    static std::string KeepUnreadable(engine::SettingsStore& store, std::string_view key);
+    static std::string KeepAside(engine::SettingsStore& store, std::string_view key);
     static void ReportUnreadable(std::string_view key, const std::string& problem, const std::string& kept,
                                  const std::string& then);
 };

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
+#include "services/Haptics.h"
 #include "framework/CollisionListener.h"
 
 VERDANT_DEFINE(InteractGrassSystem) {
@@ -55,7 +56,8 @@ void InteractGrassSystem::OnInit() {
         engine::Log::Error("InteractGrassSystem: the vehicle has no roller listener; no grass can be laid");
         return;
     }
-    listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { GrassInteract(other); });
+    subscriptions.Add(
+        listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { GrassInteract(other); }));
 }
 
 void InteractGrassSystem::HeatTo(float value) {
@@ -104,6 +106,7 @@ void InteractGrassSystem::GrassInteract(engine::Transform* other) {
     HeatTo(heat);
     LevelComponent* level = game->levelComponent.Get();
     if (player && level) player->levelsData->SetPointStatus(level->LevelIndex(), point->Index(), true);
+    Haptics::PlayHaptic(Haptics::HapticType::LightImpact);
     game->actions.GrassInteract();
     game->actions.FlowerCreate(point);
     game->actions.CreateFlyingMoney(other);

@@ -11,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
+#include "services/Sound.h"
 
 VERDANT_DEFINE(MoneySystem) {
     type.Field("levelsConfig", &MoneySystem::levelsConfig)
@@ -37,12 +38,12 @@ void MoneySystem::OnInit() {
     if (GameUIScreen* hud = screen.Get()) {
         hud->UpdateValue();
         engine::Ref<GameUIScreen> shown(hud);
-        player->OnMoneyChanged.Subscribe([shown] {
+        subscriptions.Add(player->OnMoneyChanged.Subscribe([shown] {
             if (GameUIScreen* s = shown.Get()) s->UpdateValue();
-        });
+        }));
     }
-    game->actions.OnAddMoney.Subscribe([this](int32_t value) { AddMoney(value); });
-    game->actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform* at) { AnimateMoney(at); });
+    subscriptions.Add(game->actions.OnAddMoney.Subscribe([this](int32_t value) { AddMoney(value); }));
+    subscriptions.Add(game->actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform* at) { AnimateMoney(at); }));
     if (engine::GameObject* source = coinTemplate.Get()) {
         GameUIScreen* hud = screen.Get();
         engine::ObjectPool::ForTemplate(*source).Reserve(coinsAhead, hud ? hud->MoneyParent.Get() : nullptr);
@@ -114,5 +115,6 @@ void MoneySystem::AnimateMoney(engine::Transform* spawnTransform) {
                 shown->moneyInFlight = std::max(0, shown->moneyInFlight - credited);
                 shown->UpdateValue();
             }
+            Sound::Play(SoundEffect::CoinTick);
         });
 }

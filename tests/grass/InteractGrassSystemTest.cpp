@@ -2,6 +2,7 @@
 // and the roller's heat and spin.
 
 #include <gtest/gtest.h>
+#include "engine/core/Event.h"
 #include "support/ParamName.h"
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "components/StackComponent.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
+#include "services/Haptics.h"
 #include "systems/InteractGrassSystem.h"
 
 using namespace grass_test;
@@ -32,10 +34,11 @@ struct InteractGrassTest : GrassScene {
             vehicleStack().PushToStack(engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0),
                                                                  engine::IdentityRotation())
                                            ->GetComponent<StackItemComponent>());
-        game().actions.OnGrassInteract.Subscribe([this] { events.push_back("grass"); });
-        game().actions.OnFlowerCreate.Subscribe(
-            [this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); });
-        game().actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform*) { events.push_back("money"); });
+        subscriptions.Add(game().actions.OnGrassInteract.Subscribe([this] { events.push_back("grass"); }));
+        subscriptions.Add(game().actions.OnFlowerCreate.Subscribe(
+            [this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); }));
+        subscriptions.Add(
+            game().actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform*) { events.push_back("money"); }));
         saves = GrassTestPlayerInstaller::Saves();
     }
     GrassPointComponent& Point(int key) const { return *level()->Point(key); }
@@ -49,11 +52,14 @@ struct InteractGrassTest : GrassScene {
     }
     std::vector<std::string> events;
     int saves = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(InteractGrassTest, ABarePointIsLaidSavedPaidAndUsesUpOneRoll) {
     StartWithRolls(3);
+    const int haptics = Haptics::PlayedCount();
     Touch(1);
+    EXPECT_EQ(Haptics::PlayedCount(), haptics + 1) << "a light impact per laid point";
     EXPECT_TRUE(Point(1).Filled());
     EXPECT_TRUE(Saved(1));
     EXPECT_EQ(NewSaves(), 1);
@@ -167,3 +173,14 @@ TEST_F(InteractGrassTest, SomethingThatIsNotAGrassPointIsIgnored) {
 }
 
 }  // namespace
+
+TEST_F(InteractGrassTest, WithTheHapticsSwitchOffALaidPointPlaysNoHaptic) {
+    StartWithRolls(3);
+    Haptics::SetHapticsActive(false);
+    const int haptics = Haptics::PlayedCount();
+    Touch(1);
+    Touch(2);
+    EXPECT_TRUE(Point(2).Filled());
+    EXPECT_EQ(Haptics::PlayedCount(), haptics);
+    Haptics::SetHapticsActive(true);
+}

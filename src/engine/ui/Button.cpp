@@ -4,9 +4,16 @@ namespace engine {
 
 VERDANT_DEFINE(Button) {}
 
+namespace {
+void (*pressHook)() = nullptr;
+}
+
+void Button::SetPressHook(void (*hook)()) { pressHook = hook; }
+
 bool Button::Press() {
     if (!IsInteractable()) return false;
-    onClick.Raise();
+    if (pressHook) pressHook();
+    OnClick.Raise();
     return true;
 }
 
