@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "framework/SaveExtension.h"
+
 #include <algorithm>
 #include <csignal>
 #ifdef __GLIBC__
@@ -166,6 +168,8 @@ void Application::ResetSave() {
         for (int n = 2; taken(backup); ++n) backup = std::string(key) + ".reset-" + stamp + "-" + std::to_string(n);
         if (!store->CopyValue(key, backup)) continue;
         store->DeleteKey(key);
+        // Its last good copy would stand in for the record at the next load.
+        store->DeleteKey(SaveExtension::LastGoodKey(key));
         any = true;
         std::printf("verdant: --reset: the old %s is kept under the key \"%s\" in %s\n",
                     std::string_view(key) == "saveKey" ? "player record" : "tutorial progress", backup.c_str(),

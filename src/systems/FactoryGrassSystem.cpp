@@ -4,6 +4,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -19,6 +20,9 @@ VERDANT_DEFINE(FactoryGrassSystem) {
         .Field("productionDelay", &FactoryGrassSystem::productionDelay)
         .Field("workModifier", &FactoryGrassSystem::workModifier);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "delayToPlayer", 0, 60);
+    engine::FieldRange(type.Info(), "productionDelay", 0.01, 600);
+    engine::FieldRange(type.Info(), "workModifier", 0.01, 100);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -27,6 +28,10 @@ VERDANT_DEFINE(LevelsSystem) {
         .Field("durationMove", &LevelsSystem::durationMove)
         .Field("overviewSeconds", &LevelsSystem::overviewSeconds);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "spawnPos", -10000, 10000);
+    engine::FieldRange(type.Info(), "deactivatePos", -10000, 10000);
+    engine::FieldRange(type.Info(), "defaultLevelPos", -10000, 10000);
+    engine::FieldRange(type.Info(), "durationMove", 0, 60);
 }
 
 void LevelsSystem::OnInit() {

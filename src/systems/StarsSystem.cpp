@@ -4,11 +4,15 @@
 
 #include "components/LevelComponent.h"
 #include "components/ProgressPanelComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 
-VERDANT_DEFINE(Star) { type.Field("Percents", &Star::Percents); }
+VERDANT_DEFINE(Star) {
+    type.Field("Percents", &Star::Percents);
+    engine::FieldRange(type.Info(), "Percents", 0, 100);
+}
 
 VERDANT_DEFINE(StarsSystem) {
     type.Field("levelsConfig", &StarsSystem::levelsConfig)
@@ -17,6 +21,8 @@ VERDANT_DEFINE(StarsSystem) {
         .Method("StarsProcess", &StarsSystem::StarsProcess)
         .Method("RecalculateLevelStars", &StarsSystem::RecalculateLevelStars);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldCount(type.Info(), "stars", 1, 10);
+    engine::FieldRange(type.Info(), "currentStarsCount", 0, 10);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "ui/GameUIScreen.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <string>
 
 #include "components/ProgressPanelComponent.h"
@@ -23,7 +25,7 @@ void GameUIScreen::UpdateValue() {
     Bootstrap* bootstrap = Bootstrap::Instance();
     const PlayerData* player = bootstrap ? bootstrap->GetPlayerData() : nullptr;
     if (!label || !player) return;
-    label->SetText(std::to_string(player->GetMoney()));
+    label->SetText(std::to_string(std::max(0, player->GetMoney() - std::max(0, moneyInFlight))));
 }
 
 void GameUIScreen::ShowCapacity(int32_t carried, int32_t capacity) {

@@ -155,8 +155,10 @@ struct FieldTraits<glm::vec<N, T, Q>> {
         }
         if (!j.is_array() || static_cast<int>(j.size()) != N) detail::WrongType(r, kName, j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) detail::WrongType(r, kName, j);
             r.PushPath("[" + std::to_string(i) + "]");
+            if (!j[i].is_number())
+                r.Fail(std::string("expected a number (as an element of ") + kName + "), found " +
+                       detail::JsonKind(j[i]) + (j[i].is_string() ? " " + j[i].dump() : std::string()));
             out[i] = detail::NumberAs<T>(j[i], r);
             r.PopPath();
         }
