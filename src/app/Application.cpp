@@ -1,5 +1,8 @@
 #include "app/Application.h"
 
+#include "framework/SaveExtension.h"
+
+#include <algorithm>
 #include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,6 +20,9 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayMap.h"
+#include "app/AutoplayTutorial.h"
+#include "app/AutoplayUpgrades.h"
 #include "app/HeadlessDriver.h"
 #include "app/ReplayDriver.h"
 #include "app/StateHash.h"
@@ -27,6 +33,10 @@
 #include "framework/PlayerData.h"
 #include "framework/SaveDump.h"
 #include "services/Analytics.h"
+#include "services/Haptics.h"
+#include "services/Sound.h"
+#include "ui/SettingsData.h"
+#include "engine/ui/Button.h"
 #include "engine/log/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Screen.h"
@@ -37,6 +47,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/render/X11Watch.h"
 
 namespace fs = std::filesystem;
 
@@ -91,10 +102,14 @@ Application::~Application() {
     debugOverlay.reset();
     if (renderModule) renderModule->SetUi(nullptr);
     renderModule.reset();
+    Haptics::SetOutput({});
+    engine::Button::SetPressHook(nullptr);
+    Sound::Close();
     sdlInput.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing a display whose connection broke would wait on it forever.
+    if (video && !engine::render::X11Watch::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 fs::path Application::DefaultAssetFolder() {
@@ -153,6 +168,8 @@ void Application::ResetSave() {
         for (int n = 2; taken(backup); ++n) backup = std::string(key) + ".reset-" + stamp + "-" + std::to_string(n);
         if (!store->CopyValue(key, backup)) continue;
         store->DeleteKey(key);
+        // Its last good copy would stand in for the record at the next load.
+        store->DeleteKey(SaveExtension::LastGoodKey(key));
         any = true;
         std::printf("verdant: --reset: the old %s is kept under the key \"%s\" in %s\n",
                     std::string_view(key) == "saveKey" ? "player record" : "tutorial progress", backup.c_str(),
@@ -188,6 +205,7 @@ void Application::ApplyScreenSize(int width, int height) {
 
 int Application::Run() {
     if (options.dumpSave) return DumpStoredRecord();
+    if (options.analytics) return SummariseEvents();
     if (!options.replay.empty())
         if (const int failed = PrepareReplay(); failed != kExitOk) return failed;
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
@@ -210,7 +228,7 @@ int Application::Run() {
     return Loop(driver);
 }
 
-std::string Application::OpenWindow() {
+engine::Result<void> Application::OpenWindow() {
     engine::render::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -218,12 +236,12 @@ std::string Application::OpenWindow() {
     // Shown once the data is known to be sound, so a broken file shows no window.
     settings.hidden = true;
     if (!settings.offscreen) {
-        if (std::string missing = CheckForADisplay(); !missing.empty()) return missing;
+        if (auto display = CheckForADisplay(); !display) return display;
     }
     auto opened = engine::render::Window::Open(settings);
-    if (!opened) return opened.Error() + " (--headless runs without a window)";
+    if (!opened) return engine::Result<void>::Fail(opened.Error() + " (--headless runs without a window)");
     window = std::move(opened.Value());
-    return {};
+    return engine::Result<void>::Ok();
 }
 
 int Application::OpenGraphics(const fs::path& assetFolder) {
@@ -257,6 +275,14 @@ void Application::OpenInputAndTools() {
     gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads) engine::Log::Info("no gamepad support: {}", SDL_GetError());
     sdlInput = std::make_unique<engine::SdlInput>();
+    // Haptics shake the pad the player is using; without one they do nothing.
+    Haptics::SetOutput([pads = sdlInput.get()](const Haptics::Rumble& rumble) {
+        SDL_GameController* pad = pads->ActiveGamepad();
+        if (!pad) return;
+        const auto strength = [](float share) { return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 0xFFFF); };
+        SDL_GameControllerRumble(pad, strength(rumble.lowFrequency), strength(rumble.highFrequency),
+                                 rumble.milliseconds);
+    });
     // A developer aid: without it the game runs all the same.
     auto overlay = DebugOverlay::Create(*window, *engine);
     if (overlay) {
@@ -267,10 +293,11 @@ void Application::OpenInputAndTools() {
     }
 }
 
-std::string Application::CheckForADisplay() {
+engine::Result<void> Application::CheckForADisplay() {
     // Kept up until the window has gone, so SDL connects to the display once.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without a window)";
+        return engine::Result<void>::Fail(std::string("cannot open a window: ") + SDL_GetError() +
+                                          " (--headless runs without a window)");
     video = true;
     // With no display SDL falls back to drivers that show nothing; a window
     // nobody can see would run forever. Asking for one by SDL_VIDEODRIVER is
@@ -278,9 +305,10 @@ std::string Application::CheckForADisplay() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked))
-        return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
-               "(--headless runs without a window)";
-    return {};
+        return engine::Result<void>::Fail(
+            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
+            "(--headless runs without a window)");
+    return engine::Result<void>::Ok();
 }
 
 int Application::DumpStoredRecord() {
@@ -305,6 +333,18 @@ int Application::DumpStoredRecord() {
     return DumpSave(opened.Value(), std::cout, std::cerr);
 }
 
+int Application::SummariseEvents() {
+    const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
+    if (dataPath.empty())
+        return Fail("cannot tell where the data folder is: give --data-dir, or set XDG_DATA_HOME or HOME");
+    std::error_code ec;
+    const fs::file_status folder = fs::status(dataPath, ec);
+    if (fs::exists(folder) && !fs::is_directory(folder))
+        return Fail("the data folder " + dataPath.string() + " is not a folder");
+    // Read only: a game running on the folder meanwhile is no obstacle.
+    return SummariseAnalytics(dataPath / std::string(Analytics::kEventsFileName), std::cout, std::cerr);
+}
+
 int Application::StartUp() {
     const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
     if (dataPath.empty())
@@ -326,6 +366,11 @@ int Application::StartUp() {
                 store->SetInt(setting.key, std::get<int>(setting.value));
         }
     }
+
+    // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
+    Sound::Open(options.headless ? "dummy" : "");
+    Sound::SetEnabled(SettingsData(&*store).SoundState);
+    engine::Button::SetPressHook([] { Sound::Play(SoundEffect::ButtonClick); });
 
     seed = options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Random::Seed(seed);
@@ -349,7 +394,7 @@ int Application::StartUp() {
         if (auto list = folder.LoadSceneList(loader, scenes); !list) return list.Message();
         return {};
     });
-    const std::string windowError = options.headless ? std::string() : OpenWindow();
+    const engine::Result<void> windowOpened = options.headless ? engine::Result<void>::Ok() : OpenWindow();
     if (const std::string dataError = dataLoaded.get(); !dataError.empty()) return Fail(dataError);
     engine->SetSceneList(std::move(scenes));
     const int first = options.scene.value_or(0);
@@ -359,9 +404,9 @@ int Application::StartUp() {
                         " (0 to " + std::to_string(engine->SceneCount() - 1) + ")",
                     kExitUsage);
     if (options.level)
-        if (const std::string refused = CheckStartLevel(assets, *options.level); !refused.empty())
-            return Fail(refused, kExitUsage);
-    if (!windowError.empty()) return Fail(windowError);
+        if (const auto checked = CheckStartLevel(assets, *options.level); !checked)
+            return Fail(checked.Message(), kExitUsage);
+    if (!windowOpened) return Fail(windowOpened.Message());
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     // The player sees the game's own frame while the scene loads and its
     // shaders are built, not an empty window.
@@ -373,11 +418,16 @@ int Application::StartUp() {
     if (options.level) SaveStartLevel(*store, *options.level);
     if (!options.record.empty())
         if (const int failed = StartRecording(first); failed != kExitOk) return failed;
-    std::string error;
-    if (!engine->LoadSceneNow(first, &error)) return Fail(error);
+    if (auto loaded = engine->LoadSceneNow(first); !loaded) return Fail(loaded.Message());
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // The core loop first: rolls from the factory, then onto bare points.
+        // An open upgrades window comes first (nothing else can be done
+        // then); then where the tutorial points, as a newcomer goes; on to
+        // the next level once this one has unlocked it; then the core loop:
+        // rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<BuyUpgradesGoal>());
+        autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
+        autoplay->AddGoal(std::make_unique<ChooseNextLevelGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }

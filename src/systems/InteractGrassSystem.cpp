@@ -7,6 +7,7 @@
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
+#include "services/Haptics.h"
 #include "framework/CollisionListener.h"
 
 VERDANT_DEFINE(InteractGrassSystem) {
@@ -26,6 +28,12 @@ VERDANT_DEFINE(InteractGrassSystem) {
         .Field("needResetMat", &InteractGrassSystem::needResetMat)
         .Field("needResetRotation", &InteractGrassSystem::needResetRotation);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "complexityModifiers", 0.01, 10);
+    engine::FieldCount(type.Info(), "complexityModifiers", 1, 100);
+    engine::FieldRange(type.Info(), "delayToResetMat", 0, 60);
+    engine::FieldRange(type.Info(), "delayToResetRotation", 0, 60);
+    engine::FieldRange(type.Info(), "timeToResetMat", 0, 60);
+    engine::FieldRange(type.Info(), "timeToRotation", 0, 60);
 }
 
 namespace {
@@ -98,6 +106,7 @@ void InteractGrassSystem::GrassInteract(engine::Transform* other) {
     HeatTo(heat);
     LevelComponent* level = game->levelComponent.Get();
     if (player && level) player->levelsData->SetPointStatus(level->LevelIndex(), point->Index(), true);
+    Haptics::PlayHaptic(Haptics::HapticType::LightImpact);
     game->actions.GrassInteract();
     game->actions.FlowerCreate(point);
     game->actions.CreateFlyingMoney(other);

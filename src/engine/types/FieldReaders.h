@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ColorText.h"
 #include "engine/core/Math.h"
 #include "engine/types/TypeRegistry.h"
 
@@ -34,7 +37,6 @@ namespace detail {
 
 std::string JsonKind(const nlohmann::json& value);
 [[noreturn]] void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value);
-bool ParseColor(const std::string& text, Color& out);
 // A reference: null clears it at once (assign gets null); an id is resolved
 // once every object of the file exists, assign getting an object already
 // checked to be an instance of `target`.
@@ -142,15 +144,21 @@ struct FieldTraits<glm::vec<N, T, Q>> {
     static void Load(V& out, const nlohmann::json& j, FieldReader& r) {
         if constexpr (N == 4 && std::is_same_v<T, float>) {
             if (j.is_string()) {
-                if (!detail::ParseColor(j.get<std::string>(), out))
+                const std::optional<Color> color = ParseColor(j.get<std::string>());
+                if (!color) {
                     r.Fail("\"" + j.get<std::string>() + "\" is not a colour of the form #RRGGBB or #RRGGBBAA");
+                    return;
+                }
+                out = *color;
                 return;
             }
         }
         if (!j.is_array() || static_cast<int>(j.size()) != N) detail::WrongType(r, kName, j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) detail::WrongType(r, kName, j);
             r.PushPath("[" + std::to_string(i) + "]");
+            if (!j[i].is_number())
+                r.Fail(std::string("expected a number (as an element of ") + kName + "), found " +
+                       detail::JsonKind(j[i]) + (j[i].is_string() ? " " + j[i].dump() : std::string()));
             out[i] = detail::NumberAs<T>(j[i], r);
             r.PopPath();
         }
@@ -249,6 +257,41 @@ struct FieldTraits<std::set<V>, std::enable_if_t<FieldTraits<V>::kSupported>> {
 void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& object, FieldReader& reader,
                 const std::set<std::string>& ignoredKeys = {});
 nlohmann::json SaveFields(const TypeInfo& info, const void* self);
+
+void LoadObjectFields(Object& object, const nlohmann::json& values, FieldReader& reader,
+                      const std::set<std::string>& ignoredKeys);
+
+// An object the field owns, written inline as {"class": "Name", field: value,
+// ...}: the class must be T or a class derived from it that can be made, so
+// one list may hold objects of several classes (the steps of a tutorial node).
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static constexpr bool kSupported = true;
+    static constexpr const char* kName = "object";
+    static void Load(std::shared_ptr<T>& out, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_object()) detail::WrongType(r, kName, j);
+        const auto name = j.find("class");
+        if (name == j.end() || !name->is_string())
+            r.Fail("expected \"class\": the name of " + T::StaticType().Name() + " or a class derived from it");
+        const std::string className = name->template get<std::string>();
+        const TypeInfo* info = TypeRegistry::Find(className);
+        r.PushPath("class");
+        if (!info) r.Fail("unknown class \"" + className + "\"");
+        if (!info->IsSubclassOf(T::StaticType()))
+            r.Fail("class " + className + " is not " + T::StaticType().Name() + " nor derived from it");
+        if (!info->create) r.Fail("class " + className + " is abstract");
+        r.PopPath();
+        std::unique_ptr<Object> made = info->create();
+        LoadObjectFields(*made, j, r, {"class"});
+        out.reset(static_cast<T*>(made.release()));
+    }
+    static nlohmann::json Save(const std::shared_ptr<T>& v) {
+        if (!v) return nullptr;
+        nlohmann::json out = SaveFields(v->GetType(), v->GetType().Self(v.get()));
+        out["class"] = v->GetType().Name();
+        return out;
+    }
+};
 
 template <RegisteredValue V>
 struct FieldTraits<V> {
