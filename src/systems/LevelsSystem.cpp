@@ -32,6 +32,7 @@ VERDANT_DEFINE(LevelsSystem) {
     engine::FieldRange(type.Info(), "deactivatePos", -10000, 10000);
     engine::FieldRange(type.Info(), "defaultLevelPos", -10000, 10000);
     engine::FieldRange(type.Info(), "durationMove", 0, 60);
+    engine::FieldRange(type.Info(), "overviewSeconds", 0, 60);
 }
 
 void LevelsSystem::OnInit() {

@@ -14,7 +14,7 @@
 #include "framework/Bootstrap.h"
 #include "framework/GameData.h"
 #include "framework/PlayerData.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "systems/MapSystem.h"
 #include "ui/MapUIScreen.h"
 

@@ -21,7 +21,7 @@
 #include "framework/Bootstrap.h"
 #include "framework/GameData.h"
 #include "framework/PlayerData.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "model/UpgradeConfig.h"
 #include "services/Analytics.h"
 #include "support/ParamName.h"

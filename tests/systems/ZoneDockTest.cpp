@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "framework/GameData.h"
 #include "framework/Bootstrap.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "systems/UpgradesSystem.h"
 #include "systems/ZoneDock.h"
 #include "engine/tween/Tweens.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameData.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "support/ParamName.h"
 #include "systems/MapSystem.h"
 #include "ui/MapUIScreen.h"
