@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
@@ -38,13 +38,13 @@
 #include "systems/LevelsSystem.h"
 #include "ui/GameUIScreen.h"
 
-#include "ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using verdant::bench::ScratchFolder;
+using verdant::test::ScratchDir;
 
 // The level list of the benchmark: the measured level in place of the first.
 std::string BenchLevels(const std::string& level) {
@@ -73,7 +73,7 @@ const char* LevelOfSize(int points) {
 // physics, tweens, UI and a render module on the null device, which keeps the
 // ground mask as a CPU image and runs the render frame without pixels.
 struct GrassGame {
-    ScratchFolder folder;
+    ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     engine::InputState input;
     engine::UiSystem ui;
@@ -87,7 +87,7 @@ struct GrassGame {
     std::string error;
 
     GrassGame() {
-        auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
+        auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
         if (!opened) {
             error = opened.Message();
             return;
@@ -148,7 +148,10 @@ struct GrassGame {
             return false;
         }
         engine.SetSceneList(std::move(scenes));
-        if (!engine.LoadSceneNow(0, &error)) return false;
+        if (auto loaded = engine.LoadSceneNow(0); !loaded) {
+            error = loaded.Message();
+            return false;
+        }
         auto* levels = engine::FindObjectOfType<LevelsSystem>();
         if (!levels) {
             error = "the game scene has no LevelsSystem";
@@ -226,9 +229,9 @@ void BM_GameFrame(benchmark::State& state) {
     int64_t laid = 0;
     const engine::ScopedSubscription counting = data->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
     const engine::Vector3 start = data->playerComponent->GetTransform()->GetPosition();
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) drive();
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["moved"] = glm::length(data->playerComponent->GetTransform()->GetPosition() - start);

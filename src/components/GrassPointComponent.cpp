@@ -1,7 +1,9 @@
 #include "components/GrassPointComponent.h"
 
 #include "components/LevelComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
+#include "model/SingleLevelConfig.h"
 
 VERDANT_DEFINE(GrassPointComponent) {
     type.Field("Index", &GrassPointComponent::index)
@@ -11,6 +13,8 @@ VERDANT_DEFINE(GrassPointComponent) {
         .Property("ComplexityLevel", &GrassPointComponent::ComplexityLevel, &GrassPointComponent::SetComplexityLevel)
         .Field("marker", &GrassPointComponent::marker)
         .Property("Filled", &GrassPointComponent::Filled, &GrassPointComponent::SetFilled);
+    engine::FieldRange(type.Info(), "Index", 0, LevelComponent::kMaxPoints - 1);
+    engine::FieldRange(type.Info(), "ComplexityLevel", 0, SingleLevelConfig::kMaxComplexity);
 }
 
 GrassPointComponent::GrassPointComponent(const GrassPointComponent& other)

@@ -8,6 +8,7 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentActor.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "framework/Bootstrap.h"
@@ -25,6 +26,12 @@ VERDANT_DEFINE(LevelComponent) {
         .Property("FilledPoints", &LevelComponent::FilledPoints)
         .Method("InitLevel", &LevelComponent::InitLevel)
         .Method("CreatePoints", &LevelComponent::CreatePoints);
+    engine::FieldRange(type.Info(), "index", 0, LevelComponent::kMaxLevels - 1);
+    engine::FieldRange(type.Info(), "width", 0, LevelComponent::kMaxSide);
+    engine::FieldRange(type.Info(), "height", 0, LevelComponent::kMaxSide);
+    engine::CheckObjects(type.Info(), [](const engine::Object& object, engine::FieldReader& reader) {
+        static_cast<const LevelComponent&>(object).CheckLoaded(reader);
+    });
 }
 
 LevelComponent::LevelComponent(const LevelComponent& other)
@@ -132,4 +139,15 @@ void LevelComponent::StampLaid(GrassPointComponent& point) {
     GrassController* controller = game ? game->grassController.Get() : nullptr;
     IndentActor* actor = controller ? controller->GetIndentActor() : nullptr;
     if (actor) actor->DrawInPosition(point.GetTransform()->GetPosition(), true);
+}
+
+void LevelComponent::CheckLoaded(engine::FieldReader& reader) const {
+    const engine::Transform* points = parentPoints.Get();
+    const engine::GameObject* holder = points ? points->GetGameObject() : GetGameObject();
+    if (!holder) return;
+    const size_t count = holder->GetComponentsInChildren<GrassPointComponent>(true).size();
+    if (count == 0) reader.Fail("the level has no grass points, so it could never be completed");
+    if (count > static_cast<size_t>(kMaxPoints))
+        reader.Fail("the level has " + std::to_string(count) + " grass points; a level can have at most " +
+                    std::to_string(kMaxPoints));
 }

@@ -37,6 +37,9 @@ class LevelComponent : public engine::Component {
     // apart, row by row, under parentPoints.
     void CreatePoints();
 
+    // A level has from 1 to kMaxPoints points.
+    void CheckLoaded(engine::FieldReader& reader) const;
+
     int32_t LevelIndex() const { return index; }
     int32_t TotalPoints() const { return static_cast<int32_t>(grassPointsDict.size()); }
     // Kept as points are laid or made bare, not counted on each call.
@@ -53,6 +56,12 @@ class LevelComponent : public engine::Component {
 
     // Painting passes of DrawProgress.
     static constexpr int32_t kDrawPasses = 10;
+    // What a level's data may say: its index in the level list, the sides
+    // of its grid, and its points. 20,000 points still play at full frame
+    // rate; a level beyond that is refused at load.
+    static constexpr int32_t kMaxLevels = 1000;
+    static constexpr int32_t kMaxSide = 1000;
+    static constexpr int32_t kMaxPoints = 20000;
 
 private:
     friend class GrassPointComponent;

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include "support/ParamName.h"
 
-#include "DrawingFixture.h"
+#include "support/DrawingFixture.h"
 #include "engine/input/InputState.h"
 #include "engine/log/LogCapture.h"
 #include "framework/DebugOverlay.h"

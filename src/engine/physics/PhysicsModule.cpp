@@ -1,3 +1,11 @@
+// Sections, in order:
+//   bookkeeping   registries, pending and dirty lists, the 3D/2D lookups
+//   lifetime      construction, detaching, the current module
+//   the step      FixedStep, syncing transforms in, dirty components
+//   registration  Register/Unregister, pending bodies, rebuilding shapes
+//   owners        which body a collider belongs to, adopting colliders
+//   reports       delivering contact and trigger reports to components
+
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@ namespace engine::render {
 namespace {
 
 glm::vec4 IndentStamp(const CpuFragmentInput& in) {
-    static const PropertyId mainTex = PropertyId::Of("_MainTex");
+    const PropertyId mainTex = PropertyId::MainTex();
     static const PropertyId surfaceTex = PropertyId::Of("_SurfaceTex");
     static const PropertyId sourceTexCoords = PropertyId::Of("_SourceTexCoords");
     const glm::vec2 size = in.inputs->TextureSize(mainTex);

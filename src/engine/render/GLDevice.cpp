@@ -6,7 +6,7 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -56,11 +56,6 @@ void main() { o_Color = texture(_MainTex, v_TexCoord) * v_Color; }
 )";
 
 constexpr GLuint kPositionLocation = 0, kNormalLocation = 1, kUvLocation = 2, kColorLocation = 3, kInstanceLocation = 4;
-
-const PropertyId& MainTex() {
-    static const PropertyId id = PropertyId::Of("_MainTex");
-    return id;
-}
 
 GLint InternalFormat(PixelFormat f) { return f == PixelFormat::R8 ? GL_R8 : GL_RGBA8; }
 GLenum UploadFormat(PixelFormat f) { return f == PixelFormat::R8 ? GL_RED : GL_RGBA; }
@@ -157,19 +152,18 @@ Result<GLuint> BuildProgram(ShaderDialect dialect, const ShaderSource& source) {
 
 Result<std::unique_ptr<GLDevice>> GLDevice::Create(Window& window) {
     std::unique_ptr<GLDevice> device(new GLDevice(window));
-    std::string error = device->Init();
-    if (!error.empty()) return Result<std::unique_ptr<GLDevice>>::Fail(std::move(error));
+    if (auto ready = device->Init(); !ready) return Result<std::unique_ptr<GLDevice>>::Fail(ready.Error());
     return Result<std::unique_ptr<GLDevice>>::Ok(std::move(device));
 }
 
 GLDevice::GLDevice(Window& window) : window_(&window) {}
 
-std::string GLDevice::Init() {
+Result<void> GLDevice::Init() {
     const bool desktop = epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
-        return fmt::format("the GL context is {} {}.{}; OpenGL 3.3 or OpenGL ES 3.0 is needed",
-                           desktop ? "OpenGL" : "OpenGL ES", version / 10, version % 10);
+        return Result<void>::Fail(fmt::format("the GL context is {} {}.{}; OpenGL 3.3 or OpenGL ES 3.0 is needed",
+                                              desktop ? "OpenGL" : "OpenGL ES", version / 10, version % 10));
     }
     dialect_ = desktop ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
     description_ = fmt::format("{} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -203,7 +197,7 @@ std::string GLDevice::Init() {
     ShaderSource plain{"Plain", "(built-in plain quad vertex)", "(built-in plain quad fragment)", kPlainVertex,
                        kPlainFragment};
     Result<ShaderId> plainId = CreateShader(plain);
-    if (!plainId) return plainId.Error();
+    if (!plainId) return Result<void>::Fail(plainId.Error());
     programs_.Remove(plainId.Value(), &plainProgram_);
 
     glGenVertexArrays(1, &streamVao_);
@@ -226,8 +220,8 @@ std::string GLDevice::Init() {
     screenSamples_ = window_->Samples() > 1 ? window_->Samples() : 0;
     if (screenSamples_ > 1 && desktop) glEnable(GL_MULTISAMPLE);
 
-    if (CheckErrors("device set-up") != 0) return "the GL device raised errors while setting up";
-    return {};
+    if (CheckErrors("device set-up") != 0) return Result<void>::Fail("the GL device raised errors while setting up");
+    return Result<void>::Ok();
 }
 
 GLDevice::~GLDevice() {
@@ -373,8 +367,8 @@ bool GLDevice::EnsureMultisampled() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampled_.depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
-        spdlog::warn("no {}-sample surface of {}x{} (status 0x{:x}); the screen is drawn without multisampling",
-                     screenSamples_, size.x, size.y, status);
+        engine::Log::Warn("no {}-sample surface of {}x{} (status 0x{:x}); the screen is drawn without multisampling",
+                          screenSamples_, size.x, size.y, status);
         DestroyMultisampled();
         screenSamples_ = 0;
         return false;
@@ -410,13 +404,13 @@ void GLDevice::ResolveScreen() {
 
 TextureId GLDevice::CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) {
     if (desc.width <= 0 || desc.height <= 0) {
-        spdlog::error("texture size {}x{} is not positive", desc.width, desc.height);
+        engine::Log::Error("texture size {}x{} is not positive", desc.width, desc.height);
         return {};
     }
     const std::size_t bytes = static_cast<std::size_t>(desc.width) * static_cast<std::size_t>(desc.height) *
                               static_cast<std::size_t>(BytesPerPixel(desc.format));
     if (!pixels.empty() && pixels.size() != bytes) {
-        spdlog::error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, bytes, pixels.size());
+        engine::Log::Error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, bytes, pixels.size());
         return {};
     }
     if (pixels.empty()) {
@@ -452,7 +446,7 @@ TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        spdlog::error("render target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
+        engine::Log::Error("render target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
         DestroyTexture(id);
         return {};
     }
@@ -461,7 +455,7 @@ TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
 
 TextureId GLDevice::CreateDepthTarget(const RenderTargetDesc& desc) {
     if (desc.width <= 0 || desc.height <= 0) {
-        spdlog::error("depth target size {}x{} is not positive", desc.width, desc.height);
+        engine::Log::Error("depth target size {}x{} is not positive", desc.width, desc.height);
         return {};
     }
     GLTexture t;
@@ -486,7 +480,7 @@ TextureId GLDevice::CreateDepthTarget(const RenderTargetDesc& desc) {
     const TextureId id = textures_.Add(t);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        spdlog::error("depth target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
+        engine::Log::Error("depth target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
         DestroyTexture(id);
         return {};
     }
@@ -593,10 +587,11 @@ Result<ShaderId> GLDevice::CreateShader(const ShaderSource& source) {
                 u.shadow = type == GL_SAMPLER_2D_SHADOW;
                 p.shadowUnits[static_cast<std::size_t>(u.unit)] = u.shadow;
                 glUniform1i(location, u.unit);
-                if (u.id == MainTex()) p.mainTexUnit = u.unit;
+                if (u.id == PropertyId::MainTex()) p.mainTexUnit = u.unit;
             } else if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4 &&
                        type != GL_INT && type != GL_BOOL) {
-                spdlog::warn("shader '{}': uniform {} has a type materials cannot set; it stays zero", source.name, n);
+                engine::Log::Warn("shader '{}': uniform {} has a type materials cannot set; it stays zero", source.name,
+                                  n);
                 continue;
             }
             p.uniforms.push_back(u);
@@ -615,7 +610,7 @@ void GLDevice::DestroyShader(ShaderId shader) {
 // --- meshes ---
 
 MeshId GLDevice::CreateMesh(const MeshData& data, bool dynamic) {
-    VERDANT_ASSERT(data.Validate().empty(), "mesh data is malformed");
+    VERDANT_ASSERT(data.Validate().IsOk(), "mesh data is malformed");
     GLMesh m;
     m.vertices = data.positions.size();
     m.indices = data.indices.size();
@@ -855,7 +850,7 @@ GLDevice::GLProgram* GLDevice::ProgramFor(const Material* material) {
     const Shader* shader = material->GetShader().get();
     GLProgram* p = shader != nullptr ? programs_.Find(shader->Id()) : nullptr;
     if (p == nullptr) {
-        spdlog::error("material '{}' has no usable shader; its draw is skipped", material->Name());
+        engine::Log::Error("material '{}' has no usable shader; its draw is skipped", material->Name());
     }
     return p;
 }
@@ -1077,7 +1072,7 @@ void GLDevice::Finish() { glFinish(); }
 int GLDevice::CheckErrors(const char* where) {
     int count = 0;
     for (GLenum e = glGetError(); e != GL_NO_ERROR && count < 32; e = glGetError()) {
-        spdlog::error("GL error {} (0x{:x}) at {}", ErrorName(e), e, where);
+        engine::Log::Error("GL error {} (0x{:x}) at {}", ErrorName(e), e, where);
         ++count;
     }
     return count;

@@ -135,7 +135,7 @@ private:
     };
 
     explicit GLDevice(Window& window);
-    [[nodiscard]] std::string Init();
+    Result<void> Init();
 
     void UseProgram(unsigned program);
     void BindVao(unsigned vao);

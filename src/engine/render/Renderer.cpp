@@ -1,3 +1,10 @@
+// Sections, in order:
+//   helpers       frustum planes and culling, the particles' soft dot
+//   set-up        Create, shadows settings, the shadow pass
+//   submission    BeginFrame, Submit, SubmitParticles, SubmitUi
+//   drawing       Render (per camera), sorted lists, particles, the UI
+//   stats
+
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -15,11 +22,6 @@
 
 namespace engine::render {
 namespace {
-
-const PropertyId& MainTex() {
-    static const PropertyId id = PropertyId::Of("_MainTex");
-    return id;
-}
 
 // Frustum planes (a, b, c, d with inside >= 0) from a view-projection matrix.
 void ExtractPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
@@ -84,7 +86,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     r->unlit_ = unlit.Value();
     r->quad_ = quad.Value();
     // The null device's twin of Quad.frag.
-    r->quad_->SetCpuFragment([](const CpuFragmentInput& in) { return in.inputs->Sample(MainTex(), in.uv) * in.color; });
+    r->quad_->SetCpuFragment(
+        [](const CpuFragmentInput& in) { return in.inputs->Sample(PropertyId::MainTex(), in.uv) * in.color; });
 
     r->uiMaterial_ = std::make_shared<Material>(r->quad_, "UI");
     r->uiMaterial_->SetBlend(BlendMode::Alpha);
@@ -99,7 +102,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     r->particleMaterial_->SetBlend(BlendMode::Alpha);
     r->particleMaterial_->SetDepthWrite(false);
     r->particleMaterial_->SetCull(CullMode::None);
-    r->particleMaterial_->SetTexture(MainTex(), r->particleTexture_);
+    r->particleMaterial_->SetTexture(PropertyId::MainTex(), r->particleTexture_);
     return R::Ok(std::move(r));
 }
 
