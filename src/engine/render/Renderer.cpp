@@ -251,6 +251,7 @@ void Renderer::ReserveStatic(std::size_t count) {
     staticReserved_ = count;
     draws_.reserve(count);
     freeDraws_.reserve(count);
+    usedCells_.reserve(count / 2);
     // Batches and cells come fewer than draws: a level's points share them.
     batches_.reserve(count / 2);
     partial_.reserve(count);
@@ -267,8 +268,11 @@ void Renderer::ReserveStatic(std::size_t count) {
         while (cells_[i].used) i = (i + 1) & (cells_.size() - 1);
         cells_[i] = c;
     }
-    // Batches name their cell by index: the table moved.
+    // Batches and the list of cells name cells by index: the table moved.
+    usedCells_.clear();
     for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (!cells_[i].used) continue;
+        usedCells_.push_back(static_cast<std::uint32_t>(i));
         for (std::uint32_t b = cells_[i].firstBatch; b != kNone; b = batches_[b].nextInCell)
             batches_[b].cell = static_cast<std::uint32_t>(i);
     }
@@ -282,7 +286,12 @@ std::uint32_t Renderer::CellOf(const glm::ivec3& cell) {
         if (c.x == cell.x && c.y == cell.y && c.z == cell.z) return static_cast<std::uint32_t>(i);
         i = (i + 1) & (cells_.size() - 1);
     }
-    cells_[i] = {cell.x, cell.y, cell.z, kNone, true};
+    cells_[i] = StaticCell{};
+    cells_[i].x = cell.x;
+    cells_[i].y = cell.y;
+    cells_[i].z = cell.z;
+    cells_[i].used = true;
+    usedCells_.push_back(static_cast<std::uint32_t>(i));
     ++cellCount_;
     return static_cast<std::uint32_t>(i);
 }
@@ -339,6 +348,14 @@ StaticDrawId Renderer::AddStatic(const MeshDraw& draw) {
         batch.boxMin = glm::min(batch.boxMin, center - glm::vec3(radius));
         batch.boxMax = glm::max(batch.boxMax, center + glm::vec3(radius));
     }
+    StaticCell& cell = cells_[batch.cell];
+    if (cell.count++ == 0) {
+        cell.boxMin = batch.boxMin;
+        cell.boxMax = batch.boxMax;
+    } else {
+        cell.boxMin = glm::min(cell.boxMin, batch.boxMin);
+        cell.boxMax = glm::max(cell.boxMax, batch.boxMax);
+    }
     ++staticCount_;
     return StaticDrawId{index, d.generation};
 }
@@ -354,6 +371,7 @@ void Renderer::RemoveStatic(StaticDrawId id) {
         batch.first = d.next;
     if (d.next != kNone) draws_[d.next].prev = d.prev;
     --batch.count;
+    --cells_[batch.cell].count;
     d.batch = kNone;
     d.generation = d.generation == UINT32_MAX ? 1u : d.generation + 1u;
     freeDraws_.push_back(id.index);
@@ -467,43 +485,63 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
     device_->EndPass();
 }
 
+Renderer::Side Renderer::BoxSide(const glm::vec4 planes[6], const glm::vec3& boxMin, const glm::vec3& boxMax) {
+    const glm::vec3 centre = (boxMin + boxMax) * 0.5f;
+    const glm::vec3 half = (boxMax - boxMin) * 0.5f;
+    Side side = Side::Inside;
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec3 n(planes[i]);
+        const float d = glm::dot(n, centre) + planes[i].w;
+        const float r = glm::dot(glm::abs(n), half);
+        if (d < -r) return Side::Outside;
+        if (d < r) side = Side::Crossing;
+    }
+    return side;
+}
+
+// Cells first, then the batches of the cells that cross the view's edge,
+// then the draws of the batches that do.
 void Renderer::CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward) {
     partial_.clear();
-    for (std::size_t b = 0; b < batches_.size(); ++b) {
-        const StaticBatch& batch = batches_[b];
-        if (batch.count == 0 || (camera.cullingMask & (1u << batch.layer)) == 0) continue;
-        const glm::vec3 centre = (batch.boxMin + batch.boxMax) * 0.5f;
-        const glm::vec3 half = (batch.boxMax - batch.boxMin) * 0.5f;
-        bool outside = false, crossing = false;
-        for (int i = 0; i < 6 && !outside; ++i) {
-            const glm::vec3 n(planes[i]);
-            const float d = glm::dot(n, centre) + planes[i].w;
-            const float r = glm::dot(glm::abs(n), half);
-            outside = d < -r;
-            crossing = crossing || d < r;
-        }
-        if (outside) continue;
-        Visible v{batch.material->GetShader()->Id().index,
-                  batch.material->Id(),
-                  batch.mesh->Serial(),
-                  glm::dot(centre - camera.pose.position, forward),
-                  static_cast<std::uint32_t>(b),
-                  VisibleKind::Batch,
-                  0,
-                  batch.count};
-        if (crossing) {
-            v.kind = VisibleKind::PartOfBatch;
-            v.first = static_cast<std::uint32_t>(partial_.size());
-            for (std::uint32_t i = batch.first; i != kNone; i = draws_[i].next) {
-                const glm::vec4& sphere = draws_[i].sphere;
-                if (SphereVisible(planes, glm::vec3(sphere), sphere.w)) partial_.push_back(draws_[i].model);
-            }
-            v.count = static_cast<std::uint32_t>(partial_.size()) - v.first;
-            if (v.count == 0) continue;
-        }
-        meshesVisible_ += static_cast<int>(v.count);
-        opaque_.push_back(v);
+    for (const std::uint32_t c : usedCells_) {
+        const StaticCell& cell = cells_[c];
+        if (cell.count == 0) continue;
+        const Side side = BoxSide(planes, cell.boxMin, cell.boxMax);
+        if (side == Side::Outside) continue;
+        for (std::uint32_t b = cell.firstBatch; b != kNone; b = batches_[b].nextInCell)
+            CullBatch(b, side == Side::Crossing, planes, camera, forward);
     }
+}
+
+void Renderer::CullBatch(std::uint32_t b, bool crossing, const glm::vec4 planes[6], const CameraData& camera,
+                         const glm::vec3& forward) {
+    const StaticBatch& batch = batches_[b];
+    if (batch.count == 0 || (camera.cullingMask & (1u << batch.layer)) == 0) return;
+    if (crossing) {
+        const Side side = BoxSide(planes, batch.boxMin, batch.boxMax);
+        if (side == Side::Outside) return;
+        crossing = side == Side::Crossing;
+    }
+    Visible v{batch.material->GetShader()->Id().index,
+              batch.material->Id(),
+              batch.mesh->Serial(),
+              glm::dot((batch.boxMin + batch.boxMax) * 0.5f - camera.pose.position, forward),
+              b,
+              VisibleKind::Batch,
+              0,
+              batch.count};
+    if (crossing) {
+        v.kind = VisibleKind::PartOfBatch;
+        v.first = static_cast<std::uint32_t>(partial_.size());
+        for (std::uint32_t i = batch.first; i != kNone; i = draws_[i].next) {
+            const glm::vec4& sphere = draws_[i].sphere;
+            if (SphereVisible(planes, glm::vec3(sphere), sphere.w)) partial_.push_back(draws_[i].model);
+        }
+        v.count = static_cast<std::uint32_t>(partial_.size()) - v.first;
+        if (v.count == 0) return;
+    }
+    meshesVisible_ += static_cast<int>(v.count);
+    opaque_.push_back(v);
 }
 
 void Renderer::AppendInstances(const Visible& v) {

@@ -187,12 +187,18 @@ private:
     struct StaticCell {
         int x = 0, y = 0, z = 0;
         std::uint32_t firstBatch = kNone;
+        std::uint32_t count = 0;               // kept draws in it
+        glm::vec3 boxMin{0.0f}, boxMax{0.0f};  // around its batches' boxes
         bool used = false;
     };
+    enum class Side : std::uint8_t { Outside, Crossing, Inside };
+    static Side BoxSide(const glm::vec4 planes[6], const glm::vec3& boxMin, const glm::vec3& boxMax);
     explicit Renderer(GraphicsDevice& device) : device_(&device) {}
     [[nodiscard]] glm::ivec2 TargetSize(TextureId target) const;
     void DrawSorted(std::span<const Visible> list, int& counter);
     void CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward);
+    void CullBatch(std::uint32_t b, bool crossing, const glm::vec4 planes[6], const CameraData& camera,
+                   const glm::vec3& forward);
     void AppendInstances(const Visible& v);
     std::uint32_t CellOf(const glm::ivec3& cell);
     std::uint32_t BatchOf(std::uint32_t cell, const MeshDraw& draw);
@@ -223,6 +229,7 @@ private:
     std::vector<std::uint32_t> freeDraws_;
     std::vector<StaticBatch> batches_;
     std::vector<StaticCell> cells_;  // open addressing; a power of two long
+    std::vector<std::uint32_t> usedCells_;
     std::size_t cellCount_ = 0;
     std::size_t staticCount_ = 0;
     std::size_t staticReserved_ = 0;

@@ -104,6 +104,7 @@ private:
     bool activeInHierarchy = false;
     bool destroying = false;
     Scene* scene = nullptr;
+    std::size_t sceneIndex = 0;  // place in its scene's object list
     Transform* transform = nullptr;
     std::vector<std::unique_ptr<Component>> components;
 };

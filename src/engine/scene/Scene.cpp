@@ -32,6 +32,7 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> object, Transform* parent) 
     } else {
         roots.push_back(go->transform);
     }
+    object->sceneIndex = objects.size();
     objects.push_back(std::move(object));
     return go;
 }
@@ -46,11 +47,21 @@ void Scene::Remove(GameObject& object) {
         t->parent->QueueIn(WatchChannel::Layout);
     }
     t->parent = nullptr;
-    auto it = std::find_if(objects.begin(), objects.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != objects.end()) {
-        std::swap(*it, objects.back());
-        objects.pop_back();
+    TakeOut(object);
+}
+
+std::unique_ptr<GameObject> Scene::TakeOut(GameObject& object) {
+    // By its index: a level of thousands of objects loses one as fast as a
+    // menu does.
+    const std::size_t i = object.sceneIndex;
+    if (i >= objects.size() || objects[i].get() != &object) return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(objects[i]);
+    if (i + 1 != objects.size()) {
+        objects[i] = std::move(objects.back());
+        objects[i]->sceneIndex = i;
     }
+    objects.pop_back();
+    return taken;
 }
 
 void Scene::MoveObjectTree(GameObject& root, Scene& to) {
@@ -60,11 +71,10 @@ void Scene::MoveObjectTree(GameObject& root, Scene& to) {
         return true;
     });
     for (GameObject* go : tree) {
-        auto it = std::find_if(objects.begin(), objects.end(), [&](auto& p) { return p.get() == go; });
-        if (it == objects.end()) continue;
-        to.objects.push_back(std::move(*it));
-        std::swap(*it, objects.back());
-        objects.pop_back();
+        std::unique_ptr<GameObject> taken = TakeOut(*go);
+        if (!taken) continue;
+        taken->sceneIndex = to.objects.size();
+        to.objects.push_back(std::move(taken));
         go->scene = &to;
     }
 }

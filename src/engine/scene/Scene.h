@@ -48,6 +48,9 @@ private:
 
     std::string name;
     bool live;
+    // Takes the object out of the list (the last one fills its place); null
+    // when it is not in this scene.
+    std::unique_ptr<GameObject> TakeOut(GameObject& object);
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
 };
