@@ -5,12 +5,15 @@
 // (submission, culling and sorting; no pixels).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "support/CountingAllocator.h"
@@ -63,10 +66,16 @@ const char* LevelOfSize(int points) {
         case 116:
             return "level00";
         case 768:
-            return "level08";
+            return "benchLevel08";
         default:
             return "level10k";
     }
+}
+
+// Bytes of heap in use, in every arena and in mapped blocks.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // The headless program's engine: the store's commits at the end of a frame,
@@ -85,6 +94,7 @@ struct GrassGame {
     engine::TweenManager tweens{engine};
     std::unique_ptr<engine::RenderModule> render;
     std::string error;
+    std::size_t contentHeap = 0;  // heap in use once the content (templates included) is built
 
     GrassGame() {
         auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
@@ -120,15 +130,32 @@ struct GrassGame {
 
     bool Load(const std::string& levelId) {
         if (!error.empty()) return false;
-        if (levelId == "level10k") {
-            // Not one of the shipped levels: its template is added here.
+        if (levelId != "level00") {
+            // The list's entry 0 must be a level of index 0: the last shipped
+            // level comes in as a copy under a new id and index; the
+            // 10,000-point level, not one of the shipped ones, as it is.
+            const bool last = levelId == "benchLevel08";
             std::string level;
-            const fs::path levelFile = fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
+            const fs::path levelFile =
+                last ? fs::path(VERDANT_DEFAULT_ASSET_DIR) / "templates" / "levels" / "level08.json"
+                     : fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
             if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
                 error = read.Message();
                 return false;
             }
-            if (auto added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
+            if (last) {
+                for (const auto& [from, to] :
+                     {std::pair<std::string, std::string>{R"("id": "level08")", R"("id": "benchLevel08")"},
+                      {R"("index": 8)", R"("index": 0)"}}) {
+                    const std::size_t at = level.find(from);
+                    if (at == std::string::npos) {
+                        error = "level08.json has no " + from;
+                        return false;
+                    }
+                    level.replace(at, from.size(), to);
+                }
+            }
+            if (auto added = loader.AddTemplateFile(levelFile.filename().string(), level); !added) {
                 error = added.Message();
                 return false;
             }
@@ -142,6 +169,7 @@ struct GrassGame {
             error = loaded.Message();
             return false;
         }
+        contentHeap = HeapInUse();
         std::vector<engine::SceneSource> scenes;
         if (auto list = content.LoadSceneList(loader, scenes); !list) {
             error = list.Message();
@@ -162,6 +190,59 @@ struct GrassGame {
     }
 };
 
+// Runs frames until the level is in place with its points; null on failure
+// (with the reason in `error`).
+LevelComponent* PlaceLevel(GrassGame& game, int points, std::string& error) {
+    GameData* data = nullptr;
+    for (int i = 0; i < 600 && !(data && data->canMove); ++i) {
+        game.input.BeginFrame();
+        game.ui.ProcessInput(game.input);
+        game.engine.Frame(1.0f / 60.0f);
+        if (Bootstrap* b = Bootstrap::Instance()) data = b->GetGameData();
+    }
+    LevelComponent* level = data ? data->levelComponent.Get() : nullptr;
+    if (!data || !data->canMove || !level || level->TotalPoints() != points) {
+        error = "the level did not come into place with the points it should have";
+        return nullptr;
+    }
+    return level;
+}
+
+// The heap a level takes: the game on the 116-point level is measured, then
+// the game on the measured level; the difference over the difference in
+// points is what each further point costs, split into what the content
+// load keeps (templates and their definitions) and what playing the level
+// adds (its copy in the scene, colliders, kept draws).
+void BM_LevelHeap(benchmark::State& state) {
+    const int points = static_cast<int>(state.range(0));
+    constexpr int kSmall = 116;
+    struct Heap {
+        double content = 0, total = 0;
+    };
+    const auto measure = [&](int size, Heap& out) {
+        const std::size_t before = HeapInUse();
+        GrassGame game;
+        std::string error;
+        if (!game.Load(LevelOfSize(size)) || !PlaceLevel(game, size, error)) {
+            state.SkipWithError(game.error.empty() ? error.c_str() : game.error.c_str());
+            return false;
+        }
+        out.content = static_cast<double>(game.contentHeap) - static_cast<double>(before);
+        out.total = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+        return true;
+    };
+    Heap small, large;
+    for (auto _ : state) {
+        if (!measure(kSmall, small) || !measure(points, large)) return;
+    }
+    const double extra = points - kSmall;
+    state.counters["heap_MB"] = large.total / 1e6;
+    state.counters["content_B_per_point"] = (large.content - small.content) / extra;
+    state.counters["level_B_per_point"] = ((large.total - large.content) - (small.total - small.content)) / extra;
+    state.counters["B_per_point"] = (large.total - small.total) / extra;
+}
+BENCHMARK(BM_LevelHeap)->ArgName("points")->Arg(768)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_GameFrame(benchmark::State& state) {
     const int points = static_cast<int>(state.range(0));
     GrassGame game;
@@ -169,21 +250,13 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    const auto frame = [&] {
-        game.input.BeginFrame();
-        game.ui.ProcessInput(game.input);
-        game.engine.Frame(1.0f / 60.0f);
-    };
-    GameData* data = nullptr;
-    for (int i = 0; i < 600 && !(data && data->canMove); ++i) {
-        frame();
-        if (Bootstrap* b = Bootstrap::Instance()) data = b->GetGameData();
-    }
-    LevelComponent* level = data ? data->levelComponent.Get() : nullptr;
-    if (!data || !data->canMove || !level || level->TotalPoints() != points) {
-        state.SkipWithError("the level did not come into place with the points it should have");
+    std::string error;
+    LevelComponent* level = PlaceLevel(game, points, error);
+    if (!level) {
+        state.SkipWithError(error.c_str());
         return;
     }
+    GameData* data = Bootstrap::Instance()->GetGameData();
     GameUIScreen* hud = engine::FindObjectOfType<GameUIScreen>();
     engine::Joystick* stick = hud ? hud->Joystick.Get() : nullptr;
     if (!stick) {
@@ -236,6 +309,7 @@ void BM_GameFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["moved"] = glm::length(data->playerComponent->GetTransform()->GetPosition() - start);
     state.counters["carried"] = carried->ItemsCount();
+    state.counters["meshes_drawn"] = game.render->LastFrameStats().meshesVisible;
     state.counters["laid_per_frame"] =
         benchmark::Counter(static_cast<double>(laid) / static_cast<double>(state.iterations()));
 }
