@@ -292,7 +292,8 @@ void BM_GameFrame(benchmark::State& state) {
         if (carried->ItemsCount() < 3)
             for (int i = 0; i < 3; ++i) carried->PushTestCube();
         if (frames % 600 == 0)
-            for (const auto& [key, point] : level->Points()) point->SetFilled(false);
+            for (const auto& [key, point] : level->Points())
+                if (point->Filled()) point->SetFilled(false);
         game.input.BeginFrame();
         game.input.TouchMove(kFinger, origin + 60.0f * engine::Vector2(std::cos(angle), std::sin(angle)));
         game.ui.ProcessInput(game.input);

@@ -438,6 +438,8 @@ void NullDevice::DrawMesh(const MeshDrawCommand& command) {
     if (m == nullptr || command.instances.empty()) return;
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(m->indices / 3 * command.instances.size());
+    if (instanceSink_ != nullptr)
+        instanceSink_->insert(instanceSink_->end(), command.instances.begin(), command.instances.end());
 }
 
 void NullDevice::DrawVertices(const VertexDrawCommand& command) {

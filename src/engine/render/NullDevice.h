@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/core/HandleMap.h"
@@ -69,6 +70,10 @@ public:
     void Finish() override {}
     int CheckErrors(const char*) override { return 0; }
 
+    // When set, every mesh draw's instance matrices are added to `sink` (for
+    // tests that check where meshes are drawn); null: none kept.
+    void RecordInstances(std::vector<glm::mat4>* sink) { instanceSink_ = sink; }
+
     // The CPU image behind a texture or render target; null for a stale handle.
     [[nodiscard]] const Image* Pixels(TextureId texture) const;
 
@@ -96,6 +101,7 @@ private:
     bool inPass_ = false;
     Texture snapshot_;  // a source read while it is also the target
     std::vector<ShaderId> warnedShaders_;
+    std::vector<glm::mat4>* instanceSink_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -201,9 +201,7 @@ bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatri
     }
     for (const StaticBatch& batch : batches_) {
         if (!castingBatch(batch)) continue;
-        instances_.clear();
-        for (std::uint32_t k = batch.first; k != kNone; k = draws_[k].next) instances_.push_back(draws_[k].model);
-        device_->DrawMesh({batch.mesh->Prepare(*device_), casterMaterial_.get(), &globals_, instances_});
+        device_->DrawMesh({batch.mesh->Prepare(*device_), casterMaterial_.get(), &globals_, BatchModels(batch)});
     }
     device_->EndPass();
 
@@ -254,8 +252,12 @@ void Renderer::ReserveStatic(std::size_t count) {
     usedCells_.reserve(count / 2);
     // Batches and cells come fewer than draws: a level's points share them.
     batches_.reserve(count / 2);
-    partial_.reserve(count);
-    instances_.reserve(count);
+    // Twice the draws: ranges outgrown leave holes until the arena is packed.
+    if (arena_.size() < 2 * count) {
+        CompactArena();
+        arena_.resize(2 * count);
+        arenaOwner_.resize(2 * count);
+    }
     // At most half full (the cells are at most count / 2), so a probe ends soon.
     std::size_t size = 64;
     while (size < count) size *= 2;
@@ -313,6 +315,81 @@ std::uint32_t Renderer::BatchOf(std::uint32_t cell, const MeshDraw& draw) {
     return index;
 }
 
+void Renderer::CompactArena() {
+    std::size_t end = 0;
+    std::uint32_t previous = kNone;
+    for (std::uint32_t b = firstInArena_; b != kNone;) {
+        StaticBatch& batch = batches_[b];
+        const std::uint32_t next = batch.nextInArena;
+        if (batch.count == 0) {
+            batch.room = 0;
+            batch.nextInArena = kNone;
+        } else {
+            // Ranges lie in the list's order, so each moves towards the start.
+            if (batch.offset != end) {
+                std::copy(arena_.begin() + batch.offset, arena_.begin() + batch.offset + batch.count,
+                          arena_.begin() + static_cast<std::ptrdiff_t>(end));
+                std::copy(arenaOwner_.begin() + batch.offset, arenaOwner_.begin() + batch.offset + batch.count,
+                          arenaOwner_.begin() + static_cast<std::ptrdiff_t>(end));
+                batch.offset = static_cast<std::uint32_t>(end);
+                for (std::uint32_t i = 0; i < batch.count; ++i) draws_[arenaOwner_[end + i]].slot = batch.offset + i;
+            }
+            batch.room = batch.count;
+            end += batch.count;
+            if (previous == kNone)
+                firstInArena_ = b;
+            else
+                batches_[previous].nextInArena = b;
+            previous = b;
+        }
+        b = next;
+    }
+    if (previous == kNone)
+        firstInArena_ = kNone;
+    else
+        batches_[previous].nextInArena = kNone;
+    lastInArena_ = previous;
+    arenaEnd_ = end;
+}
+
+void Renderer::GrowBatch(std::uint32_t b) {
+    const std::size_t room = std::max<std::size_t>(8, 2 * static_cast<std::size_t>(batches_[b].room));
+    if (arenaEnd_ + room > arena_.size()) {
+        CompactArena();
+        // Beyond the reserved room: the arena grows (and allocates).
+        if (arenaEnd_ + room > arena_.size()) {
+            arena_.resize(std::max(2 * arena_.size(), arenaEnd_ + room));
+            arenaOwner_.resize(arena_.size());
+        }
+    }
+    StaticBatch& batch = batches_[b];
+    if (batch.room != 0) {
+        // Out of the arena's list: it goes to the end.
+        std::uint32_t* link = &firstInArena_;
+        std::uint32_t previous = kNone;
+        while (*link != b) {
+            previous = *link;
+            link = &batches_[*link].nextInArena;
+        }
+        *link = batch.nextInArena;
+        if (lastInArena_ == b) lastInArena_ = previous;
+    }
+    std::copy(arena_.begin() + batch.offset, arena_.begin() + batch.offset + batch.count,
+              arena_.begin() + static_cast<std::ptrdiff_t>(arenaEnd_));
+    std::copy(arenaOwner_.begin() + batch.offset, arenaOwner_.begin() + batch.offset + batch.count,
+              arenaOwner_.begin() + static_cast<std::ptrdiff_t>(arenaEnd_));
+    batch.offset = static_cast<std::uint32_t>(arenaEnd_);
+    batch.room = static_cast<std::uint32_t>(room);
+    for (std::uint32_t i = 0; i < batch.count; ++i) draws_[arenaOwner_[batch.offset + i]].slot = batch.offset + i;
+    arenaEnd_ += room;
+    batch.nextInArena = kNone;
+    if (lastInArena_ == kNone)
+        firstInArena_ = b;
+    else
+        batches_[lastInArena_].nextInArena = b;
+    lastInArena_ = b;
+}
+
 StaticDrawId Renderer::AddStatic(const MeshDraw& draw) {
     VERDANT_ASSERT(draw.mesh != nullptr, "a mesh draw needs a mesh");
     if (draw.material == nullptr || draw.material->GetShader() == nullptr) return {};
@@ -323,6 +400,7 @@ StaticDrawId Renderer::AddStatic(const MeshDraw& draw) {
                   glm::length(glm::vec3(draw.localToWorld[2]))});
     const float radius = glm::length(b.Extents()) * scale;
     const std::uint32_t batchIndex = BatchOf(CellOf(glm::ivec3(glm::floor(center / kStaticCell))), draw);
+    if (batches_[batchIndex].count == batches_[batchIndex].room) GrowBatch(batchIndex);
     std::uint32_t index;
     if (!freeDraws_.empty()) {
         index = freeDraws_.back();
@@ -334,13 +412,10 @@ StaticDrawId Renderer::AddStatic(const MeshDraw& draw) {
     }
     StaticDraw& d = draws_[index];
     StaticBatch& batch = batches_[batchIndex];
-    d.model = draw.localToWorld;
-    d.sphere = glm::vec4(center, radius);
     d.batch = batchIndex;
-    d.prev = kNone;
-    d.next = batch.first;
-    if (batch.first != kNone) draws_[batch.first].prev = index;
-    batch.first = index;
+    d.slot = batch.offset + batch.count;
+    arena_[d.slot] = draw.localToWorld;
+    arenaOwner_[d.slot] = index;
     if (batch.count++ == 0) {
         batch.boxMin = center - glm::vec3(radius);
         batch.boxMax = center + glm::vec3(radius);
@@ -365,11 +440,13 @@ void Renderer::RemoveStatic(StaticDrawId id) {
     StaticDraw& d = draws_[id.index];
     if (d.generation != id.generation || d.batch == kNone) return;
     StaticBatch& batch = batches_[d.batch];
-    if (d.prev != kNone)
-        draws_[d.prev].next = d.next;
-    else
-        batch.first = d.next;
-    if (d.next != kNone) draws_[d.next].prev = d.prev;
+    // The batch's last draw fills the gap.
+    const std::uint32_t last = batch.offset + batch.count - 1;
+    if (d.slot != last) {
+        arena_[d.slot] = arena_[last];
+        arenaOwner_[d.slot] = arenaOwner_[last];
+        draws_[arenaOwner_[d.slot]].slot = d.slot;
+    }
     --batch.count;
     --cells_[batch.cell].count;
     d.batch = kNone;
@@ -499,10 +576,8 @@ Renderer::Side Renderer::BoxSide(const glm::vec4 planes[6], const glm::vec3& box
     return side;
 }
 
-// Cells first, then the batches of the cells that cross the view's edge,
-// then the draws of the batches that do.
+// Cells first, then the batches of the cells that cross the view's edge.
 void Renderer::CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward) {
-    partial_.clear();
     for (const std::uint32_t c : usedCells_) {
         const StaticCell& cell = cells_[c];
         if (cell.count == 0) continue;
@@ -517,48 +592,11 @@ void Renderer::CullBatch(std::uint32_t b, bool crossing, const glm::vec4 planes[
                          const glm::vec3& forward) {
     const StaticBatch& batch = batches_[b];
     if (batch.count == 0 || (camera.cullingMask & (1u << batch.layer)) == 0) return;
-    if (crossing) {
-        const Side side = BoxSide(planes, batch.boxMin, batch.boxMax);
-        if (side == Side::Outside) return;
-        crossing = side == Side::Crossing;
-    }
-    Visible v{batch.material->GetShader()->Id().index,
-              batch.material->Id(),
-              batch.mesh->Serial(),
-              glm::dot((batch.boxMin + batch.boxMax) * 0.5f - camera.pose.position, forward),
-              b,
-              VisibleKind::Batch,
-              0,
-              batch.count};
-    if (crossing) {
-        v.kind = VisibleKind::PartOfBatch;
-        v.first = static_cast<std::uint32_t>(partial_.size());
-        for (std::uint32_t i = batch.first; i != kNone; i = draws_[i].next) {
-            const glm::vec4& sphere = draws_[i].sphere;
-            if (SphereVisible(planes, glm::vec3(sphere), sphere.w)) partial_.push_back(draws_[i].model);
-        }
-        v.count = static_cast<std::uint32_t>(partial_.size()) - v.first;
-        if (v.count == 0) return;
-    }
-    meshesVisible_ += static_cast<int>(v.count);
-    opaque_.push_back(v);
-}
-
-void Renderer::AppendInstances(const Visible& v) {
-    switch (v.kind) {
-        case VisibleKind::Item:
-            instances_.push_back(items_[v.index].model);
-            break;
-        case VisibleKind::Batch:
-            for (std::uint32_t i = batches_[v.index].first; i != kNone; i = draws_[i].next)
-                instances_.push_back(draws_[i].model);
-            break;
-        case VisibleKind::PartOfBatch:
-            instances_.insert(instances_.end(), partial_.begin() + v.first, partial_.begin() + v.first + v.count);
-            break;
-        case VisibleKind::Particles:
-            break;
-    }
+    if (crossing && BoxSide(planes, batch.boxMin, batch.boxMax) == Side::Outside) return;
+    meshesVisible_ += static_cast<int>(batch.count);
+    opaque_.push_back({batch.material->GetShader()->Id().index, batch.material->Id(), batch.mesh->Serial(),
+                       glm::dot((batch.boxMin + batch.boxMax) * 0.5f - camera.pose.position, forward), b,
+                       VisibleKind::Batch});
 }
 
 void Renderer::DrawSorted(std::span<const Visible> list, int& counter) {
@@ -577,19 +615,26 @@ void Renderer::DrawSorted(std::span<const Visible> list, int& counter) {
             ++i;
             continue;
         }
-        // A run of the same mesh and material goes out as one instanced draw,
-        // kept batches and this frame's draws alike.
+        // A run of the same mesh and material: this frame's draws go out as
+        // one instanced draw, each kept batch as one straight from the arena.
         Mesh* mesh = meshOf(first);
         const Material* material = materialOf(first);
         instances_.clear();
         std::size_t j = i;
-        while (j < list.size() && list[j].kind != VisibleKind::Particles && meshOf(list[j]) == mesh &&
-               materialOf(list[j]) == material) {
-            AppendInstances(list[j]);
-            ++j;
+        for (; j < list.size() && list[j].kind != VisibleKind::Particles && meshOf(list[j]) == mesh &&
+               materialOf(list[j]) == material;
+             ++j) {
+            if (list[j].kind == VisibleKind::Batch) {
+                device_->DrawMesh({mesh->Prepare(*device_), material, &globals_, BatchModels(batches_[list[j].index])});
+                ++counter;
+            } else {
+                instances_.push_back(items_[list[j].index].model);
+            }
         }
-        device_->DrawMesh({mesh->Prepare(*device_), material, &globals_, instances_});
-        ++counter;
+        if (!instances_.empty()) {
+            device_->DrawMesh({mesh->Prepare(*device_), material, &globals_, instances_});
+            ++counter;
+        }
         i = j;
     }
 }

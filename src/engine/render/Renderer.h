@@ -107,16 +107,16 @@ public:
     // Keeps an opaque draw until it is removed: drawn in every frame's camera
     // passes without being submitted again. Kept draws of one mesh, material
     // and layer that lie in one cell of space form a batch, culled as one
-    // (one by one only where the batch's box crosses the view's edge) and
-    // drawn with the equal draws next to it as one instanced draw, so a frame
-    // costs what the batches cost, not what the kept draws do. The mesh and
-    // material must outlive it. Null (nothing kept) without a shader.
+    // and drawn as one instanced draw straight from where it is kept (a batch
+    // across the view's edge is drawn whole: the device clips it), so a frame
+    // costs what the visible batches cost, not what the kept draws do. The
+    // mesh and material must outlive it. Null (nothing kept) without a shader.
     [[nodiscard]] StaticDrawId AddStatic(const MeshDraw& draw);
     // A stale or null id does nothing.
     void RemoveStatic(StaticDrawId id);
     [[nodiscard]] std::size_t StaticCount() const { return staticCount_; }
-    // Room for `count` kept draws (and as many batches and cells): adding
-    // and removing up to that many allocates nothing.
+    // Room for `count` kept draws (and half as many batches and cells):
+    // adding and removing up to that many allocates nothing.
     void ReserveStatic(std::size_t count);
     [[nodiscard]] std::size_t StaticCapacity() const { return staticReserved_; }
     // Drawn with the system's particles as they are now; null material: the default.
@@ -147,7 +147,7 @@ private:
         const Material* material;
         std::uint32_t layer;
     };
-    enum class VisibleKind : std::uint8_t { Item, Particles, Batch, PartOfBatch };
+    enum class VisibleKind : std::uint8_t { Item, Particles, Batch };
     struct Visible {
         std::uint32_t shader;
         std::uint32_t material;
@@ -155,8 +155,6 @@ private:
         float depth;
         std::uint32_t index;  // item, particle system or batch
         VisibleKind kind;
-        // PartOfBatch: the batch's visible draws in partial_.
-        std::uint32_t first = 0, count = 0;
     };
     struct UiBatch {
         TextureId texture;
@@ -166,23 +164,24 @@ private:
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // Kept draws, batches and cells live in pools linked by index, so that
-    // none of them owns a list that could grow.
+    // none of them owns a list that could grow. A batch's matrices lie side
+    // by side in one arena (a range each, moved to the arena's end when it
+    // outgrows its room), so that a visible batch is drawn straight from it.
     struct StaticDraw {
-        glm::mat4 model;
-        glm::vec4 sphere;  // centre and radius
         std::uint32_t generation = 1;
         std::uint32_t batch = kNone;  // kNone: a free slot
-        std::uint32_t prev = kNone, next = kNone;
+        std::uint32_t slot = 0;       // in the arena
     };
     struct StaticBatch {
         Mesh* mesh = nullptr;
         const Material* material = nullptr;
         std::uint32_t layer = 0;
         std::uint32_t cell = kNone;
-        std::uint32_t first = kNone;  // its draws
+        std::uint32_t offset = 0, room = 0;  // its range of the arena; no room: none
         std::uint32_t count = 0;
         std::uint32_t nextInCell = kNone;
-        glm::vec3 boxMin{0.0f}, boxMax{0.0f};  // around the spheres; grows until the batch empties
+        std::uint32_t nextInArena = kNone;     // the batch whose range follows
+        glm::vec3 boxMin{0.0f}, boxMax{0.0f};  // around the draws; grows until the batch empties
     };
     struct StaticCell {
         int x = 0, y = 0, z = 0;
@@ -199,7 +198,13 @@ private:
     void CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward);
     void CullBatch(std::uint32_t b, bool crossing, const glm::vec4 planes[6], const CameraData& camera,
                    const glm::vec3& forward);
-    void AppendInstances(const Visible& v);
+    [[nodiscard]] std::span<const glm::mat4> BatchModels(const StaticBatch& batch) const {
+        return {arena_.data() + batch.offset, batch.count};
+    }
+    // Makes room for one more draw in the batch.
+    void GrowBatch(std::uint32_t b);
+    // Packs the ranges to the arena's start, each as long as its batch.
+    void CompactArena();
     std::uint32_t CellOf(const glm::ivec3& cell);
     std::uint32_t BatchOf(std::uint32_t cell, const MeshDraw& draw);
     void DrawParticles(const ParticleItem& item);
@@ -226,6 +231,10 @@ private:
     std::vector<Visible> opaque_, transparent_;
     std::vector<glm::mat4> instances_;
     std::vector<StaticDraw> draws_;
+    std::vector<glm::mat4> arena_;
+    std::vector<std::uint32_t> arenaOwner_;                     // the draw in each slot of the arena
+    std::size_t arenaEnd_ = 0;                                  // where the next range goes
+    std::uint32_t firstInArena_ = kNone, lastInArena_ = kNone;  // batches with room, by offset
     std::vector<std::uint32_t> freeDraws_;
     std::vector<StaticBatch> batches_;
     std::vector<StaticCell> cells_;  // open addressing; a power of two long
@@ -233,7 +242,6 @@ private:
     std::size_t cellCount_ = 0;
     std::size_t staticCount_ = 0;
     std::size_t staticReserved_ = 0;
-    std::vector<glm::mat4> partial_;  // this camera's visible draws of batches that cross the view's edge
     std::vector<QuadVertex> uiVertices_;
     std::vector<UiBatch> uiBatches_;
     std::vector<QuadVertex> particleVertices_;

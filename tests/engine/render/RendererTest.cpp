@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -55,14 +56,16 @@ TEST_F(RendererTest, EqualMeshesWithOneMaterialGoOutAsOneDraw) {
     EXPECT_EQ(s.triangles, 100 * 12 + 100 * static_cast<int>(ball.Data().TriangleCount()));
 }
 
-// Kept draws stay from frame to frame, are culled like submitted ones (one
-// by one where their batch crosses the view's edge) and go out in the same
-// instanced draw as equal submitted ones.
-TEST_F(RendererTest, KeptDrawsStayCullAndJoinTheEqualSubmittedOnes) {
+// Kept draws stay from frame to frame and are culled a batch at a time: a
+// batch (draws of one mesh, material and layer in one 16-unit cell) is drawn
+// whole, as one instanced draw of its own, when any of its box is in view.
+TEST_F(RendererTest, KeptDrawsStayAndAreCulledAndDrawnByBatch) {
     Mesh box(MeshPrimitives::Box());
     auto m = Make(), other = Make();
     std::vector<StaticDrawId> kept;
-    // A row across the view's left edge: some of one cell's draws in view, some not.
+    // A row through four cells: x in [-32, -16) and [16, 32) lie outside the
+    // view (about x in [-3.3, 3.3] at this distance), [-16, 0) and [0, 16)
+    // cross its edges.
     for (int i = 0; i < 40; ++i) kept.push_back(renderer->AddStatic({&box, m.get(), At(-20.0f + i, 0, 0)}));
     kept.push_back(renderer->AddStatic({&box, m.get(), At(0, 0, -20), 0}));  // behind the camera
     kept.push_back(renderer->AddStatic({&box, m.get(), At(0, 1, 0), 3}));    // a layer not drawn
@@ -74,36 +77,61 @@ TEST_F(RendererTest, KeptDrawsStayCullAndJoinTheEqualSubmittedOnes) {
         renderer->Render(camera);
         return renderer->Stats();
     };
-    // What the same draws give when all are submitted each frame.
-    renderer->BeginFrame();
-    for (int i = 0; i < 40; ++i) renderer->Submit({&box, m.get(), At(-20.0f + i, 0, 0)});
-    renderer->Submit({&box, m.get(), At(0, 0, -20), 0});
-    renderer->Submit({&box, m.get(), At(0, 1, 0), 3});
-    renderer->Submit({&box, m.get(), At(0, -1, 0)});
-    renderer->Submit({&box, other.get(), At(0, -2, 0)});
-    const std::vector<StaticDrawId> all = kept;
-    for (StaticDrawId id : all) renderer->RemoveStatic(id);
-    renderer->Render(camera);
-    const RenderStats submitted = renderer->Stats();
-    ASSERT_GT(submitted.meshesVisible, 3);
-    ASSERT_LT(submitted.meshesVisible, 42);
-
-    kept.clear();
-    for (int i = 0; i < 40; ++i) kept.push_back(renderer->AddStatic({&box, m.get(), At(-20.0f + i, 0, 0)}));
-    kept.push_back(renderer->AddStatic({&box, m.get(), At(0, 0, -20), 0}));
-    kept.push_back(renderer->AddStatic({&box, m.get(), At(0, 1, 0), 3}));
+    const int boxTriangles = static_cast<int>(box.Data().TriangleCount());
     for (int f = 0; f < 2; ++f) {
         const RenderStats s = frame();
         EXPECT_EQ(s.meshesSubmitted, 44);
-        EXPECT_EQ(s.meshesVisible, submitted.meshesVisible);
-        EXPECT_EQ(s.opaqueDrawCalls, 2) << "kept and submitted with m in one draw, other in its own";
-        EXPECT_EQ(s.triangles, submitted.triangles);
+        EXPECT_EQ(s.staticBatches, 6);
+        EXPECT_EQ(s.meshesVisible, 16 + 16 + 2) << "the two crossing batches whole and the two submitted";
+        EXPECT_EQ(s.opaqueDrawCalls, 4) << "each batch, the submitted m, the other";
+        EXPECT_EQ(s.triangles, s.meshesVisible * boxTriangles) << "the device draws what is counted";
     }
-    renderer->RemoveStatic(kept[20]);  // the one at x = 0, in view
+    // Out of a batch: the rest of it is drawn, the one taken out is not.
+    renderer->RemoveStatic(kept[20]);  // the one at x = 0
     renderer->RemoveStatic(kept[20]);  // again: nothing
     renderer->RemoveStatic({});
-    EXPECT_EQ(frame().meshesVisible, submitted.meshesVisible - 1);
+    EXPECT_EQ(frame().meshesVisible, 16 + 15 + 2);
     EXPECT_EQ(renderer->StaticCount(), 41u);
+    // A whole batch let go: one draw fewer.
+    for (int i = 20; i < 36; ++i) renderer->RemoveStatic(kept[static_cast<std::size_t>(i)]);
+    const RenderStats s = frame();
+    EXPECT_EQ(s.meshesVisible, 16 + 2);
+    EXPECT_EQ(s.opaqueDrawCalls, 3);
+    // Kept again after that: drawn again with the matrices given.
+    kept[25] = renderer->AddStatic({&box, m.get(), At(1, 0, 0)});
+    EXPECT_EQ(frame().meshesVisible, 16 + 1 + 2);
+}
+
+// Many draws coming and going in one batch, and batches outgrowing their
+// room in the arena: every kept draw is drawn exactly once with its own
+// matrix (the null device sees the instances' places).
+TEST_F(RendererTest, KeptDrawsKeepTheirMatricesAsBatchesGrowAndShrink) {
+    Mesh box(MeshPrimitives::Box());
+    auto m = Make();
+    std::vector<StaticDrawId> kept;
+    std::vector<float> xs;
+    // Alternating between two cells in view, so that both batches outgrow
+    // their room in turn and move.
+    for (int i = 0; i < 60; ++i) {
+        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (0.01f * static_cast<float>(i) + 0.5f);
+        kept.push_back(renderer->AddStatic({&box, m.get(), At(x, 0, 0)}));
+        xs.push_back(x);
+    }
+    for (int i = 0; i < 60; i += 3) renderer->RemoveStatic(kept[static_cast<std::size_t>(i)]);
+    std::vector<float> expected;
+    for (int i = 0; i < 60; ++i)
+        if (i % 3 != 0) expected.push_back(xs[static_cast<std::size_t>(i)]);
+    std::vector<glm::mat4> instances;
+    device.RecordInstances(&instances);
+    renderer->BeginFrame();
+    renderer->Render(camera);
+    device.RecordInstances(nullptr);
+    std::vector<float> drawn;
+    for (const glm::mat4& model : instances) drawn.push_back(model[3][0]);
+    EXPECT_EQ(renderer->Stats().meshesVisible, 40);
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
 }
 
 // Keeping and letting go of draws within the reserved room, in new places
