@@ -41,6 +41,8 @@ void ExtractPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
 // Side of a kept draws' cell: big enough that a level's points make tens of
 // batches, not thousands; small enough that most of a batch is in view or none.
 constexpr float kStaticCell = 16.0f;
+// Kept draws per batch the pools are reserved for.
+constexpr std::size_t kDrawsPerBatch = 8;
 
 bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& c, float r) {
     for (int i = 0; i < 6; ++i) {
@@ -249,18 +251,22 @@ void Renderer::ReserveStatic(std::size_t count) {
     staticReserved_ = count;
     draws_.reserve(count);
     freeDraws_.reserve(count);
-    usedCells_.reserve(count / 2);
-    // Batches and cells come fewer than draws: a level's points share them.
-    batches_.reserve(count / 2);
-    // Twice the draws: ranges outgrown leave holes until the arena is packed.
-    if (arena_.size() < 2 * count) {
+    // Batches and cells come far fewer than draws: a level's points share
+    // them by the hundred.
+    const std::size_t batches = std::max<std::size_t>(count / kDrawsPerBatch, 16);
+    usedCells_.reserve(batches);
+    batches_.reserve(batches);
+    // A quarter over the draws: ranges outgrown leave holes until the arena
+    // is packed again.
+    const std::size_t arena = count + count / 4 + 8;
+    if (arena_.size() < arena) {
         CompactArena();
-        arena_.resize(2 * count);
-        arenaOwner_.resize(2 * count);
+        arena_.resize(arena);
+        arenaOwner_.resize(arena);
     }
-    // At most half full (the cells are at most count / 2), so a probe ends soon.
+    // At most half full, so a probe ends soon.
     std::size_t size = 64;
-    while (size < count) size *= 2;
+    while (size < 2 * batches) size *= 2;
     if (size <= cells_.size()) return;
     std::vector<StaticCell> old = std::move(cells_);
     cells_.assign(size, StaticCell{});
@@ -281,7 +287,8 @@ void Renderer::ReserveStatic(std::size_t count) {
 }
 
 std::uint32_t Renderer::CellOf(const glm::ivec3& cell) {
-    if (2 * (cellCount_ + 1) > cells_.size()) ReserveStatic(std::max<std::size_t>(staticReserved_ * 2, 64));
+    if (2 * (cellCount_ + 1) > cells_.size())
+        ReserveStatic(std::max<std::size_t>({staticReserved_ * 2, kDrawsPerBatch * cells_.size(), 64}));
     std::size_t i = CellHash(cell.x, cell.y, cell.z) & (cells_.size() - 1);
     while (cells_[i].used) {
         const StaticCell& c = cells_[i];

@@ -115,8 +115,9 @@ public:
     // A stale or null id does nothing.
     void RemoveStatic(StaticDrawId id);
     [[nodiscard]] std::size_t StaticCount() const { return staticCount_; }
-    // Room for `count` kept draws (and half as many batches and cells):
-    // adding and removing up to that many allocates nothing.
+    // Room for `count` kept draws in batches of eight or more on average
+    // (`count` / 8 batches and cells): adding and removing within that room
+    // allocates nothing.
     void ReserveStatic(std::size_t count);
     [[nodiscard]] std::size_t StaticCapacity() const { return staticReserved_; }
     // Drawn with the system's particles as they are now; null material: the default.

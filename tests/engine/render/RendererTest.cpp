@@ -139,7 +139,9 @@ TEST_F(RendererTest, KeptDrawsKeepTheirMatricesAsBatchesGrowAndShrink) {
 TEST_F(RendererTest, KeptDrawsComeAndGoWithinTheReservedRoomWithoutAllocating) {
     Mesh box(MeshPrimitives::Box());
     auto m = Make();
-    renderer->ReserveStatic(512);
+    // Room for 4,096 draws at eight a batch, enough for these 200 spread one
+    // or two a cell.
+    renderer->ReserveStatic(4096);
     std::vector<StaticDrawId> kept(200);
     const auto place = [&](int i, float x) {
         kept[static_cast<std::size_t>(i)] =
