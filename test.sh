@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 "$here/tools/build.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDANT_SANITIZE=ON \
-  -DVERDANT_WERROR=$werror -DVERDANT_BUILD_BENCH=ON
+  -DVERDANT_WERROR=$werror -DVERDANT_BUILD_BENCH=ON -DVERDANT_UNITY=ON
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
