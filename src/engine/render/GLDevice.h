@@ -136,6 +136,8 @@ private:
 
     explicit GLDevice(Window& window);
     [[nodiscard]] std::string Init();
+    // Builds the program of copies and quads without a material.
+    [[nodiscard]] std::string CreatePlainProgram();
 
     void UseProgram(unsigned program);
     void BindVao(unsigned vao);
