@@ -21,6 +21,7 @@
 class Autoplay;
 class DebugOverlay;
 class FrameDriver;
+class WindowDriver;
 
 namespace engine {
 class SdlInput;
@@ -55,6 +56,9 @@ public:
     // Runs the whole life of the game. Start-up errors go to stderr as one
     // "verdant: ..." message.
     int Run();
+    // Whether the frames go on after Run() returned (in a browser page the
+    // page's animation frames run them): the application must then live on.
+    [[nodiscard]] bool Running() const { return running; }
 
     // The asset folder used when --assets is not given: an "assets" folder
     // next to the executable if there is one, else the one the build names.
@@ -75,7 +79,10 @@ private:
     std::string CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
-    int Loop(FrameDriver& driver);
+    // One frame of the loop; false once the loop is over (nothing run).
+    bool Frame(FrameDriver& frameDriver);
+    // After the last frame: shuts the engine down; the exit code.
+    int EndLoop();
     static int Fail(const std::string& message, int code = kExitFailure);
 
     CommandLineOptions options;
@@ -103,4 +110,11 @@ private:
     std::unique_ptr<engine::TweenManager> tweens;
     // --autoplay: feeds the input state each frame.
     std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<FrameDriver> driver;
+    WindowDriver* windowDriver = nullptr;  // the driver, when it is one
+    bool running = false;
+    int exitCode = kExitOk;
+    std::int64_t frame = 0;
+    bool screenshotTaken = false;
+    std::string screenshotError;
 };

@@ -3,7 +3,7 @@
 // What the GL device's files share: the GL entry points, the attribute
 // locations of its vertex streams and the texture helpers.
 
-#include <epoxy/gl.h>
+#include "engine/platform/Gl.h"
 
 #include "engine/render/PropertyId.h"
 #include "engine/render/RenderTypes.h"

@@ -46,8 +46,8 @@ Result<std::unique_ptr<GLDevice>> GLDevice::Create(Window& window) {
 
 GLDevice::GLDevice(Window& window) : window_(&window) {}
 std::string GLDevice::Init() {
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = platform::GlIsDesktop();
+    const int version = platform::GlVersion();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
         return fmt::format("the GL context is {} {}.{}; OpenGL 3.3 or OpenGL ES 3.0 is needed",
                            desktop ? "OpenGL" : "OpenGL ES", version / 10, version % 10);
