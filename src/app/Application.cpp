@@ -110,7 +110,11 @@ int Application::Fail(const std::string& message, int code) {
 }
 
 int Application::Run() {
-    if (options.dumpSave) return DumpStoredRecord();
+    if (options.dumpSave) {
+        const int dumped = DumpStoredRecord();
+        engine::platform::ReportExit(dumped);
+        return dumped;
+    }
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
     CatchQuitSignals();
     if (const int failed = StartUp(); failed != kExitOk) {
