@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "AllocationCounter.h"
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
@@ -195,7 +196,7 @@ void BM_GameFrame(benchmark::State& state) {
     };
     for (int i = 0; i < 1200; ++i) drive();  // pools, stamps and contacts warm up
     int64_t laid = 0;
-    data->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
+    const engine::ScopedSubscription counting = data->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
     const engine::Vector3 start = data->playerComponent->GetTransform()->GetPosition();
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) drive();

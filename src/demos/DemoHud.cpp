@@ -23,9 +23,9 @@ DemoHud::DemoHud(const DemoHud& other)
       colors(other.colors) {}
 
 void DemoHud::Start() {
-    if (engine::Button* b = button.Get()) clickSubscription = b->onClick.Subscribe([this] { NextColor(); });
+    if (engine::Button* b = button.Get()) clickSubscription = b->OnClick.Subscribe([this] { NextColor(); });
     if (engine::Slider* s = slider.Get()) {
-        valueSubscription = s->onValueChanged.Subscribe([this](float value) {
+        valueSubscription = s->OnValueChanged.Subscribe([this](float value) {
             if (DemoMover* m = mover.Get()) m->speed = value;
             Show();
         });
@@ -36,8 +36,8 @@ void DemoHud::Start() {
 }
 
 void DemoHud::OnDestroy() {
-    if (engine::Button* b = button.Get()) b->onClick.Unsubscribe(clickSubscription);
-    if (engine::Slider* s = slider.Get()) s->onValueChanged.Unsubscribe(valueSubscription);
+    clickSubscription.Reset();
+    valueSubscription.Reset();
 }
 
 void DemoHud::NextColor() {

@@ -39,6 +39,6 @@ private:
     void Show();
 
     int colorIndex = 0;
-    engine::SubscriptionId clickSubscription = 0;
-    engine::SubscriptionId valueSubscription = 0;
+    engine::ScopedSubscription clickSubscription;
+    engine::ScopedSubscription valueSubscription;
 };

@@ -13,7 +13,6 @@ void PhysicsDemoLogger::OnEnable() {
         engine::Log::Error("{}: PhysicsDemoLogger has no CollisionListener to listen to", GetGameObject()->GetName());
         return;
     }
-    subscribedTo = target;
     enterSubscription = target->TriggerEnterEvent.Subscribe(
         [](engine::Transform* other) { engine::Log::Info("Entered {}", other->GetGameObject()->GetName()); });
     exitSubscription = target->TriggetExitEvent.Subscribe(
@@ -21,9 +20,6 @@ void PhysicsDemoLogger::OnEnable() {
 }
 
 void PhysicsDemoLogger::OnDisable() {
-    if (CollisionListener* target = subscribedTo.Get()) {
-        target->TriggerEnterEvent.Unsubscribe(enterSubscription);
-        target->TriggetExitEvent.Unsubscribe(exitSubscription);
-    }
-    subscribedTo.Reset();
+    enterSubscription.Reset();
+    exitSubscription.Reset();
 }

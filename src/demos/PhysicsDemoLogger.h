@@ -21,7 +21,6 @@ class PhysicsDemoLogger : public engine::Component {
     void OnDisable() override;
 
 private:
-    engine::Ref<CollisionListener> subscribedTo;
-    engine::SubscriptionId enterSubscription = 0;
-    engine::SubscriptionId exitSubscription = 0;
+    engine::ScopedSubscription enterSubscription;
+    engine::ScopedSubscription exitSubscription;
 };

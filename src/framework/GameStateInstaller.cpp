@@ -93,16 +93,16 @@ void GameStateInstaller::SubscribeStateToEvents(const std::shared_ptr<GameState>
     // The machine and Bootstrap live as long as the scene's states; the
     // states are held weakly so that nothing here keeps a state alive.
     std::weak_ptr<GameState> weak = state;
-    fsm->OnStateEnter.Subscribe([weak](GameStateID id) {
+    subscriptions.Add(fsm->OnStateEnter.Subscribe([weak](GameStateID id) {
         if (auto s = weak.lock()) s->EnterState(id);
-    });
-    fsm->OnStateExit.Subscribe([weak](GameStateID id) {
+    }));
+    subscriptions.Add(fsm->OnStateExit.Subscribe([weak](GameStateID id) {
         if (auto s = weak.lock()) s->ExitState(id);
-    });
-    bootstrap.GameStartEvent.Subscribe([weak] {
+    }));
+    subscriptions.Add(bootstrap.GameStartEvent.Subscribe([weak] {
         if (auto s = weak.lock()) s->GameStart();
-    });
-    bootstrap.GameEndEvent.Subscribe([weak] {
+    }));
+    subscriptions.Add(bootstrap.GameEndEvent.Subscribe([weak] {
         if (auto s = weak.lock()) s->GameEnd();
-    });
+    }));
 }

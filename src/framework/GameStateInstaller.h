@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "framework/GameState.h"
 #include "framework/GameStateID.h"
 #include "framework/Installer.h"
@@ -39,4 +40,6 @@ private:
                        Bootstrap& bootstrap);
     [[nodiscard]] bool HandleSharedStates(const std::vector<GameStateComponent*>& setupers, Bootstrap& bootstrap);
     void SubscribeStateToEvents(const std::shared_ptr<GameState>& state, Bootstrap& bootstrap);
+    // Last member, so the callbacks go before anything they use.
+    engine::SubscriptionList subscriptions;
 };

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "framework/GameConfig.h"
 #include "framework/GameData.h"
@@ -66,4 +67,7 @@ protected:
     engine::Ref<PlayerData> player;
     engine::Ref<GameConfig> config;
     engine::Ref<GameData> game;
+    // What the system subscribed to (in OnInit, mostly), dropped with it so
+    // that no callback outlives the system.
+    engine::SubscriptionList subscriptions;
 };

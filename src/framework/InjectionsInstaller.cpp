@@ -13,9 +13,9 @@ void InjectionsInstaller::Process() {
         engine::Log::Error("InjectionsInstaller: the scene has no Bootstrap to take the injected objects from");
         return;
     }
-    bootstrap->GamePreStartEvent.Subscribe([self = engine::Ref<InjectionsInstaller>(this)] {
+    subscriptions.Add(bootstrap->GamePreStartEvent.Subscribe([self = engine::Ref<InjectionsInstaller>(this)] {
         if (self) self->Inject();
-    });
+    }));
 }
 
 void InjectionsInstaller::Inject() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Asset.h"
 #include "framework/Installer.h"
 
@@ -36,4 +37,8 @@ class InjectionsInstaller : public Installer {
 
     // Configuration assets set in the scene, injected after itemsToInject.
     std::vector<engine::Ref<engine::Asset>> additionalInjections;
+
+private:
+    // Last member, so the callbacks go before anything they use.
+    engine::SubscriptionList subscriptions;
 };

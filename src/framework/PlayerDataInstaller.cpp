@@ -61,10 +61,10 @@ void PlayerDataInstaller::Process() {
     data = Load();
     owner = engine::Ref<Bootstrap>(bootstrap);
     bootstrap->itemsToInject.emplace_back(data.get());
-    bootstrap->SaveEvent.Subscribe([self = engine::Ref<PlayerDataInstaller>(this)] {
+    subscriptions.Add(bootstrap->SaveEvent.Subscribe([self = engine::Ref<PlayerDataInstaller>(this)] {
         if (self) self->Save();
-    });
-    data->upgradesData->OnSaveNeeded.Subscribe([owner = engine::Ref<Bootstrap>(bootstrap)] {
+    }));
+    subscriptions.Add(data->upgradesData->OnSaveNeeded.Subscribe([owner = engine::Ref<Bootstrap>(bootstrap)] {
         if (owner) owner->SaveGame();
-    });
+    }));
 }

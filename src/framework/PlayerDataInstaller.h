@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "framework/Bootstrap.h"
 #include "framework/Installer.h"
 #include "framework/PlayerData.h"
@@ -52,4 +53,6 @@ class PlayerDataInstaller : public Installer {
 
 private:
     engine::Ref<Bootstrap> owner;
+    // Last member, so the callbacks go before anything they use.
+    engine::SubscriptionList subscriptions;
 };

@@ -47,10 +47,10 @@ void UIManager::Start() {
     }
 
     if (bootstrap) {
-        bootstrap->StateEnterEvent.Subscribe([self = engine::Ref<UIManager>(this)](GameStateID id) {
+        subscriptions.Add(bootstrap->StateEnterEvent.Subscribe([self = engine::Ref<UIManager>(this)](GameStateID id) {
             if (self) self->TryOpenScreenWithState(id);
-        });
-        bootstrap->StateExitEvent.Subscribe([](GameStateID) { CloseAllScreens(); });
+        }));
+        subscriptions.Add(bootstrap->StateExitEvent.Subscribe([](GameStateID) { CloseAllScreens(); }));
     }
 
     CloseAllScreens();

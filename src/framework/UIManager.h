@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "framework/GameStateID.h"
 #include "framework/UIScreen.h"
@@ -74,4 +75,6 @@ private:
     static inline std::vector<std::pair<const engine::TypeInfo*, engine::Ref<UIScreen>>> uiScreensByType;
     // The manager whose start-up built the registry.
     static inline engine::Ref<UIManager> owner;
+    // Last member, so the callbacks go before anything they use.
+    engine::SubscriptionList subscriptions;
 };

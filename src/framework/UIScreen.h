@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "framework/GameStateID.h"
@@ -49,6 +50,10 @@ class UIScreen : public engine::Component, public IUIScreen {
     bool showElementsOnHide = false;
     std::vector<engine::Ref<engine::GameObject>> elementsToHideOnOpen;
     std::vector<engine::Ref<engine::GameObject>> elementsToShowOnHide;
+
+protected:
+    // What Subscribe connected, dropped with the screen.
+    engine::SubscriptionList subscriptions;
 
 private:
     std::set<GameStateID> statesMap;

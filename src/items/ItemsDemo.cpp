@@ -49,10 +49,9 @@ void ItemsDemo::Start() {
 void ItemsDemo::Wire(const engine::Ref<engine::Button>& button, void (ItemsDemo::*action)()) {
     if (!button) return;
     engine::Ref<ItemsDemo> self(this);
-    const engine::SubscriptionId id = button->onClick.Subscribe([self, action] {
+    wiring.Add(button->OnClick.Subscribe([self, action] {
         if (ItemsDemo* demo = self.Get()) (demo->*action)();
-    });
-    wiring.push_back({button, id});
+    }));
 }
 
 void ItemsDemo::Update() {
@@ -62,9 +61,7 @@ void ItemsDemo::Update() {
 }
 
 void ItemsDemo::OnDestroy() {
-    for (const Wiring& w : wiring)
-        if (engine::Button* button = w.button.Get()) button->onClick.Unsubscribe(w.id);
-    wiring.clear();
+    wiring.Clear();
     // Before start-up nothing was loaded: saving would overwrite the stored
     // inventory with an empty one.
     if (isInited) SaveExtension::Save(*inventory, saveKey);

@@ -49,9 +49,5 @@ class ItemsDemo : public engine::Component {
 private:
     void Wire(const engine::Ref<engine::Button>& button, void (ItemsDemo::*action)());
 
-    struct Wiring {
-        engine::Ref<engine::Button> button;
-        engine::SubscriptionId id;
-    };
-    std::vector<Wiring> wiring;
+    engine::SubscriptionList wiring;
 };

@@ -35,8 +35,8 @@ float CylinderSystem::CurveValue(const UpgradeConfig* curve) const {
 void CylinderSystem::OnInit() {
     PlayerComponent* vehicle = game->playerComponent.Get();
     StackComponent* stack = vehicle ? vehicle->StackComponent() : nullptr;
-    if (stack) stack->OnStackChanged.Subscribe([this] { UpdateCylinder(); });
-    game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { CheckCylinderModifier(type); });
+    if (stack) subscriptions.Add(stack->OnStackChanged.Subscribe([this] { UpdateCylinder(); }));
+    subscriptions.Add(game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { CheckCylinderModifier(type); }));
     if (!sizeConfig) engine::Log::Error("CylinderSystem: no sizeConfig; the roller keeps size 1");
     sizeModifier = CurveValue(sizeConfig.Get());
     if (GrassController* controller = game->grassController.Get()) controller->UpdateSettings(sizeModifier);

@@ -42,11 +42,13 @@ void FactoryGrassSystem::OnInit() {
     factoryStack->InitStack();
     if (PlayerComponent* vehicle = game->playerComponent.Get()) {
         if (CollisionListener* listener = vehicle->InteractListener()) {
-            listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { EnterFactoryZone(other); });
-            listener->TriggetExitEvent.Subscribe([this](engine::Transform* other) { ExitFactoryZone(other); });
+            subscriptions.Add(
+                listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { EnterFactoryZone(other); }));
+            subscriptions.Add(
+                listener->TriggetExitEvent.Subscribe([this](engine::Transform* other) { ExitFactoryZone(other); }));
         }
     }
-    game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { UpdateValues(type); });
+    subscriptions.Add(game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { UpdateValues(type); }));
     if (const UpgradeConfig* curve = factorySpeedConfig.Get())
         workModifier = curve->GetValue(player->upgradesData->GetLevel(curve->Type()));
     else

@@ -18,7 +18,8 @@ VERDANT_DEFINE(FlowersSystem) {
 
 void FlowersSystem::OnInit() {
     if (flowers.empty()) engine::Log::Error("FlowersSystem: no flower templates; no flower will grow");
-    game->actions.OnFlowerCreate.Subscribe([this](GrassPointComponent* point) { CreateFlower(point); });
+    subscriptions.Add(
+        game->actions.OnFlowerCreate.Subscribe([this](GrassPointComponent* point) { CreateFlower(point); }));
 }
 
 void FlowersSystem::OnUpdate() {

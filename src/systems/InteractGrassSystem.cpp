@@ -48,7 +48,8 @@ void InteractGrassSystem::OnInit() {
         engine::Log::Error("InteractGrassSystem: the vehicle has no roller listener; no grass can be laid");
         return;
     }
-    listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { GrassInteract(other); });
+    subscriptions.Add(
+        listener->TriggerEnterEvent.Subscribe([this](engine::Transform* other) { GrassInteract(other); }));
 }
 
 void InteractGrassSystem::HeatTo(float value) {

@@ -28,7 +28,7 @@ VERDANT_DEFINE(LevelsSystem) {
 }
 
 void LevelsSystem::OnInit() {
-    game->actions.OnLevelNeedChange.Subscribe([this] { ChangeLevel(); });
+    subscriptions.Add(game->actions.OnLevelNeedChange.Subscribe([this] { ChangeLevel(); }));
     changing = true;
     engine::Engine::Current().GetScheduler().Start(this, CreateLevel());
 }

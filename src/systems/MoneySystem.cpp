@@ -37,12 +37,12 @@ void MoneySystem::OnInit() {
     if (GameUIScreen* hud = screen.Get()) {
         hud->UpdateValue();
         engine::Ref<GameUIScreen> shown(hud);
-        player->OnMoneyChanged.Subscribe([shown] {
+        subscriptions.Add(player->OnMoneyChanged.Subscribe([shown] {
             if (GameUIScreen* s = shown.Get()) s->UpdateValue();
-        });
+        }));
     }
-    game->actions.OnAddMoney.Subscribe([this](int32_t value) { AddMoney(value); });
-    game->actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform* at) { AnimateMoney(at); });
+    subscriptions.Add(game->actions.OnAddMoney.Subscribe([this](int32_t value) { AddMoney(value); }));
+    subscriptions.Add(game->actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform* at) { AnimateMoney(at); }));
     if (engine::GameObject* source = coinTemplate.Get()) {
         GameUIScreen* hud = screen.Get();
         engine::ObjectPool::ForTemplate(*source).Reserve(coinsAhead, hud ? hud->MoneyParent.Get() : nullptr);

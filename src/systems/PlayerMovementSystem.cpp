@@ -40,7 +40,8 @@ engine::Vector3 TurnToward(const engine::Vector3& from, const engine::Vector3& t
 
 void PlayerMovementSystem::OnInit() {
     ReadSpeedModifier();
-    game->actions.OnUpgraded.Subscribe([this](EUpgrade upgradeType) { CheckSpeedModifier(upgradeType); });
+    subscriptions.Add(
+        game->actions.OnUpgraded.Subscribe([this](EUpgrade upgradeType) { CheckSpeedModifier(upgradeType); }));
 }
 
 void PlayerMovementSystem::OnFixedUpdate() {

@@ -24,8 +24,8 @@ void StackSystem::OnInit() {
         return;
     }
     stack->InitStack();
-    stack->OnStackChanged.Subscribe([this] { UpdateValues(); });
-    game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { StackUpgraded(type); });
+    subscriptions.Add(stack->OnStackChanged.Subscribe([this] { UpdateValues(); }));
+    subscriptions.Add(game->actions.OnUpgraded.Subscribe([this](EUpgrade type) { StackUpgraded(type); }));
     if (GameUIScreen* hud = screen.Get())
         if (engine::Slider* slider = hud->CapacitySlider.Get())
             slider->SetMaxValue(static_cast<float>(stack->Capacity()));

@@ -31,8 +31,8 @@ const SingleLevelConfig* ConfigAt(const LevelsConfig* levels, int32_t index) {
 }  // namespace
 
 void StarsSystem::OnInit() {
-    game->actions.OnGrassInteract.Subscribe([this] { StarsProcess(); });
-    game->actions.OnLevelChanged.Subscribe([this] { RecalculateLevelStars(); });
+    subscriptions.Add(game->actions.OnGrassInteract.Subscribe([this] { StarsProcess(); }));
+    subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { RecalculateLevelStars(); }));
     StarsProcess();
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
 }

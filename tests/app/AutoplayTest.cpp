@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "app/Autoplay.h"
 #include "components/PlayerComponent.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,7 @@ TEST(Autoplay, DrivesTheVehicleRoundTheLevelThroughTheJoystickAlone) {
 }
 
 TEST(Autoplay, ATapGoesThroughThePointerToTheButton) {
+    engine::SubscriptionList subscriptions;
     GameScene scene;
     std::string error;
     ASSERT_TRUE(scene.Load(error)) << error;
@@ -82,7 +84,7 @@ TEST(Autoplay, ATapGoesThroughThePointerToTheButton) {
     object->AddComponent<engine::Image>();
     auto* button = object->AddComponent<engine::Button>();
     int clicks = 0;
-    button->onClick.Subscribe([&] { ++clicks; });
+    subscriptions.Add(button->OnClick.Subscribe([&] { ++clicks; }));
     scene.Frames(1);
     Autoplay driver;
     driver.AddGoal(std::make_unique<TapOnceGoal>(button));

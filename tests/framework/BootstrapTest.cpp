@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "framework/Bootstrap.h"
 
 #include <gtest/gtest.h>
@@ -58,18 +59,22 @@ namespace {
 struct BootstrapTest : FrameworkFixture {
     // Writes Bootstrap's state events into the journal.
     void WatchStateEvents() {
-        bootstrap->StateEnterEvent.Subscribe([](GameStateID id) { Journal().push_back("enter " + EnumName(id)); });
-        bootstrap->StateExitEvent.Subscribe([](GameStateID id) { Journal().push_back("exit " + EnumName(id)); });
+        subscriptions.Add(
+            bootstrap->StateEnterEvent.Subscribe([](GameStateID id) { Journal().push_back("enter " + EnumName(id)); }));
+        subscriptions.Add(
+            bootstrap->StateExitEvent.Subscribe([](GameStateID id) { Journal().push_back("exit " + EnumName(id)); }));
     }
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(BootstrapTest, LaunchSequenceEntersLoadingThenLeavesItForGame) {
+    engine::SubscriptionList subscriptions;
     AddBootstrap({GameStateID::Loading, GameStateID::Game});
     AddSystem<RecorderSystem<1>>(AddState(GameStateID::Loading, "LoadingState"), "load");
     AddSystem<RecorderSystem<2>>(AddState(GameStateID::Game, "GameState"), "play");
     AddSystem<RecorderSystem<3>>(AddState(GameStateID::Menu, "MenuState"), "menu");
     WatchStateEvents();
-    bootstrap->GamePreStartEvent.Subscribe([] { Journal().push_back("pre-start"); });
+    subscriptions.Add(bootstrap->GamePreStartEvent.Subscribe([] { Journal().push_back("pre-start"); }));
 
     Step();
 
@@ -175,13 +180,15 @@ TEST_F(BootstrapTest, FramePassesReachOnlyTheCurrentStateFromTheFrameAfterStartU
 }
 
 TEST_F(BootstrapTest, GameRestartEndsTheGameThenSavesThenReloads) {
+    engine::SubscriptionList subscriptions;
     engine.SetSceneList({{"empty", [](engine::Scene&, std::string&) { return true; }}});
     AddBootstrap({GameStateID::Game});
     AddSystem<RestartLevelBumpSystem>(AddState(GameStateID::Game, "GameState"), "bump");
     Step();
-    bootstrap->GameEndEvent.Subscribe([] { Journal().push_back("game end"); });
+    subscriptions.Add(bootstrap->GameEndEvent.Subscribe([] { Journal().push_back("game end"); }));
     PlayerData* player = bootstrap->GetPlayerData();
-    bootstrap->SaveEvent.Subscribe([player] { Journal().push_back("save " + std::to_string(player->levelIndex)); });
+    subscriptions.Add(bootstrap->SaveEvent.Subscribe(
+        [player] { Journal().push_back("save " + std::to_string(player->levelIndex)); }));
     engine::Ref<Bootstrap> alive(bootstrap);
 
     bootstrap->GameRestart(0);
@@ -195,11 +202,12 @@ TEST_F(BootstrapTest, GameRestartEndsTheGameThenSavesThenReloads) {
 }
 
 TEST_F(BootstrapTest, SaveGameRaisesSaveEvent) {
+    engine::SubscriptionList subscriptions;
     AddBootstrap({GameStateID::Game});
     AddState(GameStateID::Game, "GameState");
     Step();
     int saves = 0;
-    bootstrap->SaveEvent.Subscribe([&] { ++saves; });
+    subscriptions.Add(bootstrap->SaveEvent.Subscribe([&] { ++saves; }));
     bootstrap->SaveGame();
     bootstrap->SaveGame();
     EXPECT_EQ(saves, 2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Subscribes a callback that writes "<event> <other object>".
 template <class E>
-SubscriptionId Record(E& event, const char* name, std::vector<std::string>& out) {
+engine::ScopedSubscription Record(E& event, const char* name, std::vector<std::string>& out) {
     return event.Subscribe(
         [&out, name](Transform* other) { out.push_back(std::string(name) + " " + other->GetGameObject()->GetName()); });
 }
@@ -60,12 +61,13 @@ protected:
 TEST_F(ListenerScene, EventsCarryTheOtherObjectsTransform) {
     std::vector<std::string> body;
     std::vector<std::string> rollerSeen;
-    Record(bodyListener->CollisionEnterEvent, "CollisionEnter", body);
-    Record(bodyListener->CollisionExitEvent, "CollisionExit", body);
-    Record(bodyListener->TriggerEnterEvent, "TriggerEnter", body);
-    Record(bodyListener->TriggetExitEvent, "TriggetExit", body);
-    Record(rollerListener->TriggerEnterEvent, "TriggerEnter", rollerSeen);
-    Record(rollerListener->TriggetExitEvent, "TriggetExit", rollerSeen);
+    engine::SubscriptionList subscriptions;
+    subscriptions.Add(Record(bodyListener->CollisionEnterEvent, "CollisionEnter", body));
+    subscriptions.Add(Record(bodyListener->CollisionExitEvent, "CollisionExit", body));
+    subscriptions.Add(Record(bodyListener->TriggerEnterEvent, "TriggerEnter", body));
+    subscriptions.Add(Record(bodyListener->TriggetExitEvent, "TriggetExit", body));
+    subscriptions.Add(Record(rollerListener->TriggerEnterEvent, "TriggerEnter", rollerSeen));
+    subscriptions.Add(Record(rollerListener->TriggetExitEvent, "TriggetExit", rollerSeen));
     Step(80);
     // The body's object hears both its shell and its roller (the cart's
     // shell meets the gate first, the smaller roller a step or so later).
@@ -81,7 +83,8 @@ TEST_F(ListenerScene, ContactEventsNameTheBodyThatWasHit) {
     roller->GetComponent<BoxCollider>()->SetTrigger(false);
     roller->GetComponent<BoxCollider>()->SetCenter({0.6f, 0, 0});
     std::vector<std::string> seen;
-    Record(wallListener->CollisionEnterEvent, "CollisionEnter", seen);
+    engine::SubscriptionList subscriptions;
+    subscriptions.Add(Record(wallListener->CollisionEnterEvent, "CollisionEnter", seen));
     Step(80);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "CollisionEnter Cart");
@@ -92,15 +95,15 @@ TEST_F(ListenerScene, EventsAreRaisedOnlyWhileSubscribed) {
     // Nobody listens while the cart crosses the gate: nothing is kept for
     // later subscribers.
     Step(30);
-    const SubscriptionId enter = Record(rollerListener->TriggerEnterEvent, "TriggerEnter", seen);
-    const SubscriptionId exit = Record(rollerListener->TriggetExitEvent, "TriggetExit", seen);
+    engine::ScopedSubscription enter = Record(rollerListener->TriggerEnterEvent, "TriggerEnter", seen);
+    engine::ScopedSubscription exit = Record(rollerListener->TriggetExitEvent, "TriggetExit", seen);
     EXPECT_THAT(seen, IsEmpty());
     EXPECT_TRUE(rollerListener->TriggerEnterEvent.HasSubscribers());
     // Leaving the gate is heard; after unsubscribing, a second pass is not.
     Step(20);
     EXPECT_THAT(seen, ElementsAre("TriggetExit Gate"));
-    rollerListener->TriggerEnterEvent.Unsubscribe(enter);
-    rollerListener->TriggetExitEvent.Unsubscribe(exit);
+    enter.Reset();
+    exit.Reset();
     EXPECT_FALSE(rollerListener->TriggerEnterEvent.HasSubscribers());
     cart->GetComponent<Rigidbody>()->SetVelocity({-5, 0, 0});
     Step(60);
@@ -120,10 +123,11 @@ TEST_F(PhysicsScene, TwoDimensionalListenerEvents) {
     wall->AddComponent<BoxCollider2D>();
 
     std::vector<std::string> seen;
-    Record(listener->TriggerEnterEvent2D, "TriggerEnter2D", seen);
-    Record(listener->TriggetExitEvent2D, "TriggetExit2D", seen);
-    Record(listener->CollisionEnterEvent2D, "CollisionEnter2D", seen);
-    Record(listener->CollisionExitEvent2D, "CollisionExit2D", seen);
+    engine::SubscriptionList subscriptions;
+    subscriptions.Add(Record(listener->TriggerEnterEvent2D, "TriggerEnter2D", seen));
+    subscriptions.Add(Record(listener->TriggetExitEvent2D, "TriggetExit2D", seen));
+    subscriptions.Add(Record(listener->CollisionEnterEvent2D, "CollisionEnter2D", seen));
+    subscriptions.Add(Record(listener->CollisionExitEvent2D, "CollisionExit2D", seen));
     Step(70);
     EXPECT_THAT(seen, ElementsAre("TriggerEnter2D Gate", "TriggetExit2D Gate", "CollisionEnter2D Wall"));
 }

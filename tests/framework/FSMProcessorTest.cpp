@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "framework/FSMProcessor.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,17 @@ namespace {
 
 struct FSMProcessorTest : testing::Test {
     FSMProcessorTest() {
-        fsm.OnStateEnter.Subscribe([this](GameStateID id) { events.push_back("enter " + engine::EnumName(id)); });
-        fsm.OnStateExit.Subscribe([this](GameStateID id) { events.push_back("exit " + engine::EnumName(id)); });
+        subscriptions.Add(
+            fsm.OnStateEnter.Subscribe([this](GameStateID id) { events.push_back("enter " + engine::EnumName(id)); }));
+        subscriptions.Add(
+            fsm.OnStateExit.Subscribe([this](GameStateID id) { events.push_back("exit " + engine::EnumName(id)); }));
         fsm.AddState(GameStateID::Loading, "loading");
         fsm.AddState(GameStateID::Game, "game");
     }
 
     FSMProcessor<GameStateID, std::string> fsm;
     std::vector<std::string> events;
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(FSMProcessorTest, FirstChangeOnlyEntersLaterChangesExitFirst) {

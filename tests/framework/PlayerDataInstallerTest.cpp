@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "framework/PlayerDataInstaller.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ struct PlayerDataInstallerTest : FrameworkFixture {
         installer = engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
         GameObject* state = AddState(GameStateID::Game, "GameState");
         if (withReader) reader = AddSystem<UpgradeReadingTestSystem>(state, "reader");
-        bootstrap->SaveEvent.Subscribe([this] { ++saves; });
+        subscriptions.Add(bootstrap->SaveEvent.Subscribe([this] { ++saves; }));
         Step();
     }
 
@@ -69,6 +70,7 @@ struct PlayerDataInstallerTest : FrameworkFixture {
     PlayerDataInstaller* installer = nullptr;
     UpgradeReadingTestSystem* reader = nullptr;
     int saves = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(PlayerDataInstallerTest, AFirstLaunchGetsTheDefaultRecordAndReadingTheUpgradesSavesFiveTimes) {

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "framework/PlayerData.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ struct MoneyCase {
 };
 
 TEST(PlayerData, MoneyIsClampedAndRaisesWhenTheRequestedValueDiffers) {
+    engine::SubscriptionList subscriptions;
     const MoneyCase cases[] = {
         {0, -5, 0, true},  // measured against -5, not the clamped 0
         {10, -5, 0, true},
@@ -28,7 +30,7 @@ TEST(PlayerData, MoneyIsClampedAndRaisesWhenTheRequestedValueDiffers) {
         PlayerData data;
         data.SetMoney(c.before);
         int raised = 0;
-        data.OnMoneyChanged.Subscribe([&] { ++raised; });
+        subscriptions.Add(data.OnMoneyChanged.Subscribe([&] { ++raised; }));
         data.SetMoney(c.set);
         EXPECT_EQ(data.GetMoney(), c.stored) << c.before << " -> " << c.set;
         EXPECT_EQ(raised, c.raises ? 1 : 0) << c.before << " -> " << c.set;

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "engine/types/FieldReaders.h"
 #include "framework/UIManager.h"
 
@@ -182,6 +183,7 @@ TEST_F(UIManagerTest, StateChangesCloseEveryScreenThenOpenTheEnteredStatesScreen
 }
 
 TEST_F(UIManagerTest, AChangeAskedForWhileEnteringAStateRunsWhenThatEntryHasFinished) {
+    engine::SubscriptionList subscriptions;
     JournalScreen<1>* loadingScreen = nullptr;
     JournalScreen<2>* gameScreen = nullptr;
     LoadScene([&] {
@@ -193,8 +195,10 @@ TEST_F(UIManagerTest, AChangeAskedForWhileEnteringAStateRunsWhenThatEntryHasFini
         loadingScreen = AddScreen<JournalScreen<1>>("LoadingScreen", {GameStateID::Loading});
         gameScreen = AddScreen<JournalScreen<2>>("GameScreen", {GameStateID::Game});
     });
-    bootstrap->StateEnterEvent.Subscribe([](GameStateID id) { Journal().push_back("enter " + engine::EnumName(id)); });
-    bootstrap->StateExitEvent.Subscribe([](GameStateID id) { Journal().push_back("exit " + engine::EnumName(id)); });
+    subscriptions.Add(bootstrap->StateEnterEvent.Subscribe(
+        [](GameStateID id) { Journal().push_back("enter " + engine::EnumName(id)); }));
+    subscriptions.Add(bootstrap->StateExitEvent.Subscribe(
+        [](GameStateID id) { Journal().push_back("exit " + engine::EnumName(id)); }));
     Step();
 
     const Journal_t& journal = Journal();

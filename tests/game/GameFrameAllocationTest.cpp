@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Event.h"
 #include "GameScene.h"
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kFinger = 1;
 
 TEST(GameFrameAllocation, LayingGrassAllocatesNothingOnceWarm) {
+    engine::SubscriptionList subscriptions;
     GameScene scene;
     std::string error;
     ASSERT_TRUE(scene.Load(error)) << error;
@@ -48,7 +50,7 @@ TEST(GameFrameAllocation, LayingGrassAllocatesNothingOnceWarm) {
     // factory, and the field is made bare again now and then, so that every
     // stretch of frames lays grass.
     int64_t laid = 0;
-    scene.Game()->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
+    subscriptions.Add(scene.Game()->actions.OnGrassInteract.Subscribe([&laid] { ++laid; }));
     float angle = 0.0f;
     int frame = 0;
     engine::Vector2 finger = origin;

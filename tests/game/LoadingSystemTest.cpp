@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Event.h"
 #include "GameScene.h"
 #include "components/FactoryComponent.h"
 #include "components/MapComponent.h"
@@ -55,8 +56,9 @@ void LoadingWatchSystem::OnGameStart() {
     // save of its own at quit (the level's points, recorded as they were
     // read after its last save), which is not this launch's doing.
     eventSentAtSave.clear();
-    player->OnMoneyChanged.Subscribe([] { ++moneyChanges; });
-    Bootstrap::Instance()->SaveEvent.Subscribe([] { eventSentAtSave.push_back(FirstLaunchEventsSent() > 0); });
+    subscriptions.Add(player->OnMoneyChanged.Subscribe([] { ++moneyChanges; }));
+    subscriptions.Add(
+        Bootstrap::Instance()->SaveEvent.Subscribe([] { eventSentAtSave.push_back(FirstLaunchEventsSent() > 0); }));
 }
 
 void LoadingWatchSystem::OnInit() {

@@ -1,6 +1,7 @@
 // The HUD's level progress panel and money counter in the shipped game
 // scene, called the way the stars and money systems call them.
 #include <gtest/gtest.h>
+#include "engine/core/Event.h"
 #include "support/ParamName.h"
 
 #include <vector>
@@ -23,7 +24,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->EnableStars.size(), 3u);
         ASSERT_EQ(panel->ProgressIcons.size(), 3u);
-        scene.Game()->actions.OnAddMoney.Subscribe([this](int32_t sum) { paid.push_back(sum); });
+        subscriptions.Add(scene.Game()->actions.OnAddMoney.Subscribe([this](int32_t sum) { paid.push_back(sum); }));
         panel->InitProgress(0);
     }
 
@@ -35,6 +36,7 @@ protected:
     GameScene scene;
     ProgressPanelComponent* panel = nullptr;
     std::vector<int32_t> paid;
+    engine::SubscriptionList subscriptions;
 };
 
 struct InitCase {

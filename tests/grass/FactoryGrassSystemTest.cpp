@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Event.h"
 #include "GrassTestScene.h"
 #include "components/FactoryComponent.h"
 #include "components/StackComponent.h"
@@ -43,10 +44,11 @@ TEST_F(FactoryTest, TheFactoryStartsFullAndGivesNothingUntilTheVehicleComes) {
 }
 
 TEST_F(FactoryTest, EnteringWithThreeFreeSlotsMovesThreeRollsThreeHundredthsApartThenProductionResumes) {
+    engine::SubscriptionList subscriptions;
     Start();
     Load(7);
     int zoneEvents = 0;
-    game().actions.OnPlayerInFactoryZone.Subscribe([&] { ++zoneEvents; });
+    subscriptions.Add(game().actions.OnPlayerInFactoryZone.Subscribe([&] { ++zoneEvents; }));
     Enter();
     EXPECT_EQ(zoneEvents, 1);
     EXPECT_EQ(vehicleStack().ItemsCount(), 8) << "the first roll moves at once";
@@ -65,10 +67,11 @@ TEST_F(FactoryTest, EnteringWithThreeFreeSlotsMovesThreeRollsThreeHundredthsApar
 }
 
 TEST_F(FactoryTest, AFullVehicleGetsNothingAndProductionGoesOnAtOnce) {
+    engine::SubscriptionList subscriptions;
     Start();
     Load(10);
     int zoneEvents = 0;
-    game().actions.OnPlayerInFactoryZone.Subscribe([&] { ++zoneEvents; });
+    subscriptions.Add(game().actions.OnPlayerInFactoryZone.Subscribe([&] { ++zoneEvents; }));
     Enter();
     EXPECT_EQ(zoneEvents, 1);
     EXPECT_FALSE(sys().Paused());

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "GrassTestScene.h"
 
 #include "components/FactoryComponent.h"
@@ -28,7 +29,7 @@ void GrassTestPlayerInstaller::Process() {
     Record() = std::make_shared<PlayerData>();
     if (Prepare()) Prepare()(*Record());
     Bootstrap::Instance()->itemsToInject.emplace_back(Record().get());
-    Bootstrap::Instance()->SaveEvent.Subscribe([] { ++Saves(); });
+    subscriptions.Add(Bootstrap::Instance()->SaveEvent.Subscribe([] { ++Saves(); }));
 }
 
 VERDANT_DEFINE(GrassTestPlayerInstaller) {}

@@ -15,6 +15,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/DataLoader.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/core/Event.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameSystem.h"
 #include "framework/Installer.h"
@@ -38,6 +39,9 @@ class GrassTestPlayerInstaller : public Installer {
     static std::function<void(PlayerData&)>& Prepare();
     static int& Saves();
     static std::shared_ptr<PlayerData>& Record();
+
+private:
+    engine::SubscriptionList subscriptions;
 };
 
 // First system of the Game state: fills the runtime record's references, as

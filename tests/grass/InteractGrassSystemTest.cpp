@@ -2,6 +2,7 @@
 // and the roller's heat and spin.
 
 #include <gtest/gtest.h>
+#include "engine/core/Event.h"
 #include "support/ParamName.h"
 
 #include <string>
@@ -32,10 +33,11 @@ struct InteractGrassTest : GrassScene {
             vehicleStack().PushToStack(engine::ObjectPool::Spawn(*loader.FindTemplate("testRoll"), engine::Vector3(0),
                                                                  engine::IdentityRotation())
                                            ->GetComponent<StackItemComponent>());
-        game().actions.OnGrassInteract.Subscribe([this] { events.push_back("grass"); });
-        game().actions.OnFlowerCreate.Subscribe(
-            [this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); });
-        game().actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform*) { events.push_back("money"); });
+        subscriptions.Add(game().actions.OnGrassInteract.Subscribe([this] { events.push_back("grass"); }));
+        subscriptions.Add(game().actions.OnFlowerCreate.Subscribe(
+            [this](GrassPointComponent* p) { events.push_back("flower " + std::to_string(p->Index())); }));
+        subscriptions.Add(
+            game().actions.OnCreateFlyingMoney.Subscribe([this](engine::Transform*) { events.push_back("money"); }));
         saves = GrassTestPlayerInstaller::Saves();
     }
     GrassPointComponent& Point(int key) const { return *level()->Point(key); }
@@ -49,6 +51,7 @@ struct InteractGrassTest : GrassScene {
     }
     std::vector<std::string> events;
     int saves = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(InteractGrassTest, ABarePointIsLaidSavedPaidAndUsesUpOneRoll) {

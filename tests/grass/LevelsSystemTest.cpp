@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "GrassTestScene.h"
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
@@ -25,6 +26,7 @@ struct LevelsTest : GrassScene {
 };
 
 TEST_F(LevelsTest, ALevelIsCreatedRestoredPaintedAndSlidInBeforeTheVehicleMayMove) {
+    engine::SubscriptionList subscriptions;
     GrassTestPlayerInstaller::Prepare() = [](PlayerData& record) {
         record.levelsData->SetPointStatus(0, 1, true);
         record.levelsData->SetPointStatus(0, 4, true);
@@ -32,9 +34,9 @@ TEST_F(LevelsTest, ALevelIsCreatedRestoredPaintedAndSlidInBeforeTheVehicleMayMov
     std::vector<std::string> journal;
     int frame = 0;
     Start();
-    game().actions.OnFlowerCreate.Subscribe(
-        [&](GrassPointComponent* p) { journal.push_back("flower " + std::to_string(p->Index())); });
-    game().actions.OnLevelChanged.Subscribe([&] { journal.push_back("changed"); });
+    subscriptions.Add(game().actions.OnFlowerCreate.Subscribe(
+        [&](GrassPointComponent* p) { journal.push_back("flower " + std::to_string(p->Index())); }));
+    subscriptions.Add(game().actions.OnLevelChanged.Subscribe([&] { journal.push_back("changed"); }));
     ASSERT_NE(level(), nullptr) << "created at once";
     EXPECT_FALSE(game().canMove);
     EXPECT_EQ(level()->GetTransform()->GetPosition(), engine::Vector3(0, 5, 0)) << "at the spawn position";
@@ -100,12 +102,13 @@ TEST_F(LevelsTest, TheStartedEventGoesOutOnceForTheLifeOfTheRecordNumberedFromOn
 }
 
 TEST_F(LevelsTest, AChangeSlidesTheOldLevelOutAndTheNewOneInAndTheVehicleWaitsThroughout) {
+    engine::SubscriptionList subscriptions;
     Start();
     ASSERT_TRUE(StepUntil([this] { return InPlace(); }));
     // Held as a reference, which reads as none once the old level is gone.
     const engine::Ref<LevelComponent> old(level());
     int changed = 0;
-    game().actions.OnLevelChanged.Subscribe([&] { ++changed; });
+    subscriptions.Add(game().actions.OnLevelChanged.Subscribe([&] { ++changed; }));
     record().levelIndex = 1;
     game().actions.LevelNeedChange();
     EXPECT_FALSE(game().canMove) << "from the start of the slide-out";
@@ -125,11 +128,12 @@ TEST_F(LevelsTest, AChangeSlidesTheOldLevelOutAndTheNewOneInAndTheVehicleWaitsTh
 }
 
 TEST_F(LevelsTest, AChangeAskedForWhileOneIsRunningIsIgnoredUntilTheNewLevelIsInPlace) {
+    engine::SubscriptionList subscriptions;
     Start();
     game().actions.LevelNeedChange();  // during the first creation
     ASSERT_TRUE(StepUntil([this] { return InPlace(); }));
     int changed = 0;
-    game().actions.OnLevelChanged.Subscribe([&] { ++changed; });
+    subscriptions.Add(game().actions.OnLevelChanged.Subscribe([&] { ++changed; }));
     record().levelIndex = 1;
     game().actions.LevelNeedChange();
     Step(3);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "GrassTestScene.h"
 #include "components/StackComponent.h"
 #include "components/StackItemComponent.h"
@@ -20,7 +21,7 @@ struct StackTest : GrassScene {
     StackComponent& NewStack() {
         auto* stack = engine::CreateGameObject("Test Stack")->AddComponent<StackComponent>();
         stack->stackUpgradeConfig = assets.Find<UpgradeConfig>("stackCurve");
-        stack->OnStackChanged.Subscribe([this] { ++events; });
+        subscriptions.Add(stack->OnStackChanged.Subscribe([this] { ++events; }));
         stack->InitStack();
         return *stack;
     }
@@ -30,6 +31,7 @@ struct StackTest : GrassScene {
         return made->GetComponent<StackItemComponent>();
     }
     int events = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 void ExpectNear(const engine::Vector3& got, const engine::Vector3& want) {

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "items/Item.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ struct ItemFixture : testing::Test {
     std::vector<float> changes;
 
     void Watch(Item& item) {
-        item.OnValueChanged.Subscribe([this](float v) { changes.push_back(v); });
+        subscriptions.Add(item.OnValueChanged.Subscribe([this](float v) { changes.push_back(v); }));
     }
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(ItemFixture, AddClampsBoundedTypesOnlyAndRaisesTheNewAmount) {
@@ -58,6 +60,7 @@ TEST_F(ItemFixture, SubtractNeedsEnoughAndOtherwiseLogsAndKeepsTheAmount) {
 }
 
 TEST_F(ItemFixture, BoundedAmountsStayWithinZeroAndTheMaximumEitherWay) {
+    engine::SubscriptionList subscriptions;
     struct Case {
         const char* name;
         bool bounded;
@@ -80,7 +83,7 @@ TEST_F(ItemFixture, BoundedAmountsStayWithinZeroAndTheMaximumEitherWay) {
         SCOPED_TRACE(c.name);
         Item item(c.bounded ? &bounded : &unbounded, c.start);
         std::vector<float> seen;
-        item.OnValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+        subscriptions.Add(item.OnValueChanged.Subscribe([&](float v) { seen.push_back(v); }));
         if (c.subtract)
             item.Subtract(c.amount);
         else

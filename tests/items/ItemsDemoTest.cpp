@@ -105,7 +105,7 @@ TEST_F(ItemsDemoTest, TheInventoryIsSavedOnDestroyAndLoadedAtTheNextStart) {
     first->GetStone();
     engine::DestroyImmediate(first->GetGameObject());
     ASSERT_TRUE(store->HasKey("items.demo"));
-    EXPECT_FALSE(stoneButton->onClick.HasSubscribers());  // unwired with the demo
+    EXPECT_FALSE(stoneButton->OnClick.HasSubscribers());  // unwired with the demo
 
     ItemsDemo* second = MakeDemo();
     engine.Frame(0.016f);

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "model/GameActions.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,24 @@ struct Recorder {
     std::vector<std::string> seen;
 
     explicit Recorder(GameActions& a) {
-        a.OnUpgraded.Subscribe([this](EUpgrade t) { Add("OnUpgraded", engine::EnumName(t)); });
-        a.OnPlayerInFactoryZone.Subscribe([this] { Add("OnPlayerInFactoryZone"); });
-        a.OnPlayerInUpgradeZone.Subscribe([this] { Add("OnPlayerInUpgradeZone"); });
-        a.OnPlayerInMapZone.Subscribe([this] { Add("OnPlayerInMapZone"); });
-        a.OnAddMoney.Subscribe([this](int32_t v) { Add("OnAddMoney", std::to_string(v)); });
-        a.OnCreateFlyingMoney.Subscribe(
-            [this](engine::Transform* t) { Add("OnCreateFlyingMoney", t ? t->GetGameObject()->GetName() : "null"); });
-        a.OnGrassInteract.Subscribe([this] { Add("OnGrassInteract"); });
-        a.OnFlowerCreate.Subscribe([this](GrassPointComponent* p) { Add("OnFlowerCreate", p ? "point" : "null"); });
-        a.OnLevelNeedChange.Subscribe([this] { Add("OnLevelNeedChange"); });
-        a.OnLevelChanged.Subscribe([this] { Add("OnLevelChanged"); });
-        a.OnStarGiven.Subscribe([this](int32_t i) { Add("OnStarGiven", std::to_string(i)); });
+        subscriptions.Add(a.OnUpgraded.Subscribe([this](EUpgrade t) { Add("OnUpgraded", engine::EnumName(t)); }));
+        subscriptions.Add(a.OnPlayerInFactoryZone.Subscribe([this] { Add("OnPlayerInFactoryZone"); }));
+        subscriptions.Add(a.OnPlayerInUpgradeZone.Subscribe([this] { Add("OnPlayerInUpgradeZone"); }));
+        subscriptions.Add(a.OnPlayerInMapZone.Subscribe([this] { Add("OnPlayerInMapZone"); }));
+        subscriptions.Add(a.OnAddMoney.Subscribe([this](int32_t v) { Add("OnAddMoney", std::to_string(v)); }));
+        subscriptions.Add(a.OnCreateFlyingMoney.Subscribe(
+            [this](engine::Transform* t) { Add("OnCreateFlyingMoney", t ? t->GetGameObject()->GetName() : "null"); }));
+        subscriptions.Add(a.OnGrassInteract.Subscribe([this] { Add("OnGrassInteract"); }));
+        subscriptions.Add(a.OnFlowerCreate.Subscribe(
+            [this](GrassPointComponent* p) { Add("OnFlowerCreate", p ? "point" : "null"); }));
+        subscriptions.Add(a.OnLevelNeedChange.Subscribe([this] { Add("OnLevelNeedChange"); }));
+        subscriptions.Add(a.OnLevelChanged.Subscribe([this] { Add("OnLevelChanged"); }));
+        subscriptions.Add(a.OnStarGiven.Subscribe([this](int32_t i) { Add("OnStarGiven", std::to_string(i)); }));
     }
     void Add(const std::string& event, const std::string& argument = "") {
         seen.push_back(event + "(" + argument + ")");
     }
+    engine::SubscriptionList subscriptions;
 };
 
 TEST(GameActions, EachRaiseReachesItsOwnEventWithItsArgument) {
@@ -72,40 +75,42 @@ TEST(GameActions, RaisingWithoutSubscribersDoesNothing) {
 }
 
 TEST(GameActions, ListenersRunInSubscriptionOrderAndMaySelfUnsubscribe) {
+    engine::SubscriptionList subscriptions;
     GameActions actions;
     std::vector<std::string> seen;
-    engine::SubscriptionId tutorialStep = 0;
-    actions.OnStarGiven.Subscribe([&](int32_t i) { seen.push_back("stars" + std::to_string(i)); });
+    engine::ScopedSubscription tutorialStep;
+    subscriptions.Add(actions.OnStarGiven.Subscribe([&](int32_t i) { seen.push_back("stars" + std::to_string(i)); }));
     tutorialStep = actions.OnStarGiven.Subscribe([&](int32_t i) {
         seen.push_back("step" + std::to_string(i));
-        actions.OnStarGiven.Unsubscribe(tutorialStep);
+        tutorialStep.Reset();
     });
-    actions.OnStarGiven.Subscribe([&](int32_t i) { seen.push_back("panel" + std::to_string(i)); });
+    subscriptions.Add(actions.OnStarGiven.Subscribe([&](int32_t i) { seen.push_back("panel" + std::to_string(i)); }));
 
     actions.StarGiven(0);
     actions.StarGiven(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"stars0", "step0", "panel0", "stars1", "panel1"}));
-    actions.OnStarGiven.Unsubscribe(tutorialStep);  // not subscribed any more: nothing happens
+    tutorialStep.Reset();  // not subscribed any more: nothing happens
     EXPECT_EQ(actions.OnStarGiven.SubscriberCount(), 2u);
 }
 
 TEST(GameActions, UpgradedReachesEveryListenerForEveryKind) {
+    engine::SubscriptionList subscriptions;
     GameActions actions;
     std::vector<EUpgrade> speed, stack, cylinder, factory;
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+    subscriptions.Add(actions.OnUpgraded.Subscribe([&](EUpgrade t) {
         if (t == EUpgrade::PlayerSpeed) speed.push_back(t);
-    });
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+    }));
+    subscriptions.Add(actions.OnUpgraded.Subscribe([&](EUpgrade t) {
         if (t == EUpgrade::PlayerStack) stack.push_back(t);
-    });
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+    }));
+    subscriptions.Add(actions.OnUpgraded.Subscribe([&](EUpgrade t) {
         if (t == EUpgrade::CylinderSize || t == EUpgrade::CylinderPower) cylinder.push_back(t);
-    });
+    }));
     int factoryCalls = 0;
-    actions.OnUpgraded.Subscribe([&](EUpgrade t) {
+    subscriptions.Add(actions.OnUpgraded.Subscribe([&](EUpgrade t) {
         ++factoryCalls;
         if (t == EUpgrade::FactorySpeed || t == EUpgrade::PlayerStack) factory.push_back(t);
-    });
+    }));
     for (EUpgrade t : {EUpgrade::PlayerSpeed, EUpgrade::PlayerStack, EUpgrade::CylinderSize, EUpgrade::CylinderPower,
                        EUpgrade::FactorySpeed})
         actions.Upgraded(t);

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "model/UpgradesData.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ struct CountingUpgrades {
     UpgradesData data;
     int saves = 0;
     CountingUpgrades() {
-        data.OnSaveNeeded.Subscribe([this] { ++saves; });
+        subscriptions.Add(data.OnSaveNeeded.Subscribe([this] { ++saves; }));
     }
+    engine::SubscriptionList subscriptions;
 };
 
 TEST(UpgradesData, FirstReadOfEachKindIsZeroAndAsksForOneSave) {

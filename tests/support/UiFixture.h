@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Event.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/input/InputState.h"
@@ -60,7 +61,7 @@ protected:
         engine::GameObject* go = MakeBox(name, parent, size, at);
         AddImage(go);
         auto* button = go->AddComponent<engine::Button>();
-        if (clicks) button->onClick.Subscribe([clicks] { ++*clicks; });
+        if (clicks) subscriptions.Add(button->OnClick.Subscribe([clicks] { ++*clicks; }));
         return button;
     }
 
@@ -92,6 +93,7 @@ protected:
     engine::Engine engine;
     engine::InputState input;
     engine::UiSystem ui;
+    engine::SubscriptionList subscriptions;
 };
 
 }  // namespace verdant::test

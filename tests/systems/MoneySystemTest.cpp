@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "systems/MoneySystem.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,8 @@ struct MoneySystemTest : ProgressFixture {
             s.levelsConfig = levels.get();
             s.coinTemplate = coin;
         });
-        Player().OnMoneyChanged.Subscribe([this] { ++moneyChanges; });
-        bootstrap->SaveEvent.Subscribe([this] { ++saves; });
+        subscriptions.Add(Player().OnMoneyChanged.Subscribe([this] { ++moneyChanges; }));
+        subscriptions.Add(bootstrap->SaveEvent.Subscribe([this] { ++saves; }));
     }
     // Coins under the HUD's coin layer that are in flight.
     std::vector<CoinComponent*> Flying() const {
@@ -56,6 +57,7 @@ struct MoneySystemTest : ProgressFixture {
     MoneySystem* system = nullptr;
     int moneyChanges = 0;
     int saves = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 TEST_F(MoneySystemTest, ACoinStartsAtThePointOnScreenAndPaysWhenItLands) {

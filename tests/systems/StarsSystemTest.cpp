@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "systems/StarsSystem.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,9 @@ struct StarsSystemTest : ProgressFixture {
             s.levelsConfig = levels.get();
             s.stars = list;
         });
-        Game().actions.OnStarGiven.Subscribe([this](int32_t star) {
+        subscriptions.Add(Game().actions.OnStarGiven.Subscribe([this](int32_t star) {
             awards.push_back({star, Game().levelComponent->FilledPoints()});
-        });
+        }));
         return system;
     }
     void LayAll(LevelComponent& level) {
@@ -55,6 +56,7 @@ struct StarsSystemTest : ProgressFixture {
 
     std::unique_ptr<LevelsConfig> levels = TwoLevels();
     std::vector<Award> awards;
+    engine::SubscriptionList subscriptions;
 };
 
 struct ThresholdCase {
@@ -95,26 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
     verdant::test::ParamName{});
 
 TEST_F(StarsSystemTest, SavesEachStarBeforeAnnouncingIt) {
+    engine::SubscriptionList subscriptions;
     LevelComponent* level = MakeLevel(10);
     StartWith(level, Stars({30, 60, 100}));
     std::vector<int32_t> savedStars;
-    bootstrap->SaveEvent.Subscribe([&] { savedStars.push_back(Player().levelsData->GetStars(0)); });
+    subscriptions.Add(bootstrap->SaveEvent.Subscribe([&] { savedStars.push_back(Player().levelsData->GetStars(0)); }));
     std::vector<std::string> seen;
-    Game().actions.OnStarGiven.Subscribe([&](int32_t star) {
+    subscriptions.Add(Game().actions.OnStarGiven.Subscribe([&](int32_t star) {
         // What the tutorial and the panel react to is already on disk.
         ASSERT_FALSE(savedStars.empty());
         EXPECT_EQ(savedStars.back(), star + 1);
         seen.push_back("star " + std::to_string(star));
-    });
+    }));
     LayAll(*level);
     EXPECT_EQ(seen, (std::vector<std::string>{"star 0", "star 1", "star 2"}));
 }
 
 TEST_F(StarsSystemTest, FirstAndThirdStarPayTheCurrentLevelsRewardsAndTheSecondUnlocks) {
+    engine::SubscriptionList subscriptions;
     LevelComponent* level = MakeLevel(10);
     StartWith(level, Stars({30, 60, 100}));
     std::vector<int32_t> paid;
-    Game().actions.OnAddMoney.Subscribe([&](int32_t value) { paid.push_back(value); });
+    subscriptions.Add(Game().actions.OnAddMoney.Subscribe([&](int32_t value) { paid.push_back(value); }));
     for (int i = 0; i < 3; ++i) LayNext(*level);
     EXPECT_EQ(paid, (std::vector<int32_t>{40}));
     EXPECT_FALSE(panel->message->IsActiveSelf());

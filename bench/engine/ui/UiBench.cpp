@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "../../AllocationCounter.h"
 
 #include "engine/Engine.h"
@@ -60,7 +61,7 @@ public:
                 GameObject* b = Element("button", panel, {0.5f, 0}, {0.5f, 0},
                                         {-60.0f + 120.0f * static_cast<float>(i), 40}, {100, 60});
                 b->AddComponent<Image>();
-                b->AddComponent<Button>()->onClick.Subscribe([this] { ++clicks; });
+                subscriptions.Add(b->AddComponent<Button>()->OnClick.Subscribe([this] { ++clicks; }));
             }
         }
     }
@@ -80,6 +81,7 @@ public:
     UiSystem ui;
     Joystick* joystick = nullptr;
     int clicks = 0;
+    engine::SubscriptionList subscriptions;
 };
 
 void BM_UiLayoutAndDrawList(benchmark::State& state) {
@@ -180,7 +182,7 @@ public:
             auto* bg = b->AddComponent<Image>();
             bg->SetShape(UiShape::RoundedRectangle);
             bg->SetCornerRadius(30);
-            b->AddComponent<Button>()->onClick.Subscribe([this] { ++clicks; });
+            subscriptions.Add(b->AddComponent<Button>()->OnClick.Subscribe([this] { ++clicks; }));
             auto* caption = Element(b, {0, 0}, {1, 1}, {0, 0})->AddComponent<Text>();
             caption->SetText(i % 2 == 0 ? "Play" : "Upgrade");
             caption->SetFontSize(40);
@@ -224,6 +226,7 @@ public:
     std::unique_ptr<CountingMetrics> counting;
     Slider* slider = nullptr;
     int clicks = 0;
+    engine::SubscriptionList subscriptions;
     std::string error;
 };
 

@@ -165,7 +165,7 @@ void Animator::Enter(const std::string& state) {
         const AnimationClip run = *clip;
         run(*this);
     }
-    if (alive) onStateEntered.Raise(currentState);
+    if (alive) OnStateEntered.Raise(currentState);
 }
 
 }  // namespace engine

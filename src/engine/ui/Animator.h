@@ -77,7 +77,7 @@ class Animator : public Component {
     Animator(const Animator& other);
 
     // Raised with the state's name after its clip was started.
-    Event<const std::string&> onStateEntered;
+    Event<const std::string&> OnStateEntered;
 
     void SetTrigger(std::string_view trigger);
     void ResetTrigger(std::string_view trigger);

@@ -6,7 +6,7 @@ VERDANT_DEFINE(Button) {}
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
-    onClick.Raise();
+    OnClick.Raise();
     return true;
 }
 

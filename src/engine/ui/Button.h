@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// A press target: onClick is raised when a pointer that went down on the
+// A press target: OnClick is raised when a pointer that went down on the
 // button is lifted over it, while the button is interactable.
 class Button : public Selectable {
     VERDANT_OBJECT(Button, Selectable)
@@ -14,9 +14,9 @@ class Button : public Selectable {
     // A copy has the settings, not the subscribers.
     Button(const Button& other) : Selectable(other) {}
 
-    Event<> onClick;
+    Event<> OnClick;
 
-    // A press from code: raises onClick when the button is interactable.
+    // A press from code: raises OnClick when the button is interactable.
     // Returns whether it did.
     bool Press();
 

@@ -52,7 +52,7 @@ void Slider::Set(float v, bool notify) {
     const bool changed = clamped != value;
     value = clamped;
     UpdateVisuals();
-    if (changed && notify) onValueChanged.Raise(value);
+    if (changed && notify) OnValueChanged.Raise(value);
 }
 
 void Slider::SetValue(float newValue) { Set(newValue, true); }

@@ -23,7 +23,7 @@ class Slider : public Selectable {
     Slider(const Slider& other);
 
     // Raised with the new value when it changes.
-    Event<float> onValueChanged;
+    Event<float> OnValueChanged;
 
     float GetValue() const { return value; }
     // Clamped to the range (and rounded with wholeNumbers).
@@ -31,7 +31,7 @@ class Slider : public Selectable {
     void SetValueWithoutNotify(float newValue);
     float GetMinValue() const { return minValue; }
     float GetMaxValue() const { return maxValue; }
-    // Changing the range re-clamps the value (raising onValueChanged if it
+    // Changing the range re-clamps the value (raising OnValueChanged if it
     // moves).
     void SetMinValue(float newMin);
     void SetMaxValue(float newMax);

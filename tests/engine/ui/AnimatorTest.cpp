@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/ui/Animator.h"
@@ -48,9 +49,10 @@ public:
 }  // namespace
 
 TEST_F(AnimatorTest, TriggersTakeTransitionsAndPlayTheirStatesClips) {
+    engine::SubscriptionList subscriptions;
     EXPECT_EQ(animator->CurrentState(), "Closed");
     std::vector<std::string> entered;
-    animator->onStateEntered.Subscribe([&](const std::string& s) { entered.push_back(s); });
+    subscriptions.Add(animator->OnStateEntered.Subscribe([&](const std::string& s) { entered.push_back(s); }));
 
     animator->SetTrigger("Open");
     animator->SetTrigger("Close");

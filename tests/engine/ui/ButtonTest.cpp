@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "support/UiFixture.h"
 
 using namespace engine;
@@ -6,12 +7,13 @@ using verdant::test::UiFixture;
 class ButtonTest : public UiFixture {};
 
 TEST_F(ButtonTest, PressRaisesOnClickForEverySubscriberOnlyWhileInteractable) {
+    engine::SubscriptionList subscriptions;
     GameObject* canvas = MakeCanvas();
     int clicks = 0;
     Button* button = MakeButton("button", canvas, {100, 100}, {0, 0}, &clicks);
     std::vector<int> order;
-    button->onClick.Subscribe([&] { order.push_back(1); });
-    button->onClick.Subscribe([&] { order.push_back(2); });
+    subscriptions.Add(button->OnClick.Subscribe([&] { order.push_back(1); }));
+    subscriptions.Add(button->OnClick.Subscribe([&] { order.push_back(2); }));
 
     EXPECT_TRUE(button->Press());
     EXPECT_EQ(clicks, 1);
@@ -74,7 +76,7 @@ TEST_F(ButtonTest, ACopyKeepsTheSettingsButNotTheSubscribers) {
     ASSERT_NE(copied, nullptr);
     EXPECT_FALSE(copied->GetInteractable());
     EXPECT_EQ(copied->GetTargetGraphic(), copy->GetComponent<Image>());  // re-pointed to the copy's image
-    EXPECT_FALSE(copied->onClick.HasSubscribers());
+    EXPECT_FALSE(copied->OnClick.HasSubscribers());
     copied->SetInteractable(true);
     EXPECT_TRUE(copied->Press());
     EXPECT_EQ(clicks, 0);

@@ -1,3 +1,4 @@
+#include "engine/core/Event.h"
 #include "support/UiFixture.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
@@ -174,13 +175,14 @@ TEST_F(PointerRoutingTest, TwoFingersPressTwoButtonsButOneButtonTakesOneFinger) 
 }
 
 TEST_F(PointerRoutingTest, AClickThatClosesAPanelLetsTheNextTapOfTheFrameThrough) {
+    engine::SubscriptionList subscriptions;
     GameObject* canvas = MakeCanvas();
     int below = 0;
     MakeButton("below", canvas, {300, 300}, {0, 0}, &below);
     GameObject* panel = MakeBox("panel", canvas, {600, 600});
     AddImage(panel);
     Button* close = MakeButton("close", panel, {100, 100}, {0, 0}, nullptr);
-    close->onClick.Subscribe([panel] { panel->SetActive(false); });
+    subscriptions.Add(close->OnClick.Subscribe([panel] { panel->SetActive(false); }));
 
     InputFrame([&](InputState& in) {
         in.TouchDown(0, centre);

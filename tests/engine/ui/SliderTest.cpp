@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/Event.h"
 #include "support/UiFixture.h"
 #include "engine/ui/Slider.h"
 
@@ -54,9 +55,10 @@ TEST_F(SliderTest, ValuesAreClampedToTheRangeAndNormalized) {
 }
 
 TEST_F(SliderTest, ShrinkingTheRangeReclampsAndReportsOnlyRealChanges) {
+    engine::SubscriptionList subscriptions;
     Slider* slider = MakeSlider();
     std::vector<float> reported;
-    slider->onValueChanged.Subscribe([&](float v) { reported.push_back(v); });
+    subscriptions.Add(slider->OnValueChanged.Subscribe([&](float v) { reported.push_back(v); }));
     slider->SetMaxValue(10);  // a stack capacity of 10
     slider->SetValue(8);      // 8 rolls carried
     slider->SetValue(8);      // unchanged: nothing raised
