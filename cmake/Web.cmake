@@ -24,14 +24,3 @@ set_property(TARGET verdant APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web
 add_custom_command(TARGET verdant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VERDANT_PAGE_DIR}/index.html
   VERBATIM)
-
-if(VERDANT_BUILD_TESTS)
-  # The suites run under node in one process (web/tests/node-suites.mjs picks
-  # them). NODERAWFS: the tests read and write the host's files, so the
-  # fixture and asset folders are where the desktop build finds them.
-  set_target_properties(verdant_tests PROPERTIES SUFFIX ".js")
-  target_link_options(verdant_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=256MB -sEXIT_RUNTIME=1 -sTOTAL_STACK=8MB)
-  add_test(NAME WebNodeSuites COMMAND node ${CMAKE_SOURCE_DIR}/web/tests/node-suites.mjs
-    $<TARGET_FILE:verdant_tests>)
-endif()

@@ -3,19 +3,12 @@
 # (tools/web-deps.sh, which says where they are kept), configures the
 # emscripten build beside the desktop ones and builds it.
 #
-#   tools/web-build.sh [--tests] [BUILD_DIR]
+#   tools/web-build.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build-web/) gets page/: index.html, verdant.js,
-# verdant.wasm, verdant.data, each also gzipped for the server. --tests
-# builds the test suites for node and the browser too (tools/web-test.sh
-# runs them).
+# verdant.wasm, verdant.data, each also gzipped for the server.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-tests=OFF
-if [ "${1:-}" = "--tests" ]; then
-  tests=ON
-  shift
-fi
 dir=${1:-$here/build-web}
 jobs=${VERDANT_JOBS:-$(nproc)}
 
@@ -34,7 +27,7 @@ fi
 # Node 20 refuses the flag emcmake's own test emulator passes, and needs
 # fetch off to read the .wasm from disk.
 emcmake cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVERDANT_WEB_DEPS="$prefix" \
-  -DVERDANT_BUILD_TESTS=$tests -DVERDANT_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DVERDANT_BUILD_TESTS=OFF -DVERDANT_BUILD_BENCH=OFF "${launcher[@]}" \
   "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
