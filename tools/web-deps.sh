@@ -47,7 +47,9 @@ command -v emcc >/dev/null || fail "emcc is not on PATH after installing emscrip
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # --- private APT configuration for the source packages --------------------
-cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/verdant
+# CI may run without HOME: the account's home then.
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache_root=${XDG_CACHE_HOME:-$home/.cache}/verdant
 apt_dir=$cache_root/apt
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
 : >"$apt_dir/sources.list"
