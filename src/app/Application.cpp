@@ -6,19 +6,25 @@
 #endif
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <iostream>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
 #include "app/HeadlessDriver.h"
+#include "app/ReplayDriver.h"
+#include "app/StateHash.h"
 #include "app/StartLevel.h"
 #include "app/WindowDriver.h"
+#include "framework/Bootstrap.h"
 #include "framework/DebugOverlay.h"
+#include "framework/PlayerData.h"
 #include "framework/SaveDump.h"
 #include "services/Analytics.h"
 #include "engine/log/Log.h"
@@ -109,19 +115,102 @@ int Application::Fail(const std::string& message, int code) {
     return code;
 }
 
+Application::TemporaryFolder::~TemporaryFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+}
+
+int Application::PrepareReplay() {
+    auto read = ReadRecording(options.replay);
+    if (!read) return Fail(read.Error());
+    replaying.emplace(std::move(read.Value()));
+    const RecordingHeader& header = replaying->header;
+    if (replaying->cut)
+        engine::Log::Info("replay: {} ends inside a frame (a run that was killed); playing its {} whole frames",
+                          options.replay, replaying->frames.size());
+    options.seed = header.seed;
+    options.width = header.width;
+    options.height = header.height;
+    options.scene = header.scene;
+    if (header.level >= 0) options.level = header.level;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "verdant-replay-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return Fail("cannot make a temporary data folder for the replay");
+    temporaryFolder.path = pattern;
+    options.dataDir = pattern;
+    return kExitOk;
+}
+
+void Application::ResetSave() {
+    // The keys of a game in progress; settings (sound, haptics) are the
+    // player's, not the game's, and stay.
+    static constexpr const char* kGameKeys[] = {"saveKey", "TutorialDataController"};
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", std::gmtime(&now));
+    bool any = false;
+    for (const char* key : kGameKeys) {
+        // Two resets within a second keep both old games.
+        const auto taken = [&](const std::string& k) { return store->HasKey(k) || store->DescribeUnread(k); };
+        std::string backup = std::string(key) + ".reset-" + stamp;
+        for (int n = 2; taken(backup); ++n) backup = std::string(key) + ".reset-" + stamp + "-" + std::to_string(n);
+        if (!store->CopyValue(key, backup)) continue;
+        store->DeleteKey(key);
+        any = true;
+        std::printf("verdant: --reset: the old %s is kept under the key \"%s\" in %s\n",
+                    std::string_view(key) == "saveKey" ? "player record" : "tutorial progress", backup.c_str(),
+                    store->Path().c_str());
+        engine::Log::Info("reset: {} moved to {}", key, backup);
+    }
+    if (!any) std::printf("verdant: --reset: there was no saved game to keep; starting fresh\n");
+    std::fflush(stdout);
+}
+
+int Application::StartRecording(int scene) {
+    RecordingHeader header;
+    header.seed = seed;
+    header.width = engine::Screen::Width();
+    header.height = engine::Screen::Height();
+    header.scene = scene;
+    header.settings = InputRecorder::Snapshot(*store);
+    auto made = InputRecorder::Create(options.record, header);
+    if (!made) return Fail(made.Error());
+    recorder.emplace(std::move(made.Value()));
+    recordedSize = {header.width, header.height};
+    input.SetFeedObserver(&*recorder);
+    engine::Log::Info("recording the run's input into {}", options.record);
+    return kExitOk;
+}
+
+void Application::ApplyScreenSize(int width, int height) {
+    ui.SetScreenSize(width, height);
+    engine::Screen::SetSize(width, height);
+    if (auto* null = dynamic_cast<engine::render::NullDevice*>(&renderModule->Device()))
+        null->SetScreenSize({width, height});
+}
+
 int Application::Run() {
     if (options.dumpSave) {
         const int dumped = DumpStoredRecord();
         engine::platform::ReportExit(dumped);
         return dumped;
     }
+    if (!options.replay.empty())
+        if (const int failed = PrepareReplay(); failed != kExitOk) {
+            engine::platform::ReportExit(failed);
+            return failed;
+        }
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
     CatchQuitSignals();
     if (const int failed = StartUp(); failed != kExitOk) {
         engine::platform::ReportExit(failed);
         return failed;
     }
-    if (options.headless) {
+    if (replaying) {
+        driver = std::make_unique<ReplayDriver>(
+            *replaying, input, [](void* app, int w, int h) { static_cast<Application*>(app)->ApplyScreenSize(w, h); },
+            this);
+    } else if (options.headless) {
         driver = std::make_unique<HeadlessDriver>();
     } else {
         auto windowed = std::make_unique<WindowDriver>(*window, *sdlInput, input, ui);
@@ -253,9 +342,17 @@ int Application::StartUp() {
     auto opened = engine::SettingsStore::OpenToPlay(dataDir->File(engine::SettingsStore::FileName));
     if (!opened) return Fail(opened.Message());
     store.emplace(std::move(opened.Value()));
+    if (options.reset) ResetSave();
+    if (replaying) {
+        for (const RecordingHeader::Setting& setting : replaying->header.settings) {
+            if (const auto* text = std::get_if<std::string>(&setting.value))
+                store->SetString(setting.key, *text);
+            else
+                store->SetInt(setting.key, std::get<int>(setting.value));
+        }
+    }
 
-    const uint64_t seed =
-        options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    seed = options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Random::Seed(seed);
     engine::Log::Info("random seed {} (repeat the run with --seed {})", seed, seed);
 
@@ -301,6 +398,8 @@ int Application::StartUp() {
         OpenInputAndTools();
     }
     if (options.level) SaveStartLevel(*store, *options.level);
+    if (!options.record.empty())
+        if (const int failed = StartRecording(first); failed != kExitOk) return failed;
     std::string error;
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {
@@ -314,6 +413,13 @@ int Application::StartUp() {
 
 namespace {
 
+// Whether the player record says the player is on level `index` or past it.
+bool ReachedLevel(int index) {
+    const Bootstrap* bootstrap = Bootstrap::Instance();
+    const PlayerData* player = bootstrap ? bootstrap->GetPlayerData() : nullptr;
+    return player && player->levelIndex >= index;
+}
+
 // What loading freed (parsed documents, build scratch, the GL compiler's
 // work) goes back to the system instead of idling in the heap.
 void ReturnFreedMemory() {
@@ -326,11 +432,21 @@ void ReturnFreedMemory() {
 
 bool Application::Frame(FrameDriver& frameDriver) {
     if (engine->QuitRequested() || quitSignal || (options.frames && frame >= *options.frames)) return false;
+    if (options.untilLevel && ReachedLevel(*options.untilLevel)) {
+        engine::Log::Info("reached level {} (--until-level): quitting", *options.untilLevel);
+        return false;
+    }
     input.BeginFrame();
     if (!frameDriver.BeginFrame(*engine)) return false;
+    if (recorder && (engine::Screen::Width() != recordedSize.x || engine::Screen::Height() != recordedSize.y)) {
+        recordedSize = {engine::Screen::Width(), engine::Screen::Height()};
+        recorder->Resized(recordedSize.x, recordedSize.y);
+    }
     if (autoplay) autoplay->Feed(input, engine::Time::UnscaledDeltaTime());
     ui.ProcessInput(input);
-    engine->Frame(frameDriver.FrameSeconds());
+    const float seconds = frameDriver.FrameSeconds();
+    engine->Frame(seconds);
+    if (recorder) recorder->EndFrame(seconds);
     ++frame;
     // Read back before presenting: after a swap the surface's contents are undefined.
     if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
@@ -350,6 +466,12 @@ int Application::EndLoop() {
     // A scene load at the end of a frame that failed made the engine quit.
     const std::string sceneError = engine->LastSceneError();
     if (autoplay) autoplay->Finish();
+    if (recorder || replaying) {
+        std::printf("%s: state hash %s after %lld frames\n", replaying ? "replay" : "record",
+                    GameStateHashText().c_str(), static_cast<long long>(frame));
+        std::fflush(stdout);
+        input.SetFeedObserver(nullptr);
+    }
     engine->Shutdown();
     if (!sceneError.empty()) return Fail(sceneError);
     // A quit asked with a failure status (a scene's configuration error,

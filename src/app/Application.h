@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Replay.h"
 #include "engine/storage/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/input/InputState.h"
@@ -83,9 +84,29 @@ private:
     bool Frame(FrameDriver& frameDriver);
     // After the last frame: shuts the engine down; the exit code.
     int EndLoop();
+    // --replay: reads the recording and takes the run's start from it, in a
+    // fresh temporary data folder.
+    int PrepareReplay();
+    // --reset: moves the player record and the tutorial's progress to backup
+    // keys, so the game starts over and the old game can still be had back.
+    void ResetSave();
+    // --record: the recording starts with the state the scene is about to load from.
+    int StartRecording(int scene);
+    // A recorded or replayed change of the screen's size.
+    void ApplyScreenSize(int width, int height);
     static int Fail(const std::string& message, int code = kExitFailure);
 
     CommandLineOptions options;
+    uint64_t seed = 0;
+    // A folder of the run's own, removed when the game is done (--replay):
+    // declared first, so it goes after the store and the lock inside it.
+    struct TemporaryFolder {
+        std::filesystem::path path;
+        ~TemporaryFolder();
+    } temporaryFolder;
+    std::optional<Recording> replaying;
+    std::optional<InputRecorder> recorder;
+    glm::ivec2 recordedSize{0};
     // Declared in the order they must outlive each other: the engine goes
     // first (its quit commits the store), the data folder lock last.
     std::optional<engine::DataDir> dataDir;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,8 +48,10 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     CLI::App app("Verdant: roll out grass over bare ground, level by level.", "verdant");
     app.allow_extras(true);  // reported below, in our words
     ValueOption frames{"--frames", {}}, seed{"--seed", {}}, dataDir{"--data-dir", {}}, assetsDir{"--assets", {}},
-        scene{"--scene", {}}, level{"--level", {}}, size{"--size", {}}, screenshot{"--screenshot", {}};
-    const ValueOption* const all[] = {&frames, &seed, &dataDir, &assetsDir, &scene, &level, &size, &screenshot};
+        scene{"--scene", {}}, level{"--level", {}}, size{"--size", {}}, screenshot{"--screenshot", {}},
+        record{"--record", {}}, replay{"--replay", {}}, untilLevel{"--until-level", {}};
+    const ValueOption* const all[] = {&frames, &seed,       &dataDir, &assetsDir, &scene,     &level,
+                                      &size,   &screenshot, &record,  &replay,    &untilLevel};
     const auto addValue = [&](ValueOption& option, const char* typeName, const char* help) {
         app.add_option(option.flag, option.values, help)
             ->type_name(typeName)
@@ -61,6 +64,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
                  "Print the stored player record as JSON and exit (1 when it cannot be read)");
     app.add_flag("--autoplay", options.autoplay,
                  "A built-in driver plays the game through the joystick and button taps, headless or in a window");
+    app.add_flag("--reset", options.reset,
+                 "Start over from a fresh save; the old player record and tutorial are kept under backup keys");
     addValue(frames, "N", "Quit after this many frames (default: run until the game quits)");
     addValue(seed, "N", "Seed of the random generator (default: a fresh seed each run)");
     addValue(dataDir, "DIR",
@@ -72,6 +77,10 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     addValue(size, "WxH", "Window size in pixels (default: 540x960)");
     addValue(screenshot, "FILE",
              "Draw offscreen and write the last frame as a PNG (after --frames N; default: 1 frame)");
+    addValue(record, "FILE", "Record the seed, the start and every frame's input into FILE, for --replay");
+    addValue(replay, "FILE",
+             "Play a recording back headless, in a fresh temporary data folder, and print the game state's hash");
+    addValue(untilLevel, "N", "Quit once the player has reached level N of the level list (0 is the first)");
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -79,6 +88,7 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
         if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
         if (arg.starts_with("--autoplay=")) return Usage("--autoplay takes no value");
+        if (arg.starts_with("--reset=")) return Usage("--reset takes no value");
         bool takesValue = false;
         for (const ValueOption* option : all) takesValue = takesValue || arg == option->flag;
         if (takesValue) {
@@ -90,7 +100,7 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
         if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
             const std::string twoDashes = "-" + std::string(arg.substr(0, arg.find('=')));
             const bool known = twoDashes == "--headless" || twoDashes == "--dump-save" || twoDashes == "--autoplay" ||
-                               twoDashes == "--help" ||
+                               twoDashes == "--reset" || twoDashes == "--help" ||
                                std::any_of(std::begin(all), std::end(all),
                                            [&](const ValueOption* option) { return twoDashes == option->flag; });
             return Usage("unknown flag " + std::string(arg) + (known ? "; did you mean " + twoDashes + "?" : ""));
@@ -164,6 +174,33 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
         if (!extra.empty() && extra.front() == '-') return Usage("unknown flag " + extra);
         return Usage("unexpected argument \"" + extra + "\"");
     }
+    if (!untilLevel.values.empty()) {
+        int n = 0;
+        if (!ParseNumber(untilLevel.values[0], n))
+            return Usage("--until-level needs the index of a level in the level list, 0 or more, not \"" +
+                         untilLevel.values[0] + "\"");
+        options.untilLevel = n;
+    }
+    if (!record.values.empty()) options.record = record.values[0];
+    if (!replay.values.empty()) {
+        options.replay = replay.values[0];
+        const std::pair<bool, const char*> clashes[] = {{options.autoplay, "--autoplay"},
+                                                        {!seed.values.empty(), "--seed"},
+                                                        {!dataDir.values.empty(), "--data-dir"},
+                                                        {!scene.values.empty(), "--scene"},
+                                                        {!level.values.empty(), "--level"},
+                                                        {!size.values.empty(), "--size"},
+                                                        {!screenshot.values.empty(), "--screenshot"},
+                                                        {!record.values.empty(), "--record"},
+                                                        {options.reset, "--reset"},
+                                                        {options.dumpSave, "--dump-save"}};
+        for (const auto& [given, flag] : clashes)
+            if (given)
+                return Usage(std::string("--replay takes the run's start from the recording, so it cannot go with ") +
+                             flag);
+        options.headless = true;
+    }
+    if (options.reset && options.dumpSave) return Usage("--reset changes the store, so it cannot go with --dump-save");
     if (!dataDir.values.empty()) options.dataDir = dataDir.values[0];
     if (!assetsDir.values.empty()) options.assetsDir = assetsDir.values[0];
 

@@ -19,7 +19,11 @@ struct CommandLineOptions {
     std::optional<int> level;       // developers: start on this level of the level list; unset: the saved one
     int width = 540;                // the window (or, headless, the null screen) in pixels
     int height = 960;
-    std::string screenshot;  // a PNG to write after the last frame; empty: none
+    std::string screenshot;         // a PNG to write after the last frame; empty: none
+    std::string record;             // a file to record the run's input into; empty: none
+    std::string replay;             // a recording to play back headless; empty: none
+    bool reset = false;             // start from a fresh save, the old one kept under backup keys
+    std::optional<int> untilLevel;  // quit once the player's level index reaches this
 };
 
 // Why the game does not run: exit with `exitCode` after printing `output`
@@ -35,5 +39,6 @@ struct CommandLineExit {
 // unexpected argument or a bad value gives exit code 2 and a one-line error
 // naming it; --help gives its text and exit code 0. --screenshot without
 // --frames means one frame; it cannot go with --headless (it needs GL) or
-// --frames 0.
+// --frames 0. --replay takes its start (seed, size, scene, level, settings)
+// from the recording, so it goes with none of the flags that set those.
 engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, const char* const* argv);

@@ -74,7 +74,9 @@ TEST(GrassRunBinary, AKilledRunLeavesASoundStoreWhoseLastCommitTheNextRunKeeps) 
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> killAfterMs(3000, 12000);
     std::set<int> committed;
-    for (int round = 0; round < 3; ++round) {
+    // A loaded machine may start a run too slowly for its first kills to
+    // land while it lays grass: more rounds then, each allowed to lay.
+    for (int round = 0; round < 3 || (committed.empty() && round < 8); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ChildProcess run(VERDANT_BINARY, Autoplay(dir.Path(), 1000000, round + 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));

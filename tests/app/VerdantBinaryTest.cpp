@@ -76,6 +76,14 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
         {{"--level", "two"}, "--level needs the index of a level in the level list, 0 or more, not \"two\""},
         {{"--level", "1", "--level", "2"}, "--level is given more than once"},
         {{"--level"}, "--level needs a value"},
+        {{"--until-level", "x"}, "--until-level needs the index of a level in the level list, 0 or more, not \"x\""},
+        {{"--reset=yes"}, "--reset takes no value"},
+        {{"--reset", "--dump-save"}, "--reset changes the store, so it cannot go with --dump-save"},
+        {{"--replay", "r.rec", "--autoplay"},
+         "--replay takes the run's start from the recording, so it cannot go with --autoplay"},
+        {{"--replay", "r.rec", "--seed", "3"}, "cannot go with --seed"},
+        {{"--replay", "r.rec"}, "cannot go with --data-dir"},
+        {{"--record"}, "--record needs a value"},
     };
     ScratchDir dir;
     const fs::path untouched = dir / "untouched";

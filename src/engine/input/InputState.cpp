@@ -38,6 +38,22 @@ InputState::~InputState() {
     }
 }
 
+// Reports the outermost feed call to the observer, once.
+class FeedCall {
+public:
+    FeedCall(InputState& state, InputFeed::Kind kind, int32_t code = 0, Vector2 position = Vector2(0.0f),
+             float value = 0.0f)
+        : state(state) {
+        if (state.feedDepth++ == 0 && state.feedObserver) state.feedObserver->OnFeed({kind, code, position, value});
+    }
+    ~FeedCall() { --state.feedDepth; }
+    FeedCall(const FeedCall&) = delete;
+    FeedCall& operator=(const FeedCall&) = delete;
+
+private:
+    InputState& state;
+};
+
 InputState& InputState::Current() {
     if (current) return *current;
     static InputState fallback(false);
@@ -65,12 +81,14 @@ void InputState::BeginFrame() {
 // ---- keys ----
 
 void InputState::PressKey(Key key) {
+    FeedCall call(*this, InputFeed::Kind::PressKey, static_cast<int32_t>(key));
     if (!ValidKey(key) || held.keys[Index(key)]) return;
     held.keys[Index(key)] = true;
     pressed.keys[Index(key)] = true;
 }
 
 void InputState::ReleaseKey(Key key) {
+    FeedCall call(*this, InputFeed::Kind::ReleaseKey, static_cast<int32_t>(key));
     if (!ValidKey(key) || !held.keys[Index(key)]) return;
     held.keys[Index(key)] = false;
     released.keys[Index(key)] = true;
@@ -83,11 +101,13 @@ bool InputState::GetKeyUp(Key key) const { return ValidKey(key) && released.keys
 // ---- mouse ----
 
 void InputState::MoveMouse(Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::MoveMouse, 0, position);
     mousePosition = position;
     if (mouseAsTouch && held.mouse[0]) FingerMove(kMousePointerId, position);
 }
 
 void InputState::PressMouseButton(int button, Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::PressMouseButton, button, position);
     mousePosition = position;
     if (!ValidMouse(button) || held.mouse[static_cast<size_t>(button)]) return;
     const bool primaryWasHeld = GetMouseButton(0);
@@ -97,6 +117,7 @@ void InputState::PressMouseButton(int button, Vector2 position) {
 }
 
 void InputState::ReleaseMouseButton(int button, Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::ReleaseMouseButton, button, position);
     mousePosition = position;
     if (!ValidMouse(button) || !held.mouse[static_cast<size_t>(button)]) return;
     held.mouse[static_cast<size_t>(button)] = false;
@@ -119,6 +140,7 @@ bool InputState::GetMouseButtonUp(int button) const {
 }
 
 void InputState::SetMouseStandsInForTouch(bool value) {
+    FeedCall call(*this, InputFeed::Kind::MouseStandsInForTouch, 0, Vector2(0.0f), value ? 1.0f : 0.0f);
     if (mouseAsTouch == value) return;
     if (!value && MouseFinger()) FingerUp(kMousePointerId, mousePosition, true);
     mouseAsTouch = value;
@@ -127,6 +149,7 @@ void InputState::SetMouseStandsInForTouch(bool value) {
 // ---- touches ----
 
 void InputState::TouchDown(int fingerId, Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::TouchDown, fingerId, position);
     if (fingerId == kMousePointerId) return;
     const bool primaryWasHeld = GetMouseButton(0);
     FingerDown(fingerId, position, false);
@@ -135,6 +158,7 @@ void InputState::TouchDown(int fingerId, Vector2 position) {
 }
 
 void InputState::TouchMove(int fingerId, Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::TouchMove, fingerId, position);
     if (fingerId == kMousePointerId) return;
     Finger* f = FindFinger(fingerId);
     if (!f || Lifted(f->touch.phase)) return;
@@ -143,6 +167,7 @@ void InputState::TouchMove(int fingerId, Vector2 position) {
 }
 
 void InputState::TouchUp(int fingerId, Vector2 position) {
+    FeedCall call(*this, InputFeed::Kind::TouchUp, fingerId, position);
     if (fingerId == kMousePointerId) return;
     Finger* f = FindFinger(fingerId);
     if (!f || Lifted(f->touch.phase)) return;
@@ -152,6 +177,7 @@ void InputState::TouchUp(int fingerId, Vector2 position) {
 }
 
 void InputState::TouchCancel(int fingerId) {
+    FeedCall call(*this, InputFeed::Kind::TouchCancel, fingerId);
     if (fingerId == kMousePointerId) return;
     Finger* f = FindFinger(fingerId);
     if (!f || Lifted(f->touch.phase)) return;
@@ -263,6 +289,7 @@ void InputState::LogEvent(PointerEvent::Kind kind, int pointerId, Vector2 positi
 // ---- gamepad ----
 
 void InputState::SetGamepadConnected(bool connected) {
+    FeedCall call(*this, InputFeed::Kind::GamepadConnected, 0, Vector2(0.0f), connected ? 1.0f : 0.0f);
     if (!connected) {
         for (size_t i = 0; i < held.pad.size(); ++i)
             if (held.pad[i]) {
@@ -275,6 +302,7 @@ void InputState::SetGamepadConnected(bool connected) {
 }
 
 void InputState::SetGamepadAxis(GamepadAxis axis, float value) {
+    FeedCall call(*this, InputFeed::Kind::GamepadAxis, static_cast<int32_t>(axis), Vector2(0.0f), value);
     if (axis >= GamepadAxis::Count) return;
     const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
     axes[Index(axis)] = glm::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
@@ -282,6 +310,7 @@ void InputState::SetGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void InputState::PressGamepadButton(GamepadButton button) {
+    FeedCall call(*this, InputFeed::Kind::PressGamepadButton, static_cast<int32_t>(button));
     if (button >= GamepadButton::Count || held.pad[Index(button)]) return;
     held.pad[Index(button)] = true;
     pressed.pad[Index(button)] = true;
@@ -289,6 +318,7 @@ void InputState::PressGamepadButton(GamepadButton button) {
 }
 
 void InputState::ReleaseGamepadButton(GamepadButton button) {
+    FeedCall call(*this, InputFeed::Kind::ReleaseGamepadButton, static_cast<int32_t>(button));
     if (button >= GamepadButton::Count || !held.pad[Index(button)]) return;
     held.pad[Index(button)] = false;
     released.pad[Index(button)] = true;
@@ -313,6 +343,7 @@ bool InputState::GetGamepadButtonDown(GamepadButton button) const {
 // ---- focus ----
 
 void InputState::ReleaseAll() {
+    FeedCall call(*this, InputFeed::Kind::ReleaseAll);
     const bool primaryWasHeld = GetMouseButton(0);
     for (size_t i = 0; i < held.keys.size(); ++i)
         if (held.keys[i]) ReleaseKey(static_cast<Key>(i));
@@ -331,6 +362,47 @@ void InputState::ReleaseAll() {
         }
     axes = {};
     if (primaryWasHeld) released.mouse[0] = true;
+}
+
+// ---- replay ----
+
+void InputState::Apply(const InputFeed& feed) {
+    using Kind = InputFeed::Kind;
+    const bool flag = feed.value != 0.0f;
+    switch (feed.kind) {
+        case Kind::PressKey:
+            return PressKey(static_cast<Key>(feed.code));
+        case Kind::ReleaseKey:
+            return ReleaseKey(static_cast<Key>(feed.code));
+        case Kind::MoveMouse:
+            return MoveMouse(feed.position);
+        case Kind::PressMouseButton:
+            return PressMouseButton(feed.code, feed.position);
+        case Kind::ReleaseMouseButton:
+            return ReleaseMouseButton(feed.code, feed.position);
+        case Kind::TouchDown:
+            return TouchDown(feed.code, feed.position);
+        case Kind::TouchMove:
+            return TouchMove(feed.code, feed.position);
+        case Kind::TouchUp:
+            return TouchUp(feed.code, feed.position);
+        case Kind::TouchCancel:
+            return TouchCancel(feed.code);
+        case Kind::GamepadConnected:
+            return SetGamepadConnected(flag);
+        case Kind::GamepadAxis:
+            return SetGamepadAxis(static_cast<GamepadAxis>(feed.code), feed.value);
+        case Kind::PressGamepadButton:
+            return PressGamepadButton(static_cast<GamepadButton>(feed.code));
+        case Kind::ReleaseGamepadButton:
+            return ReleaseGamepadButton(static_cast<GamepadButton>(feed.code));
+        case Kind::ReleaseAll:
+            return ReleaseAll();
+        case Kind::MouseStandsInForTouch:
+            return SetMouseStandsInForTouch(flag);
+        case Kind::Count:
+            return;
+    }
 }
 
 }  // namespace engine

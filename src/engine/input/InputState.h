@@ -142,6 +142,41 @@ struct PointerEvent {
     Vector2 position{0.0f};
 };
 
+// One call that fed the input state, as a value: what a recorder keeps and a
+// replay hands back to Apply(). `code` is the key, button, axis or finger id.
+struct InputFeed {
+    enum class Kind : uint8_t {
+        PressKey,
+        ReleaseKey,
+        MoveMouse,
+        PressMouseButton,
+        ReleaseMouseButton,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        GamepadConnected,
+        GamepadAxis,
+        PressGamepadButton,
+        ReleaseGamepadButton,
+        ReleaseAll,
+        MouseStandsInForTouch,
+        Count
+    };
+    Kind kind = Kind::PressKey;
+    int32_t code = 0;
+    Vector2 position{0.0f};
+    float value = 0.0f;  // an axis value, or 0 / 1 for a flag
+};
+
+// Sees every feed call of an input state in the order it came (calls made
+// inside another, such as ReleaseAll's, are not seen apart).
+class InputFeedObserver {
+public:
+    virtual ~InputFeedObserver() = default;
+    virtual void OnFeed(const InputFeed& feed) = 0;
+};
+
 constexpr int kMousePointerId = -1;
 constexpr int kMouseButtonCount = 3;  // 0 primary, 1 secondary, 2 middle
 constexpr int kMaxTouches = 10;       // real fingers; the mouse may add one
@@ -188,6 +223,13 @@ public:
     // Focus loss: every key, button and pointer is released (touches are
     // cancelled), so nothing stays stuck down.
     void ReleaseAll();
+
+    // Makes the feed call `feed` describes (a replay of a recording). A kind
+    // out of range does nothing.
+    void Apply(const InputFeed& feed);
+    // The observer of every feed call from now on (nullptr: none). It must
+    // outlive this state or be reset first.
+    void SetFeedObserver(InputFeedObserver* observer) { feedObserver = observer; }
 
     // Whether the mouse's primary button also acts as a touch (default on:
     // on the desktop the mouse drives the touch joystick).
@@ -266,6 +308,9 @@ private:
     int droppedEvents = 0;
 
     bool registered = false;
+    InputFeedObserver* feedObserver = nullptr;
+    int feedDepth = 0;  // > 0 inside a feed call
+    friend class FeedCall;
     InputState* previous = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/Input.h"
 
 using namespace engine;
@@ -186,4 +188,43 @@ TEST(Input, GamepadAxesAreClampedAndADisconnectedPadReadsNeutral) {
     input.SetGamepadConnected(false);
     EXPECT_EQ(input.GamepadLeftStick(), Vector2(0, 0));
     EXPECT_FALSE(input.GetGamepadButton(GamepadButton::Start));
+}
+
+namespace {
+struct FeedLog final : InputFeedObserver {
+    std::vector<InputFeed> feeds;
+    void OnFeed(const InputFeed& feed) override { feeds.push_back(feed); }
+};
+}  // namespace
+
+TEST(Input, AnObserverSeesEachOutermostFeedCallAndApplyingThemGivesTheSameState) {
+    InputState live;
+    FeedLog log;
+    live.SetFeedObserver(&log);
+    live.PressKey(Key::W);
+    live.PressKey(Key::LeftArrow);
+    live.TouchDown(7, {10.0f, 20.0f});
+    live.TouchMove(7, {15.0f, 22.0f});
+    live.PressMouseButton(0, {40.0f, 50.0f});
+    live.SetGamepadAxis(GamepadAxis::LeftX, 0.5f);
+    live.ReleaseAll();  // releases the keys inside: one call, not three
+    live.PressKey(Key::S);
+    live.SetFeedObserver(nullptr);
+    live.PressKey(Key::D);  // no longer observed
+    ASSERT_EQ(log.feeds.size(), 8u);
+    EXPECT_EQ(log.feeds[6].kind, InputFeed::Kind::ReleaseAll);
+    EXPECT_EQ(log.feeds[3].code, 7);
+    EXPECT_EQ(log.feeds[3].position, Vector2(15.0f, 22.0f));
+    EXPECT_EQ(log.feeds[5].value, 0.5f);
+
+    InputState replayed;
+    for (const InputFeed& feed : log.feeds) replayed.Apply(feed);
+    EXPECT_TRUE(replayed.GetKey(Key::S));
+    EXPECT_FALSE(replayed.GetKey(Key::W));
+    EXPECT_TRUE(replayed.GetKeyUp(Key::W));
+    EXPECT_EQ(replayed.GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
+    EXPECT_EQ(replayed.PointerEvents().size(), live.PointerEvents().size());
+    // A kind out of range does nothing.
+    replayed.Apply({InputFeed::Kind::Count, 1, {0.0f, 0.0f}, 1.0f});
+    EXPECT_TRUE(replayed.GetKey(Key::S));
 }
