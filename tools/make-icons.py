@@ -95,10 +95,74 @@ def flag(x, y):
     return (0, 0, 0, 0)
 
 
+def gear(x, y):
+    d = math.hypot(x, y)
+    ang = math.atan2(y, x)
+    tooth = 0.5 + 0.5 * math.copysign(1, math.cos(8 * ang))  # eight square teeth
+    outer = 0.72 + 0.2 * tooth
+    if d < 0.3 or d > outer:
+        return (0, 0, 0, 0)
+    return (1, 1, 1, 1)
+
+
+def speaker_body(x, y):
+    # A box and the cone opening to the right.
+    if -0.85 < x < -0.45 and -0.28 < y < 0.28:
+        return True
+    if -0.45 <= x < 0.05 and abs(y) < 0.28 + (x + 0.45) * 1.1:
+        return True
+    return False
+
+
+def sound_on(x, y):
+    if speaker_body(x, y):
+        return (1, 1, 1, 1)
+    d = math.hypot(x - 0.05, y)
+    ang = abs(math.atan2(y, x - 0.05))
+    for r in (0.42, 0.68):
+        if x > 0.05 and ang < 0.8 and abs(d - r) < 0.07:
+            return (1, 1, 1, 1)
+    return (0, 0, 0, 0)
+
+
+def sound_off(x, y):
+    if speaker_body(x, y):
+        return (1, 1, 1, 1)
+    cx = x - 0.55
+    if abs(cx) < 0.32 and abs(y) < 0.32 and (abs(cx - y) < 0.1 or abs(cx + y) < 0.1):
+        return (1, 1, 1, 1)
+    return (0, 0, 0, 0)
+
+
+def vibration(x, y):
+    # A phone with a screen, and shakes either side.
+    if -0.32 < x < 0.32 and -0.72 < y < 0.72:
+        if -0.22 < x < 0.22 and -0.5 < y < 0.58:
+            return (0, 0, 0, 0)
+        return (1, 1, 1, 1)
+    for side in (-1, 1):
+        u = side * x
+        if 0.45 < u < 0.9:
+            zig = 0.5 + 0.22 * math.sin(y * 9)
+            if abs(u - zig) < 0.07 and abs(y) < 0.55:
+                return (1, 1, 1, 1)
+    return (0, 0, 0, 0)
+
+
+def upgrade(x, y):
+    # A thick arrow pointing up.
+    if abs(x) < 0.26 and -0.85 < y < 0.1:
+        return (1, 1, 1, 1)
+    if -0.05 < y < 0.9 and abs(x) < 0.72 * (0.9 - y):
+        return (1, 1, 1, 1)
+    return (0, 0, 0, 0)
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
     out.mkdir(parents=True, exist_ok=True)
-    for name, shade in (("star", star), ("coin", coin), ("flag", flag)):
+    for name, shade in (("star", star), ("coin", coin), ("flag", flag), ("gear", gear), ("sound-on", sound_on),
+                        ("sound-off", sound_off), ("vibration", vibration), ("upgrade", upgrade)):
         png(out / f"{name}.png", render(shade))
 
 

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,6 +18,7 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayTutorial.h"
 #include "app/HeadlessDriver.h"
 #include "app/ReplayDriver.h"
 #include "app/StateHash.h"
@@ -27,6 +29,10 @@
 #include "framework/PlayerData.h"
 #include "framework/SaveDump.h"
 #include "services/Analytics.h"
+#include "services/Haptics.h"
+#include "services/Sound.h"
+#include "ui/SettingsData.h"
+#include "engine/ui/Button.h"
 #include "engine/log/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Screen.h"
@@ -94,6 +100,9 @@ Application::~Application() {
     debugOverlay.reset();
     if (renderModule) renderModule->SetUi(nullptr);
     renderModule.reset();
+    Haptics::SetOutput({});
+    engine::Button::SetPressHook(nullptr);
+    Sound::Close();
     sdlInput.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
@@ -195,6 +204,11 @@ int Application::Run() {
         engine::platform::ReportExit(dumped);
         return dumped;
     }
+    if (options.analytics) {
+        const int summarised = SummariseEvents();
+        engine::platform::ReportExit(summarised);
+        return summarised;
+    }
     if (!options.replay.empty())
         if (const int failed = PrepareReplay(); failed != kExitOk) {
             engine::platform::ReportExit(failed);
@@ -282,6 +296,14 @@ void Application::OpenInputAndTools() {
     gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads) engine::Log::Info("no gamepad support: {}", SDL_GetError());
     sdlInput = std::make_unique<engine::SdlInput>();
+    // Haptics shake the pad the player is using; without one they do nothing.
+    Haptics::SetOutput([pads = sdlInput.get()](const Haptics::Rumble& rumble) {
+        SDL_GameController* pad = pads->ActiveGamepad();
+        if (!pad) return;
+        const auto strength = [](float share) { return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 0xFFFF); };
+        SDL_GameControllerRumble(pad, strength(rumble.lowFrequency), strength(rumble.highFrequency),
+                                 rumble.milliseconds);
+    });
     // A developer aid: without it the game runs all the same.
     auto overlay = DebugOverlay::Create(*window, *engine);
     if (overlay) {
@@ -330,6 +352,18 @@ int Application::DumpStoredRecord() {
     return DumpSave(opened.Value(), std::cout, std::cerr);
 }
 
+int Application::SummariseEvents() {
+    const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
+    if (dataPath.empty())
+        return Fail("cannot tell where the data folder is: give --data-dir, or set XDG_DATA_HOME or HOME");
+    std::error_code ec;
+    const fs::file_status folder = fs::status(dataPath, ec);
+    if (fs::exists(folder) && !fs::is_directory(folder))
+        return Fail("the data folder " + dataPath.string() + " is not a folder");
+    // Read only: a game running on the folder meanwhile is no obstacle.
+    return SummariseAnalytics(dataPath / std::string(Analytics::kEventsFileName), std::cout, std::cerr);
+}
+
 int Application::StartUp() {
     const fs::path dataPath = engine::DataDir::Resolve(options.dataDir);
     if (dataPath.empty())
@@ -351,6 +385,11 @@ int Application::StartUp() {
                 store->SetInt(setting.key, std::get<int>(setting.value));
         }
     }
+
+    // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
+    Sound::Open(options.headless ? "dummy" : "");
+    Sound::SetEnabled(SettingsData(&*store).SoundState);
+    engine::Button::SetPressHook([] { Sound::Play(SoundEffect::ButtonClick); });
 
     seed = options.seed ? *options.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     engine::Random::Seed(seed);
@@ -404,7 +443,9 @@ int Application::StartUp() {
     if (!engine->LoadSceneNow(first, &error)) return Fail(error);
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // The core loop first: rolls from the factory, then onto bare points.
+        // Where the tutorial points first, as a newcomer goes; then the core
+        // loop: rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }

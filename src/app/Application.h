@@ -80,6 +80,8 @@ private:
     std::string CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
+    // --analytics: prints a summary of the events file; touches nothing.
+    int SummariseEvents();
     // One frame of the loop; false once the loop is over (nothing run).
     bool Frame(FrameDriver& frameDriver);
     // After the last frame: shuts the engine down; the exit code.

@@ -62,6 +62,8 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
     app.add_flag("--headless", options.headless, "Run without a window on a fixed simulated clock (1/60 s a frame)");
     app.add_flag("--dump-save", options.dumpSave,
                  "Print the stored player record as JSON and exit (1 when it cannot be read)");
+    app.add_flag("--analytics", options.analytics,
+                 "Print a summary of the analytics events in the data folder and exit");
     app.add_flag("--autoplay", options.autoplay,
                  "A built-in driver plays the game through the joystick and button taps, headless or in a window");
     app.add_flag("--reset", options.reset,
@@ -88,6 +90,7 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
         if (arg.starts_with("--headless=")) return Usage("--headless takes no value");
         if (arg.starts_with("--dump-save=")) return Usage("--dump-save takes no value");
         if (arg.starts_with("--autoplay=")) return Usage("--autoplay takes no value");
+        if (arg.starts_with("--analytics=")) return Usage("--analytics takes no value");
         if (arg.starts_with("--reset=")) return Usage("--reset takes no value");
         bool takesValue = false;
         for (const ValueOption* option : all) takesValue = takesValue || arg == option->flag;
@@ -100,7 +103,7 @@ engine::Result<CommandLineOptions, CommandLineExit> ParseCommandLine(int argc, c
         if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
             const std::string twoDashes = "-" + std::string(arg.substr(0, arg.find('=')));
             const bool known = twoDashes == "--headless" || twoDashes == "--dump-save" || twoDashes == "--autoplay" ||
-                               twoDashes == "--reset" || twoDashes == "--help" ||
+                               twoDashes == "--analytics" || twoDashes == "--reset" || twoDashes == "--help" ||
                                std::any_of(std::begin(all), std::end(all),
                                            [&](const ValueOption* option) { return twoDashes == option->flag; });
             return Usage("unknown flag " + std::string(arg) + (known ? "; did you mean " + twoDashes + "?" : ""));

@@ -10,6 +10,7 @@
 struct CommandLineOptions {
     bool headless = false;
     bool dumpSave = false;          // print the stored player record and exit
+    bool analytics = false;         // print a summary of the analytics events and exit
     bool autoplay = false;          // the built-in driver plays through the player's inputs
     std::optional<int64_t> frames;  // unset: run until the game quits (or the window closes)
     std::optional<uint64_t> seed;   // unset: a fresh seed each run

@@ -66,7 +66,11 @@ public:
     [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
                                                              std::string& problem);
 
+    // Copies what `key` holds to BackupKey() (unless a backup of the same
+    // value is there already) and logs one error line naming both keys and
+    // `problem`; for a caller whose value could not be read.
+    static void KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem);
+
 private:
     static engine::SettingsStore* CurrentStore(std::string_view key);
-    static void KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem);
 };

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
+#include "services/Haptics.h"
 #include "framework/CollisionListener.h"
 
 VERDANT_DEFINE(InteractGrassSystem) {
@@ -98,6 +99,7 @@ void InteractGrassSystem::GrassInteract(engine::Transform* other) {
     HeatTo(heat);
     LevelComponent* level = game->levelComponent.Get();
     if (player && level) player->levelsData->SetPointStatus(level->LevelIndex(), point->Index(), true);
+    Haptics::PlayHaptic(Haptics::HapticType::LightImpact);
     game->actions.GrassInteract();
     game->actions.FlowerCreate(point);
     game->actions.CreateFlyingMoney(other);

@@ -11,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
+#include "services/Sound.h"
 
 VERDANT_DEFINE(MoneySystem) {
     type.Field("levelsConfig", &MoneySystem::levelsConfig)
@@ -102,5 +103,6 @@ void MoneySystem::AnimateMoney(engine::Transform* spawnTransform) {
                 engine::ObjectPool::Despawn(landed);
             }
             if (PlayerData* record = owner.Get()) record->SetMoney(SaturatingSum(record->GetMoney(), reward));
+            Sound::Play(SoundEffect::CoinTick);
         });
 }

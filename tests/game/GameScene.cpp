@@ -98,6 +98,16 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     return engine->LoadSceneNow(0, &error);
 }
 
+GameScene::Edit GameScene::WithoutTutorial() {
+    return [](nlohmann::json& scene) {
+        for (auto& object : scene["objects"]) {
+            if (!object.contains("components")) continue;
+            for (auto& component : object["components"])
+                if (component["class"] == "TutorialSystem") component["nodes"] = nlohmann::json::array();
+        }
+    };
+}
+
 bool GameScene::Relaunch(std::string& error, const Edit& edit) {
     // The store file stays in the scratch folder; only the process goes.
     Close();

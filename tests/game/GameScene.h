@@ -38,6 +38,9 @@ public:
     // Edits the scene file's JSON before it is built.
     using Edit = std::function<void(nlohmann::json& scene)>;
 
+    // An edit that empties the scene's tutorial, for tests of what the tutorial would drive.
+    static Edit WithoutTutorial();
+
     // `size`: the null screen in pixels.
     explicit GameScene(glm::ivec2 size = {540, 960});
     ~GameScene();

@@ -148,7 +148,11 @@ TEST_F(LoadingSystemTest, AGrantOnFullMoneyIsClampedButStillRaisesTheEvent) {
 }
 
 TEST_F(LoadingSystemTest, GameDataReferencesTheScenesObjects) {
-    Launch(Watched());
+    // Without the tutorial, which would show the arrow at once.
+    Launch([](nlohmann::json& json) {
+        Watched()(json);
+        GameScene::WithoutTutorial()(json);
+    });
     const GameData* game = scene.Game();
     ASSERT_NE(game->playerComponent.Get(), nullptr);
     EXPECT_EQ(game->playerComponent->GetGameObject()->GetTag(), "Player");

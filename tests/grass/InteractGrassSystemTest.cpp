@@ -17,6 +17,7 @@
 #include "components/StackComponent.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/render/MeshRenderer.h"
+#include "services/Haptics.h"
 #include "systems/InteractGrassSystem.h"
 
 using namespace grass_test;
@@ -56,7 +57,9 @@ struct InteractGrassTest : GrassScene {
 
 TEST_F(InteractGrassTest, ABarePointIsLaidSavedPaidAndUsesUpOneRoll) {
     StartWithRolls(3);
+    const int haptics = Haptics::PlayedCount();
     Touch(1);
+    EXPECT_EQ(Haptics::PlayedCount(), haptics + 1) << "a light impact per laid point";
     EXPECT_TRUE(Point(1).Filled());
     EXPECT_TRUE(Saved(1));
     EXPECT_EQ(NewSaves(), 1);
@@ -170,3 +173,14 @@ TEST_F(InteractGrassTest, SomethingThatIsNotAGrassPointIsIgnored) {
 }
 
 }  // namespace
+
+TEST_F(InteractGrassTest, WithTheHapticsSwitchOffALaidPointPlaysNoHaptic) {
+    StartWithRolls(3);
+    Haptics::SetHapticsActive(false);
+    const int haptics = Haptics::PlayedCount();
+    Touch(1);
+    Touch(2);
+    EXPECT_TRUE(Point(2).Filled());
+    EXPECT_EQ(Haptics::PlayedCount(), haptics);
+    Haptics::SetHapticsActive(true);
+}

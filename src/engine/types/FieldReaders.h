@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -249,6 +250,41 @@ struct FieldTraits<std::set<V>, std::enable_if_t<FieldTraits<V>::kSupported>> {
 void LoadFields(const TypeInfo& info, void* self, const nlohmann::json& object, FieldReader& reader,
                 const std::set<std::string>& ignoredKeys = {});
 nlohmann::json SaveFields(const TypeInfo& info, const void* self);
+
+void LoadObjectFields(Object& object, const nlohmann::json& values, FieldReader& reader,
+                      const std::set<std::string>& ignoredKeys);
+
+// An object the field owns, written inline as {"class": "Name", field: value,
+// ...}: the class must be T or a class derived from it that can be made, so
+// one list may hold objects of several classes (the steps of a tutorial node).
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static constexpr bool kSupported = true;
+    static constexpr const char* kName = "object";
+    static void Load(std::shared_ptr<T>& out, const nlohmann::json& j, FieldReader& r) {
+        if (!j.is_object()) detail::WrongType(r, kName, j);
+        const auto name = j.find("class");
+        if (name == j.end() || !name->is_string())
+            r.Fail("expected \"class\": the name of " + T::StaticType().Name() + " or a class derived from it");
+        const std::string className = name->template get<std::string>();
+        const TypeInfo* info = TypeRegistry::Find(className);
+        r.PushPath("class");
+        if (!info) r.Fail("unknown class \"" + className + "\"");
+        if (!info->IsSubclassOf(T::StaticType()))
+            r.Fail("class " + className + " is not " + T::StaticType().Name() + " nor derived from it");
+        if (!info->create) r.Fail("class " + className + " is abstract");
+        r.PopPath();
+        std::unique_ptr<Object> made = info->create();
+        LoadObjectFields(*made, j, r, {"class"});
+        out.reset(static_cast<T*>(made.release()));
+    }
+    static nlohmann::json Save(const std::shared_ptr<T>& v) {
+        if (!v) return nullptr;
+        nlohmann::json out = SaveFields(v->GetType(), v->GetType().Self(v.get()));
+        out["class"] = v->GetType().Name();
+        return out;
+    }
+};
 
 template <RegisteredValue V>
 struct FieldTraits<V> {

@@ -20,6 +20,10 @@ class Button : public Selectable {
     // Returns whether it did.
     bool Press();
 
+    // Called on every press of any button, before its OnClick (the click
+    // sound); none by default.
+    static void SetPressHook(void (*hook)());
+
 protected:
     void OnPointerClick(const PointerEventData& data) override;
 };

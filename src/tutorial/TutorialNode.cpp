@@ -1,0 +1,5 @@
+#include "tutorial/TutorialNode.h"
+
+#include "engine/types/FieldReaders.h"
+
+VERDANT_DEFINE(TutorialNode) { type.Field("steps", &TutorialNode::steps); }

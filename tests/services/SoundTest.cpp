@@ -1,0 +1,95 @@
+#include "services/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "services/SoundRecording.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+std::vector<SoundEffect> AllEffects() {
+    std::vector<SoundEffect> all;
+    for (size_t i = 0; i < kSoundEffectCount; ++i) all.push_back(static_cast<SoundEffect>(i));
+    return all;
+}
+
+TEST(SoundMixer, EveryEffectIsShortAndNoneIsLouderThanTheCoinTick) {
+    SoundMixer mixer(kRate);
+    const float coin = PeakLevel(mixer.Samples(SoundEffect::CoinTick));
+    EXPECT_GT(coin, 0.1f);
+    for (SoundEffect effect : AllEffects()) {
+        SCOPED_TRACE(SoundEffectName(effect));
+        const std::vector<float>& samples = mixer.Samples(effect);
+        EXPECT_GT(samples.size(), static_cast<size_t>(kRate / 100));
+        EXPECT_LE(samples.size(), static_cast<size_t>(kRate));
+        EXPECT_GT(PeakLevel(samples), 0.05f);
+        EXPECT_LE(PeakLevel(samples), coin);
+    }
+}
+
+TEST(SoundMixer, ABurstOfCoinsStaysUnderTheCeilingAndIsStillHeard) {
+    SoundMixer mixer(kRate);
+    // Forty coins at the same instant: their plain sum would reach far past full scale.
+    for (int i = 0; i < 40; ++i) mixer.Start(SoundEffect::CoinTick, 1.0f, 1.0f + 0.001f * static_cast<float>(i));
+    std::vector<float> out(static_cast<size_t>(kRate / 4));
+    mixer.Mix(out.data(), out.size());
+    EXPECT_LE(PeakLevel(out), SoundMixer::kCeiling + 1e-6f);
+    EXPECT_GT(PeakLevel(out), 0.5f);
+    // Only so many voices play; the oldest gave way.
+    EXPECT_LE(mixer.ActiveVoices(), SoundMixer::kVoices);
+}
+
+TEST(SoundMixer, AFinishedVoiceFreesItsSlotAndSilenceFollows) {
+    SoundMixer mixer(kRate);
+    mixer.Start(SoundEffect::ButtonClick);
+    EXPECT_EQ(mixer.ActiveVoices(), 1u);
+    std::vector<float> out(static_cast<size_t>(kRate / 2));
+    mixer.Mix(out.data(), out.size());
+    EXPECT_EQ(mixer.ActiveVoices(), 0u);
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
+TEST(Sound, TheSoundFlagSilencesEveryEffect) {
+    ASSERT_TRUE(Sound::Open("dummy"));
+    Sound::SetEnabled(false);
+    const int before = Sound::PlayedCount();
+    for (SoundEffect effect : AllEffects()) Sound::Play(effect);
+    EXPECT_EQ(Sound::PlayedCount(), before);
+    Sound::LockAudio();
+    EXPECT_EQ(Sound::Mixer()->ActiveVoices(), 0u);
+    Sound::UnlockAudio();
+    Sound::SetEnabled(true);
+    for (SoundEffect effect : AllEffects()) Sound::Play(effect);
+    EXPECT_EQ(Sound::PlayedCount(), before + static_cast<int>(kSoundEffectCount));
+    // Switching off stops what is playing too.
+    Sound::SetEnabled(false);
+    Sound::LockAudio();
+    EXPECT_EQ(Sound::Mixer()->ActiveVoices(), 0u);
+    Sound::UnlockAudio();
+    Sound::SetEnabled(true);
+    Sound::Close();
+}
+
+TEST(SoundRecording, WritesAPlayableWaveWithoutClipping) {
+    verdant::test::ScratchDir dir;
+    const std::vector<float> recording = RecordAllEffects(kRate);
+    EXPECT_LT(PeakLevel(recording), 1.0f);
+    std::string error;
+    ASSERT_TRUE(WriteWav(dir / "sounds.wav", recording, kRate, error)) << error;
+    std::ifstream in(dir / "sounds.wav", std::ios::binary);
+    std::string header(44, '\0');
+    in.read(header.data(), 44);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(header.substr(36, 4), "data");
+    in.seekg(0, std::ios::end);
+    EXPECT_EQ(static_cast<size_t>(in.tellg()), 44 + recording.size() * 2);
+    EXPECT_FALSE(WriteWav(dir / "no-such-folder" / "x.wav", recording, kRate, error));
+}
+
+}  // namespace
