@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -37,9 +37,9 @@ void FrameLoop(benchmark::State& state) {
     for (int i = 0; i < count; ++i) CreateGameObject()->AddComponent<C>();
     for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);  // starts and settles
 
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
-    const uint64_t allocations = bench::AllocationCount() - before;
+    const uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["visited"] = static_cast<double>(engine.PassSize(FramePass::Update));

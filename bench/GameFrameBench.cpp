@@ -1,6 +1,8 @@
-// One simulated frame of the game scene with the vehicle laying grass on the
-// 10,000-point level: every frame pass, physics, tweens and the stamping of
-// the ground mask (the CPU image of the null device); nothing is rendered.
+// One simulated frame of the game scene with the vehicle laying grass, on the
+// first level (116 points), the last (768) and the 10,000-point one: every
+// frame pass, physics, tweens, the stamping of the ground mask (the CPU image
+// of the null device) and the render module's frame on the null device
+// (submission, culling and sorting; no pixels).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,7 +13,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
@@ -36,29 +38,42 @@
 #include "systems/LevelsSystem.h"
 #include "ui/GameUIScreen.h"
 
-#include "ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using verdant::bench::ScratchFolder;
+using verdant::test::ScratchDir;
 
-// The level list of the benchmark: the 10,000-point level in place of the
-// first level.
-const char* const kBenchLevels = R"({"assets": [
+// The level list of the benchmark: the measured level in place of the first.
+std::string BenchLevels(const std::string& level) {
+    return R"({"assets": [
   {"id": "benchLevels", "class": "LevelsConfig", "Configs": [
-    {"Level": "level10k", "ColorTopGrass": "#7CD957", "ColorBottomGrass": "#2F7A2A", "MoneyFlyReward": 1,
+    {"Level": ")" +
+           level + R"(", "ColorTopGrass": "#7CD957", "ColorBottomGrass": "#2F7A2A", "MoneyFlyReward": 1,
      "MoneyRewardFirst": 40, "MoneyRewardSecond": 120, "GrassComplexityIncreaseIndex": 5000,
      "DefaultComplexityLevel": 0, "ComplexityHighLevel": 2}]}
 ]})";
+}
+
+// The level of each size the benchmark runs on.
+const char* LevelOfSize(int points) {
+    switch (points) {
+        case 116:
+            return "level00";
+        case 768:
+            return "level08";
+        default:
+            return "level10k";
+    }
+}
 
 // The headless program's engine: the store's commits at the end of a frame,
 // physics, tweens, UI and a render module on the null device, which keeps the
-// ground mask as a CPU image. The render module is current but not run, so a
-// frame draws nothing.
+// ground mask as a CPU image and runs the render frame without pixels.
 struct GrassGame {
-    ScratchFolder folder;
+    ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     engine::InputState input;
     engine::UiSystem ui;
@@ -72,7 +87,7 @@ struct GrassGame {
     std::string error;
 
     GrassGame() {
-        auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
+        auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
         if (!opened) {
             error = opened.Message();
             return;
@@ -91,6 +106,7 @@ struct GrassGame {
             return;
         }
         render = std::move(made.Value());
+        engine.AddModule(render.get());
         ui.SetScreenSize(540, 960);
         engine::Screen::SetSize(540, 960);
         engine.AddModule(&ui);
@@ -98,22 +114,26 @@ struct GrassGame {
     ~GrassGame() {
         engine.Shutdown();
         engine.RemoveModule(&ui);
+        if (render) engine.RemoveModule(render.get());
         if (commits) engine.RemoveModule(&*commits);
     }
 
-    bool Load() {
+    bool Load(const std::string& levelId) {
         if (!error.empty()) return false;
-        std::string level;
-        const fs::path levelFile = fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
-        if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
-            error = read.Message();
-            return false;
+        if (levelId == "level10k") {
+            // Not one of the shipped levels: its template is added here.
+            std::string level;
+            const fs::path levelFile = fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
+            if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
+                error = read.Message();
+                return false;
+            }
+            if (auto added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
+                error = added.Message();
+                return false;
+            }
         }
-        if (auto added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
-            error = added.Message();
-            return false;
-        }
-        if (auto added = loader.AddAssetFile("bench/levels.json", kBenchLevels); !added) {
+        if (auto added = loader.AddAssetFile("bench/levels.json", BenchLevels(levelId)); !added) {
             error = added.Message();
             return false;
         }
@@ -128,7 +148,10 @@ struct GrassGame {
             return false;
         }
         engine.SetSceneList(std::move(scenes));
-        if (!engine.LoadSceneNow(0, &error)) return false;
+        if (auto loaded = engine.LoadSceneNow(0); !loaded) {
+            error = loaded.Message();
+            return false;
+        }
         auto* levels = engine::FindObjectOfType<LevelsSystem>();
         if (!levels) {
             error = "the game scene has no LevelsSystem";
@@ -140,8 +163,9 @@ struct GrassGame {
 };
 
 void BM_GameFrame(benchmark::State& state) {
+    const int points = static_cast<int>(state.range(0));
     GrassGame game;
-    if (!game.Load()) {
+    if (!game.Load(LevelOfSize(points))) {
         state.SkipWithError(game.error.c_str());
         return;
     }
@@ -156,8 +180,8 @@ void BM_GameFrame(benchmark::State& state) {
         if (Bootstrap* b = Bootstrap::Instance()) data = b->GetGameData();
     }
     LevelComponent* level = data ? data->levelComponent.Get() : nullptr;
-    if (!data || !data->canMove || !level || level->TotalPoints() != 10000) {
-        state.SkipWithError("the 10,000-point level did not come into place");
+    if (!data || !data->canMove || !level || level->TotalPoints() != points) {
+        state.SkipWithError("the level did not come into place with the points it should have");
         return;
     }
     GameUIScreen* hud = engine::FindObjectOfType<GameUIScreen>();
@@ -167,6 +191,13 @@ void BM_GameFrame(benchmark::State& state) {
         return;
     }
     StackComponent* carried = data->playerComponent->StackComponent();
+    // Onto the middle of the field, so that the rings below cross points on
+    // every level and the three sizes lay grass alike.
+    engine::Vector3 middle(0.0f);
+    for (const auto& [key, point] : level->Points()) middle += point->GetTransform()->GetPosition();
+    middle /= static_cast<float>(level->TotalPoints());
+    engine::Transform* vehicle = data->playerComponent->GetTransform();
+    vehicle->SetPosition(engine::Vector3(middle.x, vehicle->GetPosition().y, middle.z));
     // Where a player's thumb rests: low in the joystick's area, clear of the
     // panels above it.
     const engine::UiRect area = stick->GetGameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
@@ -198,9 +229,9 @@ void BM_GameFrame(benchmark::State& state) {
     int64_t laid = 0;
     const engine::ScopedSubscription counting = data->actions.OnGrassInteract.Subscribe([&laid] { ++laid; });
     const engine::Vector3 start = data->playerComponent->GetTransform()->GetPosition();
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) drive();
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["moved"] = glm::length(data->playerComponent->GetTransform()->GetPosition() - start);
@@ -208,6 +239,6 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["laid_per_frame"] =
         benchmark::Counter(static_cast<double>(laid) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->ArgName("points")->Arg(116)->Arg(768)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

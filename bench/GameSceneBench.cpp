@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "components/PlayerComponent.h"
 #include "engine/Engine.h"
 #include "engine/input/InputState.h"
@@ -27,19 +27,19 @@
 #include "framework/Bootstrap.h"
 #include "ui/GameUIScreen.h"
 
-#include "ScratchFolder.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using verdant::bench::ScratchFolder;
+using verdant::test::ScratchDir;
 
 // The game's engine as the headless program builds it (the store's commits
 // at the end of a frame included), minus the render module (a simulated
 // frame draws nothing).
 struct HeadlessGame {
-    ScratchFolder folder;
+    ScratchDir folder;
     std::optional<engine::SettingsStore> store;
     engine::InputState input;
     engine::UiSystem ui;
@@ -52,7 +52,7 @@ struct HeadlessGame {
     std::string error;
 
     HeadlessGame() {
-        auto opened = engine::SettingsStore::Open(folder.path / std::string(engine::SettingsStore::FileName));
+        auto opened = engine::SettingsStore::Open(folder / std::string(engine::SettingsStore::FileName));
         if (!opened) {
             error = opened.Message();
             return;
@@ -85,7 +85,9 @@ struct HeadlessGame {
             return false;
         }
         engine.SetSceneList(std::move(scenes));
-        return engine.LoadSceneNow(0, &error);
+        const auto loaded = engine.LoadSceneNow(0);
+        error = loaded.Message();
+        return static_cast<bool>(loaded);
     }
 
     void Frame() {
@@ -159,9 +161,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
     }
     const engine::Vector3 start = vehicle->GetTransform()->GetPosition();
 
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) drive();
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["heap_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     const engine::Vector3 end = vehicle->GetTransform()->GetPosition();

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/PhysicsWorld3D.h"
 
@@ -70,12 +70,12 @@ void BM_TriggerStep10k(benchmark::State& state) {
         world.Step(kDt);
     }
     std::int64_t reports = 0;
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         Patrol(world, roller);
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
+    ReportCounters(state, reports, verdant::test::alloc::ProcessCount() - allocationsBefore);
 }
 BENCHMARK(BM_TriggerStep10k)->Unit(benchmark::kMicrosecond);
 
@@ -116,12 +116,12 @@ void BM_TriggerStep10kVehicle(benchmark::State& state) {
         world.Step(kDt);
     }
     std::int64_t reports = 0;
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         Patrol(world, vehicle);
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
+    ReportCounters(state, reports, verdant::test::alloc::ProcessCount() - allocationsBefore);
 }
 BENCHMARK(BM_TriggerStep10kVehicle)->Unit(benchmark::kMicrosecond);
 
@@ -220,7 +220,7 @@ void BM_SensorStep2D(benchmark::State& state) {
     const BodyId mover = world.CreateBody(moverDef);
     (void)world.AddCollider(mover, ColliderDef2D::Box(glm::vec2(0.6f, 1.0f)));
     std::int64_t reports = 0;
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         const glm::vec2 p = world.GetPosition(mover);
         const glm::vec2 v = world.GetLinearVelocity(mover);
@@ -229,7 +229,7 @@ void BM_SensorStep2D(benchmark::State& state) {
         }
         reports += static_cast<std::int64_t>(world.Step(kDt).size());
     }
-    ReportCounters(state, reports, bench::AllocationCount() - allocationsBefore);
+    ReportCounters(state, reports, verdant::test::alloc::ProcessCount() - allocationsBefore);
 }
 BENCHMARK(BM_SensorStep2D)->Unit(benchmark::kMicrosecond);
 

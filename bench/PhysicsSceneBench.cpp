@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -97,10 +97,11 @@ void BM_SceneTriggerStep10k(benchmark::State& state) {
     MakeLevel();
     MakeRoller();
     for (int i = 0; i < 10; ++i) engine.Frame(kStep);
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) engine.Frame(kStep);
-    state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(verdant::test::alloc::ProcessCount() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SceneTriggerStep10k)->Unit(benchmark::kMicrosecond);
 
@@ -131,15 +132,16 @@ void BM_SceneTriggerStep10kVehicle(benchmark::State& state) {
     box->SetSize({0.6f, 0.6f, 2.0f});
     for (int i = 0; i < 10; ++i) engine.Frame(kStep);
     float direction = 1.0f;
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         const float x = vehicle->GetTransform()->GetPosition().x;
         if ((x > kGrid * kSpacing && direction > 0.0f) || (x < 0.0f && direction < 0.0f)) direction = -direction;
         body->SetVelocity({direction * kSpeed, body->GetVelocity().y, 0.0f});
         engine.Frame(kStep);
     }
-    state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(verdant::test::alloc::ProcessCount() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SceneTriggerStep10kVehicle)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
@@ -272,12 +272,12 @@ void RenderScene(benchmark::State& state, BenchContext& b) {
 
     for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);  // starts, first uploads
     b.device->Finish();
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         b.device->Finish();
     }
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     const RenderStats& stats = b.module->LastFrameStats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["uiDrawCalls"] = stats.uiDrawCalls;

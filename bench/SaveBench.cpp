@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "support/ScratchStore.h"
 #include "engine/Engine.h"
 #include "engine/storage/SettingsStore.h"
 #include "framework/Bootstrap.h"
@@ -26,29 +27,6 @@ namespace {
 
 constexpr int kLevels = 10;
 constexpr int kPointsPerLevel = 5000;
-
-// A store in a fresh temp folder, removed afterwards.
-class TempStore {
-public:
-    TempStore() {
-        std::string pattern = (fs::temp_directory_path() / "verdant-save-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir = pattern;
-        auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
-        if (!opened) std::abort();
-        store.emplace(std::move(opened.Value()));
-    }
-    ~TempStore() {
-        store.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    engine::SettingsStore& Store() { return *store; }
-
-private:
-    fs::path dir;
-    std::optional<engine::SettingsStore> store;
-};
 
 // A late-game record: every level played, its points all recorded, most laid.
 void FillLateGame(PlayerData& data) {
@@ -94,7 +72,7 @@ struct StartedGame {
 // One Bootstrap::SaveGame: the save event, serialize, Base64, store set (no
 // disk: that is the commit's).
 void BM_SaveGame(benchmark::State& state) {
-    TempStore temp;
+    verdant::test::ScratchStore temp;
     StartedGame game(temp.Store());
     for (auto _ : state) {
         game.bootstrap->SaveGame();
@@ -108,7 +86,7 @@ BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 // check on the wall clock: however many saves there are, commits stay at
 // most one per 250 ms (min_commit_gap_ms >= 250).
 void BM_SaveGameCommitRate(benchmark::State& state) {
-    TempStore temp;
+    verdant::test::ScratchStore temp;
     StartedGame game(temp.Store());
     PlayerData* data = game.bootstrap->GetPlayerData();
     const auto start = std::chrono::steady_clock::now();
@@ -138,7 +116,7 @@ BENCHMARK(BM_SaveGameCommitRate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Loading the same record back, for comparison.
 void BM_LoadGame(benchmark::State& state) {
-    TempStore temp;
+    verdant::test::ScratchStore temp;
     SaveExtension::Save(temp.Store(), *LateGameRecord(), "saveKey");
     for (auto _ : state) {
         auto loaded = SaveExtension::Load(temp.Store(), "saveKey", std::make_shared<PlayerData>());

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -42,14 +42,15 @@ void BM_Stamp(benchmark::State& state) {
     // The vehicle's track crosses the mask; the same pixel count each stamp.
     const float step = static_cast<float>(size) / 97.0f;
     float x = 30.0f;
-    const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         surface->DrawAt(x, static_cast<float>(size) * 0.5f, 1.0f);
         x += step;
         if (x > static_cast<float>(size) - 30.0f) x = 30.0f;
     }
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations()));
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(verdant::test::alloc::ProcessCount() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
     engine.RemoveModule(module.get());
     engine.Shutdown();
 }

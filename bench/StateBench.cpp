@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "framework/GameState.h"
 #include "framework/GameStateComponent.h"
@@ -50,9 +50,9 @@ void BM_StatePass(benchmark::State& state) {
         return;
     }
 
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) gameState->RunFrame();
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
 
     state.counters["allocations_per_pass"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

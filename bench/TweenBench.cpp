@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -45,9 +45,9 @@ void BM_Tweens10k(benchmark::State& state) {
         }
     }
     engine.Frame(1.0f / 60.0f);  // every tween has read its start value
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
-    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = verdant::test::alloc::ProcessCount() - before;
     state.counters["tweens"] = static_cast<double>(tweens.ActiveCount());
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -61,7 +61,7 @@ void BM_TweenCoinSequence(benchmark::State& state) {
     TweenManager tweens(engine);
     Transform* coin = CreateGameObject("Coin")->GetTransform();
     int landed = 0;
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         Tweens::Sequence()
             .Append(Tweens::Move(coin, {30, 20, 0}, 0.15f))
@@ -73,7 +73,7 @@ void BM_TweenCoinSequence(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(landed);
     state.counters["allocations_per_sequence"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(verdant::test::alloc::ProcessCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TweenCoinSequence)->Unit(benchmark::kMicrosecond);
 

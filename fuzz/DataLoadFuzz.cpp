@@ -156,7 +156,7 @@ void TryAsScene(Context& c, std::string_view text) {
                                  result = c.loader->BuildScene(kFile, text, scene);
                                  return false;
                              }}});
-    (void)c.engine->LoadSceneNow(0, nullptr);
+    (void)c.engine->LoadSceneNow(0);
     CheckRefusal(result, kFile);
 }
 

@@ -19,14 +19,13 @@ namespace {
 template <class T>
 void Check(std::string_view text) {
     T record;
-    std::string error;
-    if (!SavedText::Decode(text, record, error)) {
-        if (error.empty()) std::abort();
+    if (const auto decoded = SavedText::Decode(text, record); !decoded) {
+        if (decoded.Message().empty()) std::abort();
         return;
     }
     const std::string again = SavedText::Encode(record);
     T reloaded;
-    if (!SavedText::Decode(again, reloaded, error)) std::abort();
+    if (!SavedText::Decode(again, reloaded)) std::abort();
     if (SavedText::Encode(reloaded) != again) std::abort();
 }
 

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each for a bounded time.
 # Usage: tools/fuzz.sh [SECONDS per target, default 60] [BUILD_DIR, default build-fuzz]
 # The corpus grows in BUILD_DIR/corpus/<target>, seeded from fuzz/seeds/<target>
-# (DataLoadFuzz: from the data files under assets/); an input that crashes,
+# (DataLoadFuzz: from the data files under assets/ smaller than 100 KiB); an input that crashes,
 # hangs or leaks is written to BUILD_DIR/<target>-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,11 +29,13 @@ for src in "$here"/fuzz/*.cpp; do
   dirs=("$corpus")
   if [ -d "$here/fuzz/seeds/$name" ]; then dirs+=("$here/fuzz/seeds/$name"); fi
   if [ "$name" = DataLoadFuzz ]; then
-    # The game's own data files, as they are now.
+    # The game's own data files, as they are now, but for the big ones (the
+    # 10,000-point benchmark level): one run on those outlasts -timeout, and
+    # the small levels hold every kind of entry they do.
     seeds="$dir/seeds/$name"
     rm -rf "$seeds"
     mkdir -p "$seeds"
-    (cd "$here/assets" && find . -name '*.json' -type f) | while read -r file; do
+    (cd "$here/assets" && find . -name '*.json' -type f -size -100k) | while read -r file; do
       cp "$here/assets/$file" "$seeds/$(echo "${file#./}" | tr / _)"
     done
     dirs+=("$seeds")

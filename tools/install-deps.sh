@@ -14,7 +14,7 @@ packages=(
   libimgui-dev libcli11-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libx11-dev xdotool x11-utils
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One simulated hour of autoplay (216,000 frames at 1/60 s) in the sanitizer
 # build: the leak checker must find nothing, and the resident memory after
-# the first simulated minute must stay flat within 5 percent.
+# the first simulated minute must not grow: never more than 5 percent above
+# what it was at the first minute.
 #
 # Usage: tools/soak.sh [BINARY] [FRAMES]
 #   BINARY  default build-test/verdant (./test.sh builds it with ASan + UBSan)
@@ -55,11 +56,13 @@ if not after:
     print(f"soak: no samples after the first minute (exit {status})")
     sys.exit(1)
 base, low, high = after[0], min(after), max(after)
-spread = (high - low) / base * 100
-print(f"soak: exit {status}; {len(rows)} samples over {rows[-1][0]:.0f} simulated s; resident after the first "
-      f"minute {base/1024:.1f} MiB, range {low/1024:.1f}-{high/1024:.1f} MiB ({spread:.1f} % of it); last "
-      f"{rows[-1][1]/1024:.1f} MiB")
-ok = status == 0 and spread <= 5.0
-print("soak: " + ("ok" if ok else "FAILED: " + ("the game exited with %d (a leak or a sanitizer report ends it so)" % status if status else "memory grew more than 5 %")))
+# Flat means no growth: nothing after the first minute more than 5 % above
+# it. Falling (the heap handing pages back once a level is laid) is no leak.
+growth = (high - base) / base * 100
+print(f"soak: exit {status}; {len(rows)} samples over {rows[-1][0]:.0f} simulated s; resident at the first "
+      f"minute {base/1024:.1f} MiB, after it {low/1024:.1f}-{high/1024:.1f} MiB (peak {growth:+.1f} % of the "
+      f"first minute's), last {rows[-1][1]/1024:.1f} MiB")
+ok = status == 0 and growth <= 5.0
+print("soak: " + ("ok" if ok else "FAILED: " + ("the game exited with %d (a leak or a sanitizer report ends it so)" % status if status else "memory grew more than 5 % after the first minute")))
 sys.exit(0 if ok else 1)
 PY

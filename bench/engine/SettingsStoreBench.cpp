@@ -1,3 +1,4 @@
+#include "support/ScratchStore.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -13,37 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A store in a fresh temp folder, removed afterwards.
-class BenchStore {
-public:
-    BenchStore() {
-        std::string pattern = (fs::temp_directory_path() / "verdant-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        dir_ = pattern;
-        auto opened = engine::SettingsStore::Open(dir_ / engine::SettingsStore::FileName);
-        if (!opened) {
-            std::abort();
-        }
-        store_.emplace(std::move(opened.Value()));
-    }
-    ~BenchStore() {
-        store_.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    engine::SettingsStore& Store() { return *store_; }
-
-private:
-    fs::path dir_;
-    std::optional<engine::SettingsStore> store_;
-};
-
 // The game saving its whole record every frame at 60 fps: the set plus the
 // frame-end CommitIfDue. Reports how many commits that made per simulated second.
 void BM_SettingsStoreSaveEveryFrame(benchmark::State& state) {
-    BenchStore bench;
+    verdant::test::ScratchStore bench;
     engine::SettingsStore& store = bench.Store();
     std::string record(static_cast<std::size_t>(state.range(0)), 'A');
     double clock = 0;
@@ -61,7 +35,7 @@ BENCHMARK(BM_SettingsStoreSaveEveryFrame)->Arg(256)->Arg(4096);
 
 // 1000 saves within one simulated second, then the quit commit.
 void BM_SettingsStoreThousandSavesInASecond(benchmark::State& state) {
-    BenchStore bench;
+    verdant::test::ScratchStore bench;
     engine::SettingsStore& store = bench.Store();
     std::uint64_t commits = 0;
     for (auto _ : state) {
@@ -82,7 +56,7 @@ BENCHMARK(BM_SettingsStoreThousandSavesInASecond)->Unit(benchmark::kMillisecond)
 
 // One frame-end commit of a changed record (synchronous=NORMAL: no fsync).
 void BM_SettingsStoreCommit(benchmark::State& state) {
-    BenchStore bench;
+    verdant::test::ScratchStore bench;
     engine::SettingsStore& store = bench.Store();
     double clock = 0;
     int value = 0;
@@ -96,7 +70,7 @@ BENCHMARK(BM_SettingsStoreCommit)->Unit(benchmark::kMicrosecond);
 
 // The quit / focus-loss commit, which also checkpoints and syncs.
 void BM_SettingsStoreCommitNow(benchmark::State& state) {
-    BenchStore bench;
+    verdant::test::ScratchStore bench;
     engine::SettingsStore& store = bench.Store();
     int value = 0;
     for (auto _ : state) {

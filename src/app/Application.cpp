@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "framework/SaveExtension.h"
+
 #include <algorithm>
 #include <csignal>
 #ifdef __GLIBC__
@@ -18,7 +20,9 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayGrass.h"
+#include "app/AutoplayMap.h"
 #include "app/AutoplayTutorial.h"
+#include "app/AutoplayUpgrades.h"
 #include "app/HeadlessDriver.h"
 #include "app/ReplayDriver.h"
 #include "app/StateHash.h"
@@ -44,6 +48,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/X11Watch.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +111,8 @@ Application::~Application() {
     sdlInput.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
-    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing a display whose connection broke would wait on it forever.
+    if (video && !engine::render::X11Watch::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 fs::path Application::DefaultAssetFolder() {
@@ -165,6 +171,8 @@ void Application::ResetSave() {
         for (int n = 2; taken(backup); ++n) backup = std::string(key) + ".reset-" + stamp + "-" + std::to_string(n);
         if (!store->CopyValue(key, backup)) continue;
         store->DeleteKey(key);
+        // Its last good copy would stand in for the record at the next load.
+        store->DeleteKey(SaveExtension::LastGoodKey(key));
         any = true;
         std::printf("verdant: --reset: the old %s is kept under the key \"%s\" in %s\n",
                     std::string_view(key) == "saveKey" ? "player record" : "tutorial progress", backup.c_str(),
@@ -249,7 +257,7 @@ int Application::Run() {
     return exitCode;
 }
 
-std::string Application::OpenWindow() {
+engine::Result<void> Application::OpenWindow() {
     engine::render::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -257,12 +265,12 @@ std::string Application::OpenWindow() {
     // Shown once the data is known to be sound, so a broken file shows no window.
     settings.hidden = true;
     if (!settings.offscreen) {
-        if (std::string missing = CheckForADisplay(); !missing.empty()) return missing;
+        if (auto display = CheckForADisplay(); !display) return display;
     }
     auto opened = engine::render::Window::Open(settings);
-    if (!opened) return opened.Error() + " (--headless runs without a window)";
+    if (!opened) return engine::Result<void>::Fail(opened.Error() + " (--headless runs without a window)");
     window = std::move(opened.Value());
-    return {};
+    return engine::Result<void>::Ok();
 }
 
 int Application::OpenGraphics(const fs::path& assetFolder) {
@@ -314,10 +322,11 @@ void Application::OpenInputAndTools() {
     }
 }
 
-std::string Application::CheckForADisplay() {
+engine::Result<void> Application::CheckForADisplay() {
     // Kept up until the window has gone, so SDL connects to the display once.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::string("cannot open a window: ") + SDL_GetError() + " (--headless runs without a window)";
+        return engine::Result<void>::Fail(std::string("cannot open a window: ") + SDL_GetError() +
+                                          " (--headless runs without a window)");
     video = true;
     // With no display SDL falls back to drivers that show nothing; a window
     // nobody can see would run forever. Asking for one by SDL_VIDEODRIVER is
@@ -325,9 +334,10 @@ std::string Application::CheckForADisplay() {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked))
-        return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
-               "(--headless runs without a window)";
-    return {};
+        return engine::Result<void>::Fail(
+            "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY names one) "
+            "(--headless runs without a window)");
+    return engine::Result<void>::Ok();
 }
 
 int Application::DumpStoredRecord() {
@@ -415,7 +425,7 @@ int Application::StartUp() {
         if (auto list = folder.LoadSceneList(loader, scenes); !list) return list.Message();
         return {};
     });
-    const std::string windowError = options.headless ? std::string() : OpenWindow();
+    const engine::Result<void> windowOpened = options.headless ? engine::Result<void>::Ok() : OpenWindow();
     if (const std::string dataError = dataLoaded.get(); !dataError.empty()) return Fail(dataError);
     engine->SetSceneList(std::move(scenes));
     const int first = options.scene.value_or(0);
@@ -425,9 +435,9 @@ int Application::StartUp() {
                         " (0 to " + std::to_string(engine->SceneCount() - 1) + ")",
                     kExitUsage);
     if (options.level)
-        if (const std::string refused = CheckStartLevel(assets, *options.level); !refused.empty())
-            return Fail(refused, kExitUsage);
-    if (!windowError.empty()) return Fail(windowError);
+        if (const auto checked = CheckStartLevel(assets, *options.level); !checked)
+            return Fail(checked.Message(), kExitUsage);
+    if (!windowOpened) return Fail(windowOpened.Message());
     if (const int failed = OpenGraphics(assetFolder); failed != kExitOk) return failed;
     // The player sees the game's own frame while the scene loads and its
     // shaders are built, not an empty window.
@@ -439,13 +449,16 @@ int Application::StartUp() {
     if (options.level) SaveStartLevel(*store, *options.level);
     if (!options.record.empty())
         if (const int failed = StartRecording(first); failed != kExitOk) return failed;
-    std::string error;
-    if (!engine->LoadSceneNow(first, &error)) return Fail(error);
+    if (auto loaded = engine->LoadSceneNow(first); !loaded) return Fail(loaded.Message());
     if (options.autoplay) {
         autoplay = std::make_unique<Autoplay>();
-        // Where the tutorial points first, as a newcomer goes; then the core
-        // loop: rolls from the factory, then onto bare points.
+        // An open upgrades window comes first (nothing else can be done
+        // then); then where the tutorial points, as a newcomer goes; on to
+        // the next level once this one has unlocked it; then the core loop:
+        // rolls from the factory, then onto bare points.
+        autoplay->AddGoal(std::make_unique<BuyUpgradesGoal>());
         autoplay->AddGoal(std::make_unique<FollowArrowGoal>());
+        autoplay->AddGoal(std::make_unique<ChooseNextLevelGoal>());
         autoplay->AddGoal(std::make_unique<FetchRollsGoal>());
         autoplay->AddGoal(std::make_unique<LayGrassGoal>());
     }

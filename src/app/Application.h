@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Replay.h"
+#include "engine/core/Result.h"
 #include "engine/storage/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/input/InputState.h"
@@ -67,17 +68,16 @@ public:
 
 private:
     int StartUp();
-    // The window, hidden (or an offscreen one for --screenshot); the message
-    // of what failed, else empty.
-    std::string OpenWindow();
+    // The window, hidden (or an offscreen one for --screenshot), or what failed.
+    engine::Result<void> OpenWindow();
     // Shows the window and makes the device (or the null device) and the
     // render module.
     int OpenGraphics(const std::filesystem::path& assetFolder);
     // After the loading frame, for a window: gamepads, SDL input and the
     // debug inspector, none of which the first frame needs.
     void OpenInputAndTools();
-    // A windowed start needs a display; names what is missing, else empty.
-    std::string CheckForADisplay();
+    // A windowed start needs a display; fails naming what is missing.
+    engine::Result<void> CheckForADisplay();
     // --dump-save: prints the stored player record; touches nothing.
     int DumpStoredRecord();
     // --analytics: prints a summary of the events file; touches nothing.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Bootstrap.h"
+#include "framework/PlayerData.h"
 #include "ui/GameUIScreen.h"
 
 namespace {
@@ -155,11 +157,25 @@ void Autoplay::Feed(engine::InputState& input, float frameSeconds) {
     lastGoal = chosen;
     Steer(input, action.stick);
     if (action.press) Tap(input, *action.press);
+    WatchStars();
     if (started && view.time >= nextReport) {
         nextReport = view.time + kReportEvery;
         engine::Log::Info("autoplay: {:.0f} s, vehicle at ({:.1f}, {:.1f}), {:.1f} m driven", view.time,
                           view.position.x, view.position.z, distance);
     }
+}
+
+void Autoplay::WatchStars() {
+    Bootstrap* bootstrap = Bootstrap::Instance();
+    PlayerData* player = bootstrap ? bootstrap->GetPlayerData() : nullptr;
+    const LevelComponent* level = view.game ? view.game->levelComponent.Get() : nullptr;
+    if (!player || !level) return;
+    const int32_t stars = player->levelsData->GetStars(level->index);
+    if (level->index == watchedLevel && stars > watchedStars)
+        engine::Log::Info("autoplay: star {} of level {} at {:.0f} s ({} of {} points laid)", stars, level->index + 1,
+                          view.time, level->FilledPoints(), level->TotalPoints());
+    watchedLevel = level->index;
+    watchedStars = stars;
 }
 
 void Autoplay::Steer(engine::InputState& input, engine::Vector2 stick) {

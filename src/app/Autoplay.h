@@ -117,6 +117,8 @@ public:
 
 private:
     void Look(float frameSeconds);
+    // Logs each star the level in play gains, with the time.
+    void WatchStars();
     void Steer(engine::InputState& input, engine::Vector2 stick);
     void Tap(engine::InputState& input, engine::Button& button);
 
@@ -131,4 +133,6 @@ private:
     engine::Vector3 lastPosition{0.0f};
     float distance = 0.0f;
     float nextReport = 0.0f;
+    int32_t watchedLevel = -1;
+    int32_t watchedStars = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class AssetDatabase;
 class SettingsStore;
@@ -11,9 +13,9 @@ class SettingsStore;
 // current level becomes N before the scene loads, as a level change on the
 // map would leave it, and stays saved.
 
-// Empty when N is a level of the loaded level list; else the message
-// naming the flag and the valid range.
-[[nodiscard]] std::string CheckStartLevel(const engine::AssetDatabase& assets, int level);
+// Fails, naming the flag and the valid range, unless N is a level of the
+// loaded level list.
+engine::Result<void> CheckStartLevel(const engine::AssetDatabase& assets, int level);
 
 // Loads the stored record (a fresh one when there is none; an unreadable one
 // is kept aside as every load does), sets its current level and saves it.

@@ -6,6 +6,7 @@
 #include "engine/input/InputState.h"
 #include "engine/render/Screen.h"
 #include "engine/input/SdlInput.h"
+#include "engine/log/Log.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 
@@ -29,6 +30,12 @@ bool WindowDriver::BeginFrame(engine::Engine& engine) {
         if (eventHook && eventHook(event)) return;
         sdlInput.Handle(event, input);
     });
+    // Found after the last frame's swap or during this poll; the quit that
+    // follows saves and writes as closing the window does.
+    if (window.Lost()) {
+        engine::Log::Info("quitting: {}; saving settings and progress", window.LostReason());
+        return false;
+    }
     if (window.CloseRequested()) return false;
     // Lost and found again within one poll still counts as a loss: the store
     // commits and held keys are let go.

@@ -19,7 +19,8 @@ CylinderComponent::CylinderComponent(const CylinderComponent& other)
     : engine::Component(other),
       objectToRotate(other.objectToRotate),
       effects(other.effects),
-      rollerRenderer(other.rollerRenderer) {}
+      rollerRenderer(other.rollerRenderer),
+      isRotate(other.isRotate) {}
 
 void CylinderComponent::Start() {
     engine::GameObject* spun = objectToRotate.Get();

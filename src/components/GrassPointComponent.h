@@ -5,12 +5,15 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+class LevelComponent;
+
 // One grass point of a level: bare until the roller lays grass on it.
 class GrassPointComponent : public engine::Component {
     VERDANT_OBJECT(GrassPointComponent, engine::Component)
 
     GrassPointComponent() = default;
-    GrassPointComponent(const GrassPointComponent& other) = default;
+    // A copy belongs to no level until one indexes it.
+    GrassPointComponent(const GrassPointComponent& other);
 
     // Position in its level (set when the level indexes its points); the key
     // of its saved state.
@@ -27,7 +30,13 @@ class GrassPointComponent : public engine::Component {
     // The faint mark that shows the bare point on the soil; may be none.
     engine::Ref<engine::GameObject> marker;
 
+    void OnDestroy() override;
+
 private:
+    friend class LevelComponent;
+
+    // The level whose count of laid points this one is in (set by InitLevel).
+    engine::Ref<LevelComponent> level;
     int32_t index = 0;
     int32_t complexityLevel = 0;
     bool filled = false;

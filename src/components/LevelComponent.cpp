@@ -8,6 +8,7 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentActor.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "framework/Bootstrap.h"
@@ -25,6 +26,12 @@ VERDANT_DEFINE(LevelComponent) {
         .Property("FilledPoints", &LevelComponent::FilledPoints)
         .Method("InitLevel", &LevelComponent::InitLevel)
         .Method("CreatePoints", &LevelComponent::CreatePoints);
+    engine::FieldRange(type.Info(), "index", 0, LevelComponent::kMaxLevels - 1);
+    engine::FieldRange(type.Info(), "width", 0, LevelComponent::kMaxSide);
+    engine::FieldRange(type.Info(), "height", 0, LevelComponent::kMaxSide);
+    engine::CheckObjects(type.Info(), [](const engine::Object& object, engine::FieldReader& reader) {
+        static_cast<const LevelComponent&>(object).CheckLoaded(reader);
+    });
 }
 
 LevelComponent::LevelComponent(const LevelComponent& other)
@@ -56,10 +63,18 @@ void LevelComponent::InitLevel() {
     std::stable_sort(points.begin(), points.end(), [&](GrassPointComponent* a, GrassPointComponent* b) {
         return siblingIndex[a->GetTransform()] < siblingIndex[b->GetTransform()];
     });
+    for (auto& [key, ref] : grassPointsDict)
+        if (GrassPointComponent* point = ref.Get(); point && point->level.Get() == this) point->level = nullptr;
     grassPointsDict.clear();
+    filledCount = 0;
     for (size_t k = 0; k < points.size(); ++k) {
-        points[k]->SetIndex(static_cast<int32_t>(k));
-        grassPointsDict.emplace(static_cast<int32_t>(k), points[k]);
+        GrassPointComponent* point = points[k];
+        // A point another level counted leaves that level's count.
+        if (LevelComponent* other = point->level.Get(); other && other != this && point->Filled()) --other->filledCount;
+        point->SetIndex(static_cast<int32_t>(k));
+        point->level = this;
+        if (point->Filled()) ++filledCount;
+        grassPointsDict.emplace(static_cast<int32_t>(k), point);
     }
 }
 
@@ -113,13 +128,6 @@ void LevelComponent::CreatePoints() {
     }
 }
 
-int32_t LevelComponent::FilledPoints() const {
-    int32_t filled = 0;
-    for (auto& [key, ref] : grassPointsDict)
-        if (GrassPointComponent* point = ref.Get(); point && point->Filled()) ++filled;
-    return filled;
-}
-
 GrassPointComponent* LevelComponent::Point(int32_t key) const {
     auto it = grassPointsDict.find(key);
     return it == grassPointsDict.end() ? nullptr : it->second.Get();
@@ -131,4 +139,15 @@ void LevelComponent::StampLaid(GrassPointComponent& point) {
     GrassController* controller = game ? game->grassController.Get() : nullptr;
     IndentActor* actor = controller ? controller->GetIndentActor() : nullptr;
     if (actor) actor->DrawInPosition(point.GetTransform()->GetPosition(), true);
+}
+
+void LevelComponent::CheckLoaded(engine::FieldReader& reader) const {
+    const engine::Transform* points = parentPoints.Get();
+    const engine::GameObject* holder = points ? points->GetGameObject() : GetGameObject();
+    if (!holder) return;
+    const size_t count = holder->GetComponentsInChildren<GrassPointComponent>(true).size();
+    if (count == 0) reader.Fail("the level has no grass points, so it could never be completed");
+    if (count > static_cast<size_t>(kMaxPoints))
+        reader.Fail("the level has " + std::to_string(count) + " grass points; a level can have at most " +
+                    std::to_string(kMaxPoints));
 }

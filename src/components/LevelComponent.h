@@ -37,9 +37,13 @@ class LevelComponent : public engine::Component {
     // apart, row by row, under parentPoints.
     void CreatePoints();
 
+    // A level has from 1 to kMaxPoints points.
+    void CheckLoaded(engine::FieldReader& reader) const;
+
     int32_t LevelIndex() const { return index; }
     int32_t TotalPoints() const { return static_cast<int32_t>(grassPointsDict.size()); }
-    int32_t FilledPoints() const;
+    // Kept as points are laid or made bare, not counted on each call.
+    int32_t FilledPoints() const { return filledCount; }
     // The point under `key`, or null.
     GrassPointComponent* Point(int32_t key) const;
     const std::map<int32_t, engine::Ref<GrassPointComponent>>& Points() const { return grassPointsDict; }
@@ -52,11 +56,20 @@ class LevelComponent : public engine::Component {
 
     // Painting passes of DrawProgress.
     static constexpr int32_t kDrawPasses = 10;
+    // What a level's data may say: its index in the level list, the sides
+    // of its grid, and its points. 20,000 points still play at full frame
+    // rate; a level beyond that is refused at load.
+    static constexpr int32_t kMaxLevels = 1000;
+    static constexpr int32_t kMaxSide = 1000;
+    static constexpr int32_t kMaxPoints = 20000;
 
 private:
+    friend class GrassPointComponent;
+
     // Presses laid grass into the ground mask at the point.
     void StampLaid(GrassPointComponent& point);
 
     std::map<int32_t, engine::Ref<GrassPointComponent>> grassPointsDict;
     int32_t count = 0;
+    int32_t filledCount = 0;
 };

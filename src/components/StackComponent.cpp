@@ -1,6 +1,7 @@
 #include "components/StackComponent.h"
 
 #include "components/AnimationExtension.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -31,6 +32,14 @@ VERDANT_DEFINE(StackComponent) {
         .Method("ChangeModel", &StackComponent::ChangeModel)
         .Method("PushTestCube", &StackComponent::PushTestCube)
         .Method("PopTestCube", &StackComponent::PopTestCube);
+    engine::FieldRange(type.Info(), "offset", -100, 100);
+    engine::FieldRange(type.Info(), "maxHorizontalCount", 1, 100);
+    engine::FieldRange(type.Info(), "maxForwardCount", 1, 100);
+    engine::FieldRange(type.Info(), "currentXPosition", -100, 100);
+    engine::FieldRange(type.Info(), "currentYPosition", -100, 100);
+    engine::FieldRange(type.Info(), "currentZPosition", -100, 100);
+    engine::FieldRange(type.Info(), "horizontalCount", 0, 100);
+    engine::FieldRange(type.Info(), "forwardCount", 0, 100);
 }
 
 namespace {
@@ -57,7 +66,13 @@ StackComponent::StackComponent(const StackComponent& other)
       stackUpgradeConfig(other.stackUpgradeConfig),
       offset(other.offset),
       maxHorizontalCount(other.maxHorizontalCount),
-      maxForwardCount(other.maxForwardCount) {}
+      maxForwardCount(other.maxForwardCount),
+      positionsInStack(other.positionsInStack),
+      currentXPosition(other.currentXPosition),
+      currentYPosition(other.currentYPosition),
+      currentZPosition(other.currentZPosition),
+      horizontalCount(other.horizontalCount),
+      forwardCount(other.forwardCount) {}
 
 void StackComponent::CalculateNextPosition() {
     horizontalCount += 1;

@@ -1,3 +1,3 @@
 #include "components/UpgradeComponent.h"
 
-VERDANT_DEFINE(UpgradeComponent) {}
+VERDANT_DEFINE(UpgradeComponent) { type.Field("PlayerPos", &UpgradeComponent::PlayerPos); }

@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/Shader.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -124,6 +125,7 @@ void IndentDraw::ReleaseDevice() {
 void IndentDraw::ResetMask() {
     engine::RenderModule* module = engine::RenderModule::Current();
     if (device == nullptr || module == nullptr || !targetTexture.IsValid()) return;
+    lastStamp.valid = false;
     if (const engine::TextureAsset* initial = texture.Get()) {
         device->Copy(module->TextureFor(*initial), targetTexture);
     } else {
@@ -143,6 +145,7 @@ void IndentDraw::CreateRT() {
         return;
     }
     ReleaseDevice();
+    lastStamp.valid = false;
     device = &module->Device();
     using engine::render::FilterMode;
     using engine::render::PixelFormat;
@@ -171,6 +174,10 @@ void IndentDraw::CreateRT() {
         stampAsset != nullptr ? *module->MaterialFor(stampAsset)
                               : engine::render::Material(module->ShaderFor("IndentStamp"), "IndentStamp"));
     if (const engine::TextureAsset* stamp = stampTextureAsset.Get()) stampTexture = module->TextureFor(*stamp);
+    // The built-in stamp keeps the brighter of mask and disc, so pressing it
+    // twice on one pixel changes nothing; another material may not.
+    const engine::render::Shader* stampShader = stampMaterial->GetShader().get();
+    idempotentStamp = stampShader != nullptr && stampShader->Name() == "IndentStamp";
     cameraMain = engine::Camera::Main();
 }
 
@@ -195,6 +202,12 @@ void IndentDraw::DrawAt(float x, float y, float /*alpha*/) {
     const float sw = static_cast<float>(stampDesc->width), sh = static_cast<float>(stampDesc->height);
 
     const float rx = RoundHalfEven(x), ry = RoundHalfEven(y);
+    // A roller that has not moved a pixel since its last stamp would press
+    // the same disc again.
+    if (idempotentStamp && lastStamp.valid && lastStamp.x == rx && lastStamp.y == ry &&
+        lastStamp.texture == stampTexture)
+        return;
+    lastStamp = {rx, ry, stampTexture, true};
     // In the mask's top-down pixel space (y grows downward).
     const float left = rx - sw * 0.5f;
     const float top = (H - ry) - sh * 0.5f;
@@ -230,5 +243,6 @@ void IndentDraw::SaveRT() {
 }
 
 void IndentDraw::LoadRT() {
+    lastStamp.valid = false;
     if (device != nullptr && targetTexture.IsValid()) device->Copy(_SaveRT, targetTexture);
 }

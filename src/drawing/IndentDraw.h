@@ -112,4 +112,12 @@ private:
 
     engine::render::GraphicsDevice* device = nullptr;
     std::shared_ptr<engine::render::Material> stampMaterial;
+    bool idempotentStamp = false;
+    // Where the last stamp was pressed (mask pixels, rounded) and with which
+    // stamp; forgotten whenever the mask is rewritten as a whole.
+    struct LastStamp {
+        float x = 0.0f, y = 0.0f;
+        engine::render::TextureId texture{};
+        bool valid = false;
+    } lastStamp;
 };

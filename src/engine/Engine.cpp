@@ -1,3 +1,12 @@
+// Sections, in order:
+//   set-up        the current engine, modules
+//   lifecycle     attach, wake, enable/disable, start queue, frame passes
+//   the frame     Frame, focus, shutdown
+//   scenes        LoadSceneNow, the live objects, DontDestroyOnLoad
+//   destruction   Destroy (deferred), DestroyImmediate, destroying a tree
+//   creation      cloning a tree into a scene, Instantiate
+//   free functions
+
 #include "engine/Engine.h"
 
 #include <algorithm>
@@ -229,8 +238,7 @@ void Engine::Frame(float deltaSeconds) {
     if (pendingSceneLoad >= 0) {
         const int index = pendingSceneLoad;
         pendingSceneLoad = -1;
-        std::string error;
-        if (!LoadSceneNow(index, &error)) RequestQuit();
+        if (!LoadSceneNow(index)) RequestQuit();
     }
     for (EngineModule* m : modules) m->EndFrame(time.unscaledTime);
 }
@@ -260,14 +268,13 @@ void Engine::Shutdown() {
 
 // ---- scenes ----
 
-bool Engine::LoadSceneNow(int index, std::string* error) {
+Result<void> Engine::LoadSceneNow(int index) {
     for (EngineModule* m : modules) m->BeforeSceneUnload();
     DestroyAllIn(*activeScene);
     if (index < 0 || index >= SceneCount()) {
         lastSceneError = "no scene with index " + std::to_string(index) + " (the scene list has " +
                          std::to_string(SceneCount()) + ")";
-        if (error) *error = lastSceneError;
-        return false;
+        return Result<void>::Fail(lastSceneError);
     }
     auto fresh = std::make_unique<Scene>(sceneList[static_cast<size_t>(index)].name, false);
     activeScene = std::move(fresh);
@@ -277,12 +284,11 @@ bool Engine::LoadSceneNow(int index, std::string* error) {
         DestroyAllIn(*activeScene);
         activeScene = std::make_unique<Scene>("", true);
         lastSceneError = message;
-        if (error) *error = message;
-        return false;
+        return Result<void>::Fail(message);
     }
     lastSceneError.clear();
     activeScene->MakeLive();
-    return true;
+    return Result<void>::Ok();
 }
 
 void Engine::DestroyAllIn(Scene& scene) {

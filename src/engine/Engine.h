@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Result.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Time.h"
 
@@ -76,9 +77,9 @@ public:
     void SetSceneList(std::vector<SceneSource> list) { sceneList = std::move(list); }
     int SceneCount() const { return static_cast<int>(sceneList.size()); }
     int ActiveSceneIndex() const { return activeSceneIndex; }
-    // Replaces the active scene now. Returns false with a message (and an
-    // empty active scene) when the index or the scene's data is bad.
-    [[nodiscard]] bool LoadSceneNow(int index, std::string* error = nullptr);
+    // Replaces the active scene now. Fails with a message (and an empty
+    // active scene) when the index or the scene's data is bad.
+    Result<void> LoadSceneNow(int index);
     // Replaces the active scene at the end of this frame.
     void LoadScene(int index) { pendingSceneLoad = index; }
     const std::string& LastSceneError() const { return lastSceneError; }

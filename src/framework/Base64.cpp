@@ -1,5 +1,7 @@
 #include "framework/Base64.h"
 
+#include <utility>
+
 #include <array>
 #include <cstdint>
 
@@ -54,20 +56,19 @@ void Base64::EncodeTo(std::string_view bytes, std::string& out) {
     }
 }
 
-bool Base64::Decode(std::string_view text, std::string& out, std::string& error) {
-    out.clear();
+engine::Result<std::string> Base64::Decode(std::string_view text) {
+    using Decoded = engine::Result<std::string>;
+    std::string out;
     if (text.size() % 4 != 0) {
-        error = "length " + std::to_string(text.size()) + " is not a multiple of 4";
-        return false;
+        return Decoded::Fail("length " + std::to_string(text.size()) + " is not a multiple of 4");
     }
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     const size_t dataChars = text.size() - padding;
     for (size_t i = 0; i < dataChars; ++i) {
         if (kDecode[static_cast<unsigned char>(text[i])] == kInvalid) {
-            error = (text[i] == '=' ? std::string("padding '='") : Describe(text[i])) + " at offset " +
-                    std::to_string(i) + " is not allowed";
-            return false;
+            return Decoded::Fail((text[i] == '=' ? std::string("padding '='") : Describe(text[i])) + " at offset " +
+                                 std::to_string(i) + " is not allowed");
         }
     }
     out.resize(text.size() / 4 * 3 - padding);
@@ -89,11 +90,10 @@ bool Base64::Decode(std::string_view text, std::string& out, std::string& error)
         // Bits below the last whole byte must be zero, or two texts would
         // decode to the same bytes.
         if ((padding == 2 && (b & 0x0f) != 0) || (padding == 1 && (c & 0x03) != 0)) {
-            error = "the last character before the padding has bits set beyond the data";
-            return false;
+            return Decoded::Fail("the last character before the padding has bits set beyond the data");
         }
         *o++ = static_cast<uint8_t>((a << 2) | (b >> 4));
         if (padding == 1) *o++ = static_cast<uint8_t>(((b & 0x0f) << 4) | (c >> 2));
     }
-    return true;
+    return Decoded::Ok(std::move(out));
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 // Standard Base64 (RFC 4648 alphabet with '+' and '/', '=' padding), strict:
 // decoding accepts only the canonical text Encode would produce.
 class Base64 {
@@ -11,11 +13,10 @@ public:
     // The same into `out`, whose capacity is reused.
     static void EncodeTo(std::string_view bytes, std::string& out);
 
-    // Decodes `text` into `out`. On failure returns false and sets `error` to
-    // what is wrong (the offending character and its offset, a bad length,
-    // misplaced padding, or non-zero bits in the last character); `out` is
-    // then unspecified. Whitespace and line breaks are refused too.
-    [[nodiscard]] static bool Decode(std::string_view text, std::string& out, std::string& error);
+    // The bytes `text` stands for, or what is wrong (the offending character
+    // and its offset, a bad length, misplaced padding, or non-zero bits in the
+    // last character). Whitespace and line breaks are refused too.
+    static engine::Result<std::string> Decode(std::string_view text);
 
     [[nodiscard]] static size_t EncodedSize(size_t byteCount) { return (byteCount + 2) / 3 * 4; }
 };

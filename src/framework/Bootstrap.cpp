@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/scene/ObjectName.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/types/TypeRegistry.h"
 #include "engine/log/Log.h"
@@ -19,12 +20,6 @@ VERDANT_DEFINE(Bootstrap) {
         .Method("GameRestart", &Bootstrap::GameRestart)
         .Method("SaveGame", &Bootstrap::SaveGame);
 }
-
-namespace {
-std::string ObjectName(const engine::Component& c) {
-    return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
-}
-}  // namespace
 
 Bootstrap::~Bootstrap() = default;
 
@@ -60,8 +55,9 @@ bool Bootstrap::CollectSystems() {
         const engine::TypeInfo* type = &system->GetType();
         auto [it, added] = systems.emplace(type, engine::Ref<GameSystem>(system));
         if (!added) {
-            FailConfiguration("two game systems of class " + type->Name() + " (objects " + ObjectName(*it->second) +
-                              " and " + ObjectName(*system) + "); a scene holds one system per class");
+            FailConfiguration("two game systems of class " + type->Name() + " (objects " +
+                              engine::ObjectName(*it->second) + " and " + engine::ObjectName(*system) +
+                              "); a scene holds one system per class");
             return false;
         }
         systemList.emplace_back(system);

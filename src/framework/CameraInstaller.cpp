@@ -18,6 +18,8 @@ VERDANT_DEFINE(CameraInstaller) {
         .Field("cameras", &CameraInstaller::cameras)
         .Field("targetResolution", &CameraInstaller::targetResolution)
         .Field("screenRatioClamp", &CameraInstaller::screenRatioClamp)
+        .Field("keepBaseOnWiderScreens", &CameraInstaller::keepBaseOnWiderScreens)
+        .Field("followScreenSize", &CameraInstaller::followScreenSize)
         .Method("Resize", &CameraInstaller::Resize);
 }
 
@@ -31,6 +33,8 @@ constexpr float kRadToDeg = 57.29578f;
 CameraInstaller::CameraInstaller(const CameraInstaller& other)
     : Installer(other),
       scaleFOV(other.scaleFOV),
+      keepBaseOnWiderScreens(other.keepBaseOnWiderScreens),
+      followScreenSize(other.followScreenSize),
       allCameras(other.allCameras),
       clampAspectRatio(other.clampAspectRatio),
       cameras(other.cameras),
@@ -118,17 +122,26 @@ void CameraInstaller::Resize() {
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     const float current = static_cast<float>(width) / static_cast<float>(height);
+    fittedScreen = engine::Vector2(static_cast<float>(width), static_cast<float>(height));
     const float target = TargetRatio();
     engine::Log::Info("Current screen size is {0}x{1}. Aspect ratio is {2}", width, height, current);
     for (auto& [ref, base] : fovDictionary) {
         engine::Camera* camera = ref.Get();
         if (!camera) continue;
-        const float value = FittedValue(base, target, current);
+        const float fitted = FittedValue(base, target, current);
+        const float value = keepBaseOnWiderScreens ? std::max(fitted, base) : fitted;
         if (camera->IsOrthographic())
             camera->SetOrthographicSize(value);
         else
             camera->SetFieldOfView(value);
     }
+}
+
+void CameraInstaller::Update() {
+    if (!followScreenSize || !scaleFOV || fovDictionary.empty()) return;
+    if (engine::Screen::Width() <= 0 || engine::Screen::Height() <= 0) return;  // minimised
+    if (engine::Screen::Size() == fittedScreen) return;
+    Resize();
 }
 
 void CameraInstaller::AddCamera(engine::Camera* camera, bool autoResize) {

@@ -49,7 +49,17 @@ class CameraInstaller : public Installer {
     // Cameras with their base values, in the order registered.
     const std::vector<std::pair<engine::Ref<engine::Camera>, float>>& FovDictionary() const { return fovDictionary; }
 
+    void Update() override;
+
     bool scaleFOV = false;
+    // A screen wider than the target would narrow the vertical angle (a
+    // landscape window would see only a strip around the vehicle): with this
+    // on a camera never goes below its base value, and wider screens show
+    // more at the sides instead.
+    bool keepBaseOnWiderScreens = false;
+    // Resize() again whenever the screen changes size (a resized window), so
+    // a shape gives the same view whichever shape the window started with.
+    bool followScreenSize = false;
     bool allCameras = false;
     bool clampAspectRatio = false;
     std::vector<engine::Ref<engine::Camera>> cameras;
@@ -66,4 +76,5 @@ private:
     static float BaseValue(const engine::Camera& camera);
 
     std::vector<std::pair<engine::Ref<engine::Camera>, float>> fovDictionary;
+    engine::Vector2 fittedScreen{0.0f};
 };

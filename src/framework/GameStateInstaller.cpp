@@ -1,6 +1,7 @@
 #include "framework/GameStateInstaller.h"
 
 #include "engine/Engine.h"
+#include "engine/scene/ObjectName.h"
 #include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "engine/log/Log.h"
@@ -11,12 +12,6 @@ VERDANT_DEFINE(GameStateInstaller) {
         .Field("firstGameState", &GameStateInstaller::firstGameState)
         .Field("gameStatesOrder", &GameStateInstaller::gameStatesOrder);
 }
-
-namespace {
-std::string ObjectName(const engine::Component& c) {
-    return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
-}
-}  // namespace
 
 GameStateInstaller::GameStateInstaller(const GameStateInstaller& other)
     : Installer(other),
@@ -39,7 +34,7 @@ void GameStateInstaller::Process() {
         auto [it, added] = declaredBy.emplace(setuper->ID(), setuper);
         if (!added) {
             bootstrap->FailConfiguration("two game states with id " + engine::EnumName(setuper->ID()) + " (objects " +
-                                         ObjectName(*it->second) + " and " + ObjectName(*setuper) +
+                                         engine::ObjectName(*it->second) + " and " + engine::ObjectName(*setuper) +
                                          "); each state id is declared once");
             return;
         }
@@ -71,7 +66,7 @@ bool GameStateInstaller::HandleSharedStates(const std::vector<GameStateComponent
                 GameState* borrowed = fsm->GetState(id).get();
                 if (!borrowed) {
                     bootstrap.FailConfiguration("game state " + engine::EnumName(setuper->ID()) + " (object " +
-                                                ObjectName(*setuper) + ") borrows the systems of state " +
+                                                engine::ObjectName(*setuper) + ") borrows the systems of state " +
                                                 engine::EnumName(id) + ", which no object declares");
                     return false;
                 }

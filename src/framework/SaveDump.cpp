@@ -16,7 +16,9 @@ int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream
     std::string problem;
     PlayerData data;
     const std::optional<std::string> text = SaveExtension::ReadText(store, key, problem);
-    if (!text || !SavedText::Decode(*text, data, problem)) {
+    if (text)
+        if (auto decoded = SavedText::Decode(*text, data); !decoded) problem = decoded.Message();
+    if (!text || !problem.empty()) {
         err << "verdant: the stored player record under \"" << key << "\" cannot be read: " << problem << "\n";
         return 1;
     }

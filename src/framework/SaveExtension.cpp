@@ -22,6 +22,10 @@ std::optional<std::string> SaveExtension::ReadText(const engine::SettingsStore& 
         problem = "it holds the integer " + std::to_string(store.GetInt(key)) + ", not text";
         return std::nullopt;
     }
+    if (store.FailedCheck(key)) {
+        problem = "it holds " + store.DescribeUnread(key).value_or("a damaged value");
+        return std::nullopt;
+    }
     if (const std::optional<std::string> unread = store.DescribeUnread(key)) {
         problem = "it holds " + *unread + ", not text";
         return std::nullopt;
@@ -53,20 +57,23 @@ engine::SettingsStore* SaveExtension::CurrentStore(std::string_view key) {
 }
 
 void SaveExtension::KeepUnreadable(engine::SettingsStore& store, std::string_view key, const std::string& problem) {
+    ReportUnreadable(key, problem, KeepAside(store, key), "starting from the default");
+}
+
+std::string SaveExtension::KeepAside(engine::SettingsStore& store, std::string_view key) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Once per value: a start that finds the same unreadable value again
     // (nothing saved over it since) does not copy it again.
-    if (const std::string earlier = ExistingBackup(store, key); !earlier.empty()) {
-        engine::Log::Error(
-            "The stored value under \"{}\" cannot be read: {}. It was kept under \"{}\" before; starting from the "
-            "default.",
-            key, problem, earlier);
-        return;
-    }
+    if (const std::string earlier = ExistingBackup(store, key); !earlier.empty())
+        return "It was kept under \"" + earlier + "\" before";
     const std::string backup = BackupKey(store, key, now);
     store.CopyValue(key, backup);
-    engine::Log::Error(
-        "The stored value under \"{}\" cannot be read: {}. It is kept under \"{}\"; starting from the default.", key,
-        problem, backup);
+    return "It is kept under \"" + backup + "\"";
+}
+
+void SaveExtension::ReportUnreadable(std::string_view key, const std::string& problem, const std::string& kept,
+                                     const std::string& then) {
+    engine::Log::Error("The stored value under \"{}\" cannot be read: {}. {}{}.", key, problem,
+                       kept.empty() ? std::string() : kept + "; ", then);
 }

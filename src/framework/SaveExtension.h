@@ -24,20 +24,47 @@ public:
 
     // The record stored under `key`, or `defaultValue` when the key is absent.
     // A stored value that cannot be read (not text, not Base64, not a record
-    // of this type, or a value of a type the store does not read) is copied
-    // to a backup key, BackupKey(), so the next save cannot destroy it,
-    // unless a backup of the same value is there already; one error line
-    // names both keys and the problem, and `defaultValue` is returned.
+    // of this type, a value of a type the store does not read, or one that
+    // failed the store's checksum) is copied to a backup key, BackupKey(),
+    // so the next save cannot destroy it, unless a backup of the same value
+    // is there already; one error line names both keys and the problem.
+    // Then the last good copy, LastGoodKey(), is read in its place (it is
+    // refreshed from every record read well, so one damaged write costs at
+    // most the play since the game last started), also when `key` is absent
+    // while the copy is there; `defaultValue` only when that fails too.
     template <class T>
     static std::shared_ptr<T> Load(engine::SettingsStore& store, std::string_view key,
                                    std::shared_ptr<T> defaultValue) {
-        if (!store.HasKey(key) && !store.DescribeUnread(key)) return defaultValue;
-        std::string problem;
-        if (std::optional<std::string> text = ReadText(store, key, problem)) {
-            auto loaded = std::make_shared<T>();
-            if (SavedText::Decode(*text, *loaded, problem)) return loaded;
+        const std::string copyKey = LastGoodKey(key);
+        const bool held = store.HasKey(key) || store.DescribeUnread(key);
+        if (!held && !store.HasKey(copyKey)) return defaultValue;
+        std::string problem = "it is missing";
+        if (held) {
+            if (std::optional<std::string> text = ReadText(store, key, problem)) {
+                auto loaded = std::make_shared<T>();
+                auto decoded = SavedText::Decode(*text, *loaded);
+                if (decoded) {
+                    if (!store.SameValue(key, copyKey)) store.CopyValue(key, copyKey);
+                    return loaded;
+                }
+                problem = decoded.Message();
+            }
         }
-        KeepUnreadable(store, key, problem);
+        const std::string kept = held ? KeepAside(store, key) : std::string();
+        std::string copyProblem = "there is none";
+        if (std::optional<std::string> text = ReadText(store, copyKey, copyProblem)) {
+            auto loaded = std::make_shared<T>();
+            auto decoded = SavedText::Decode(*text, *loaded);
+            if (decoded) {
+                ReportUnreadable(key, problem, kept, "reading its last good copy, \"" + copyKey + "\", instead");
+                return loaded;
+            }
+            copyProblem = decoded.Message();
+        }
+        ReportUnreadable(
+            key, problem, kept,
+            held ? "starting from the default"
+                 : "its last good copy cannot be read either (" + copyProblem + "); starting from the default");
         return defaultValue;
     }
 
@@ -61,8 +88,12 @@ public:
     [[nodiscard]] static std::string BackupKey(const engine::SettingsStore& store, std::string_view key,
                                                int64_t unixSeconds);
 
+    // "<key>.lastGood": the copy of the last record under `key` that read well.
+    [[nodiscard]] static std::string LastGoodKey(std::string_view key) { return std::string(key) + ".lastGood"; }
+
     // The text under `key`; empty with `problem` set when it holds an
-    // integer or a value of a type the store does not read.
+    // integer, a value of a type the store does not read, or one that failed
+    // the store's checksum.
     [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
                                                              std::string& problem);
 
@@ -73,4 +104,10 @@ public:
 
 private:
     static engine::SettingsStore* CurrentStore(std::string_view key);
+    // Copies the value under `key` to a backup key unless one holds it
+    // already; that key, and whether it was there before, as a phrase for
+    // the log line.
+    static std::string KeepAside(engine::SettingsStore& store, std::string_view key);
+    static void ReportUnreadable(std::string_view key, const std::string& problem, const std::string& kept,
+                                 const std::string& then);
 };

@@ -12,15 +12,13 @@ bool ReferenceInput(msgpack::type::object_type, std::size_t, void*) { return tru
 
 }  // namespace
 
-bool SavedText::Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle, std::string& error) {
-    std::string base64Error;
-    if (!Base64::Decode(text, bytes, base64Error)) {
-        error = "not valid Base64: " + base64Error;
-        return false;
-    }
+engine::Result<void> SavedText::Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle) {
+    using Unpacked = engine::Result<void>;
+    auto decoded = Base64::Decode(text);
+    if (!decoded) return Unpacked::Fail("not valid Base64: " + decoded.Error());
+    bytes = std::move(decoded.Value());
     if (bytes.empty()) {
-        error = "the stored text is empty";
-        return false;
+        return Unpacked::Fail("the stored text is empty");
     }
     // No container can hold more entries than there are bytes, so sizes
     // claimed beyond that are refused before anything is allocated for them.
@@ -30,25 +28,19 @@ bool SavedText::Unpack(std::string_view text, std::string& bytes, msgpack::objec
     try {
         handle = msgpack::unpack(bytes.data(), bytes.size(), offset, ReferenceInput, nullptr, limit);
     } catch (const msgpack::insufficient_bytes&) {
-        error = "the binary record is cut short";
-        return false;
+        return Unpacked::Fail("the binary record is cut short");
     } catch (const msgpack::depth_size_overflow&) {
-        error = "the binary record is nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
+        return Unpacked::Fail("the binary record is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     } catch (const msgpack::size_overflow&) {
-        error = "the binary record claims a size larger than itself";
-        return false;
+        return Unpacked::Fail("the binary record claims a size larger than itself");
     } catch (const std::bad_alloc&) {
-        error = "the binary record is too large to read";
-        return false;
+        return Unpacked::Fail("the binary record is too large to read");
     } catch (const std::exception&) {
-        error = "the bytes are not a valid binary record (msgpack)";
-        return false;
+        return Unpacked::Fail("the bytes are not a valid binary record (msgpack)");
     }
     if (offset != bytes.size()) {
-        error = "unexpected bytes after the binary record (at byte " + std::to_string(offset) + " of " +
-                std::to_string(bytes.size()) + ")";
-        return false;
+        return Unpacked::Fail("unexpected bytes after the binary record (at byte " + std::to_string(offset) + " of " +
+                              std::to_string(bytes.size()) + ")");
     }
-    return true;
+    return Unpacked::Ok();
 }

@@ -56,21 +56,20 @@ public:
         std::string text;
     };
 
-    // Decodes `text` into `out`, a freshly constructed record. On failure
-    // returns false with `error` saying what is wrong; `out` is then partly
-    // filled and must be thrown away. Never crashes, whatever the text.
+    // Decodes `text` into `out`, a freshly constructed record, or says what
+    // is wrong; on failure `out` is partly filled and must be thrown away.
+    // Never crashes, whatever the text.
     template <class T>
-    [[nodiscard]] static bool Decode(std::string_view text, T& out, std::string& error) {
+    static engine::Result<void> Decode(std::string_view text, T& out) {
         std::string bytes;
         msgpack::object_handle handle;
-        if (!Unpack(text, bytes, handle, error)) return false;
+        if (auto unpacked = Unpack(text, bytes, handle); !unpacked) return unpacked;
         RecordReader reader;
-        if (SaveCodec<T>::Read(reader, handle.get(), out)) return true;
-        error = reader.Failed() ? reader.Error() : "the record could not be read";
-        return false;
+        if (SaveCodec<T>::Read(reader, handle.get(), out)) return engine::Result<void>::Ok();
+        return engine::Result<void>::Fail(reader.Failed() ? reader.Error() : "the record could not be read");
     }
 
 private:
     // Base64 and msgpack layers. `handle` may point into `bytes`.
-    static bool Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle, std::string& error);
+    static engine::Result<void> Unpack(std::string_view text, std::string& bytes, msgpack::object_handle& handle);
 };

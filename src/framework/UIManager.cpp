@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/scene/ObjectName.h"
 #include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 
@@ -10,14 +11,6 @@ VERDANT_DEFINE(UIManager) {
     type.Method("TryOpenScreenWithState", &UIManager::TryOpenScreenWithState)
         .StaticMethod("CloseAllScreens", &UIManager::CloseAllScreens);
 }
-
-namespace {
-
-std::string ObjectName(const engine::Component& c) {
-    return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
-}
-
-}  // namespace
 
 void UIManager::Start() {
     Clear();
@@ -30,8 +23,8 @@ void UIManager::Start() {
         const engine::TypeInfo* type = &ref->GetType();
         if (type == &UIScreen::StaticType()) continue;
         if (UIScreen* existing = FindUIScreen(*type)) {
-            FailConfiguration("two UI screens of class " + type->Name() + " (objects " + ObjectName(*existing) +
-                              " and " + ObjectName(*ref) + "); a scene holds one screen per class");
+            FailConfiguration("two UI screens of class " + type->Name() + " (objects " + engine::ObjectName(*existing) +
+                              " and " + engine::ObjectName(*ref) + "); a scene holds one screen per class");
             return;
         }
         uiScreensByType.emplace_back(type, ref);

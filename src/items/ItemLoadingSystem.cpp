@@ -16,7 +16,10 @@ std::vector<ItemConfig*> ItemLoadingSystem::LoadConfigs() const {
         engine::Log::Error("ItemLoadingSystem: no asset database is set on the engine");
         return configs;
     }
-    std::string error;
-    if (!assets->FindAllInFolder(loadingPath, configs, error)) engine::Log::Error("ItemLoadingSystem: {}", error);
-    return configs;
+    auto found = assets->FindAllInFolder<ItemConfig>(loadingPath);
+    if (!found) {
+        engine::Log::Error("ItemLoadingSystem: {}", found.Message());
+        return configs;
+    }
+    return std::move(found.Value());
 }

@@ -34,11 +34,13 @@ void ItemsDemo::Start() {
     inventory = SaveExtension::Load(saveKey, std::make_shared<ItemsInventory>());
     std::vector<ItemConfig*> configs;
     engine::AssetDatabase* assets = engine::Engine::Current().Assets();
-    std::string error;
-    if (!assets)
+    if (!assets) {
         engine::Log::Error("ItemsDemo: no asset database is set on the engine; the inventory has no item types");
-    else if (!assets->FindAllInFolder(resourcesPath, configs, error))
-        engine::Log::Error("ItemsDemo: {}", error);
+    } else if (auto found = assets->FindAllInFolder<ItemConfig>(resourcesPath); !found) {
+        engine::Log::Error("ItemsDemo: {}", found.Message());
+    } else {
+        configs = std::move(found.Value());
+    }
     inventory->Init(configs);
     Wire(getStoneButton, &ItemsDemo::GetStone);
     Wire(getWoodButton, &ItemsDemo::GetWood);

@@ -15,6 +15,12 @@ class LevelsConfig : public engine::Asset {
 
     [[nodiscard]] const std::vector<SingleLevelConfig>& Configs() const { return configs; }
 
+    // Most levels a list may hold.
+    static constexpr size_t kMaxLevels = 1000;
+    // Every entry names a level template whose level index is the entry's
+    // place in the list, and star thresholds (when given) that rise.
+    void CheckLoaded(engine::FieldReader& reader) const;
+
 private:
     std::vector<SingleLevelConfig> configs;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 
 VERDANT_DEFINE(SingleLevelConfig) {
@@ -15,6 +16,16 @@ VERDANT_DEFINE(SingleLevelConfig) {
         .Field("DefaultComplexityLevel", &SingleLevelConfig::defaultComplexityLevel)
         .Field("ComplexityHighLevel", &SingleLevelConfig::complexityHighLevel)
         .Field("StarPercents", &SingleLevelConfig::starPercents);
+    engine::FieldRange(type.Info(), "ColorTopGrass", 0, 1);
+    engine::FieldRange(type.Info(), "ColorBottomGrass", 0, 1);
+    engine::FieldRange(type.Info(), "MoneyFlyReward", 0, kMaxReward);
+    engine::FieldRange(type.Info(), "MoneyRewardFirst", 0, kMaxMoney);
+    engine::FieldRange(type.Info(), "MoneyRewardSecond", 0, kMaxMoney);
+    engine::FieldRange(type.Info(), "GrassComplexityIncreaseIndex", -1, 100000000);
+    engine::FieldRange(type.Info(), "DefaultComplexityLevel", 0, kMaxComplexity);
+    engine::FieldRange(type.Info(), "ComplexityHighLevel", 0, kMaxComplexity);
+    engine::FieldRange(type.Info(), "StarPercents", 0, 100);
+    engine::FieldCount(type.Info(), "StarPercents", 3, 3);
 }
 
 SingleLevelConfig::SingleLevelConfig(engine::Ref<engine::GameObject> level, engine::Color colorTopGrass,

@@ -17,6 +17,13 @@ class SingleLevelConfig {
                       int32_t moneyRewardSecond, int32_t grassComplexityIncreaseIndex, int32_t defaultComplexityLevel,
                       int32_t complexityHighLevel, std::vector<int32_t> starPercents = {});
 
+    // What the data may say: a point's complexity (compared with the owned
+    // roller power level), the money per coin, and the player record's cap
+    // for the star rewards.
+    static constexpr int32_t kMaxComplexity = 100;
+    static constexpr int32_t kMaxReward = 100000;
+    static constexpr int32_t kMaxMoney = 9999999;
+
     // The level template: an object carrying the level's component, whose
     // level index is this entry's index in the list.
     [[nodiscard]] engine::Ref<engine::GameObject> Level() const { return level; }

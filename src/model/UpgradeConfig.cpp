@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
+#include "model/SingleLevelConfig.h"
 
 VERDANT_DEFINE(UpgradeConfig) {
     type.Field("BasePrice", &UpgradeConfig::basePrice, true)
@@ -12,6 +14,14 @@ VERDANT_DEFINE(UpgradeConfig) {
         .Field("ValueMultiplier", &UpgradeConfig::valueMultiplier, true)
         .Field("MaxLevel", &UpgradeConfig::maxLevel, true)
         .Field("Type", &UpgradeConfig::type, true);
+    engine::FieldRange(type.Info(), "BasePrice", 0, SingleLevelConfig::kMaxMoney);
+    engine::FieldRange(type.Info(), "PriceMultiplier", 0, SingleLevelConfig::kMaxMoney);
+    engine::FieldRange(type.Info(), "BaseValue", 0, kMaxValue);
+    engine::FieldRange(type.Info(), "ValueMultiplier", -kMaxValue / kMaxLevels, kMaxValue / kMaxLevels);
+    engine::FieldRange(type.Info(), "MaxLevel", 1, kMaxLevels);
+    engine::CheckObjects(type.Info(), [](const engine::Object& object, engine::FieldReader& reader) {
+        static_cast<const UpgradeConfig&>(object).CheckLoaded(reader);
+    });
 }
 
 namespace {
@@ -48,4 +58,25 @@ int32_t UpgradeConfig::GetPrice(int32_t level) const {
 float UpgradeConfig::GetValue(int32_t level) const {
     const float step = valueMultiplier * static_cast<float>(CappedLevel(level));
     return baseValue + step;
+}
+
+void UpgradeConfig::CheckLoaded(engine::FieldReader& reader) const {
+    float least = 0.0f;
+    const char* what = "the value";
+    if (type == EUpgrade::PlayerStack) {
+        least = 1.0f;
+        what = "a stack of at least one roll";
+    } else if (type == EUpgrade::FactorySpeed) {
+        least = 0.01f;
+        what = "a factory that works (a speed above 0)";
+    }
+    for (int32_t level = 0; level <= maxLevel; ++level) {
+        const float value = GetValue(level);
+        if (value < least || value > kMaxValue) {
+            reader.PushPath(level == 0 ? "BaseValue" : "ValueMultiplier");
+            reader.Fail("at level " + std::to_string(level) + " BaseValue and ValueMultiplier give " +
+                        std::to_string(value) + ", out of range: " + engine::EnumName(type) + " needs " + what +
+                        ", at most " + std::to_string(static_cast<int>(kMaxValue)));
+        }
+    }
 }

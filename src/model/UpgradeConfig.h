@@ -22,6 +22,13 @@ class UpgradeConfig : public engine::Asset {
     // capped at MaxLevel as above.
     [[nodiscard]] float GetValue(int32_t level) const;
 
+    // What the data may say: the value at any level, and the levels.
+    static constexpr float kMaxValue = 1000.0f;
+    static constexpr int32_t kMaxLevels = 100;
+    // The value at every level from 0 to MaxLevel must suit the kind: a
+    // carried stack of at least one roll, a factory that works.
+    void CheckLoaded(engine::FieldReader& reader) const;
+
     [[nodiscard]] int32_t MaxLevel() const { return maxLevel; }
     [[nodiscard]] EUpgrade Type() const { return type; }
 

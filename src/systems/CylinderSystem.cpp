@@ -7,6 +7,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "drawing/GrassController.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "engine/tween/Tweens.h"
@@ -19,6 +20,9 @@ VERDANT_DEFINE(CylinderSystem) {
         .Field("sizeModifier", &CylinderSystem::sizeModifier)
         .Field("cylinderWidth", &CylinderSystem::cylinderWidth);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "maxScaleModifier", 0, 100);
+    engine::FieldRange(type.Info(), "sizeModifier", 0, 100);
+    engine::FieldRange(type.Info(), "cylinderWidth", 0.01, 100);
 }
 
 float CylinderSystem::Thickness(int32_t items, int32_t capacity, float maxScale) {

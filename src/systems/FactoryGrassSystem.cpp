@@ -4,6 +4,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -19,6 +20,9 @@ VERDANT_DEFINE(FactoryGrassSystem) {
         .Field("productionDelay", &FactoryGrassSystem::productionDelay)
         .Field("workModifier", &FactoryGrassSystem::workModifier);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "delayToPlayer", 0, 60);
+    engine::FieldRange(type.Info(), "productionDelay", 0.01, 600);
+    engine::FieldRange(type.Info(), "workModifier", 0.01, 100);
 }
 
 namespace {
@@ -80,6 +84,20 @@ void FactoryGrassSystem::CreateStartGrass() {
 }
 
 void FactoryGrassSystem::OnUpdate() {
+    // A full factory makes nothing, so a vehicle that has room again while
+    // it stands in the zone (it laid its load on points under the pad) would
+    // wait there forever: it gets a hand-over of its own.
+    if (playerInZone && !pause) {
+        FactoryComponent* factory = game->factoryComponent.Get();
+        StackComponent* factoryStack = factory ? factory->StackComponent() : nullptr;
+        StackComponent* vehicleStack = VehicleStack(*game);
+        if (factoryStack && vehicleStack && factoryStack->ItemsCount() > 0 &&
+            factoryStack->ItemsCount() >= factoryStack->Capacity() &&
+            vehicleStack->ItemsCount() < vehicleStack->Capacity()) {
+            pause = true;
+            engine::Engine::Current().GetScheduler().Start(this, AddGrassToPlayerStack(factory));
+        }
+    }
     if (delay < 0.0f && !pause) {
         delay = ProductionInterval();
         FactoryComponent* factory = game->factoryComponent.Get();

@@ -17,7 +17,8 @@ class UpgradeConfig;
 // vehicle stays in the zone afterwards, new rolls go straight to it.
 //
 // States: producing (vehicle away), handing over (pause set), serving
-// (vehicle in the zone, hand-over done), stalled (vehicle left during a
+// (vehicle in the zone, hand-over done; a vehicle with room beside a full
+// factory gets another hand-over), stalled (vehicle left during a
 // hand-over: no production until a later hand-over completes).
 class FactoryGrassSystem : public GameSystem {
     VERDANT_OBJECT(FactoryGrassSystem, GameSystem)

@@ -7,6 +7,7 @@
 #include "components/LevelComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
@@ -27,6 +28,12 @@ VERDANT_DEFINE(InteractGrassSystem) {
         .Field("needResetMat", &InteractGrassSystem::needResetMat)
         .Field("needResetRotation", &InteractGrassSystem::needResetRotation);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "complexityModifiers", 0.01, 10);
+    engine::FieldCount(type.Info(), "complexityModifiers", 1, 100);
+    engine::FieldRange(type.Info(), "delayToResetMat", 0, 60);
+    engine::FieldRange(type.Info(), "delayToResetRotation", 0, 60);
+    engine::FieldRange(type.Info(), "timeToResetMat", 0, 60);
+    engine::FieldRange(type.Info(), "timeToRotation", 0, 60);
 }
 
 namespace {

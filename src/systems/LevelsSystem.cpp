@@ -9,10 +9,12 @@
 #include "drawing/GrassController.h"
 #include "drawing/IndentDraw.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/ParticleSystemComponent.h"
+#include "engine/render/CameraRig.h"
 #include "engine/tween/Tweens.h"
 #include "framework/Bootstrap.h"
 #include "model/LevelsConfig.h"
@@ -23,8 +25,14 @@ VERDANT_DEFINE(LevelsSystem) {
         .Field("spawnPos", &LevelsSystem::spawnPos)
         .Field("deactivatePos", &LevelsSystem::deactivatePos)
         .Field("defaultLevelPos", &LevelsSystem::defaultLevelPos)
-        .Field("durationMove", &LevelsSystem::durationMove);
+        .Field("durationMove", &LevelsSystem::durationMove)
+        .Field("overviewSeconds", &LevelsSystem::overviewSeconds);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldRange(type.Info(), "spawnPos", -10000, 10000);
+    engine::FieldRange(type.Info(), "deactivatePos", -10000, 10000);
+    engine::FieldRange(type.Info(), "defaultLevelPos", -10000, 10000);
+    engine::FieldRange(type.Info(), "durationMove", 0, 60);
+    engine::FieldRange(type.Info(), "overviewSeconds", 0, 60);
 }
 
 void LevelsSystem::OnInit() {
@@ -86,9 +94,29 @@ void LevelsSystem::LoadLevelProgress(LevelComponent& level) {
     level.InitPoints(points, configs[static_cast<size_t>(index)]);
 }
 
+void LevelsSystem::ShowOverview(LevelComponent& level) {
+    if (overviewSeconds <= 0.0f || level.TotalPoints() == 0) return;
+    engine::CameraRig* rig = engine::FindObjectOfType<engine::CameraRig>();
+    if (!rig) return;
+    // Where the points will lie once the level is in place.
+    const engine::Vector3 shift = defaultLevelPos - level.GetTransform()->GetPosition();
+    engine::Vector3 low(0.0f), high(0.0f);
+    bool first = true;
+    for (const auto& [key, point] : level.Points()) {
+        const engine::Vector3 p = point->GetTransform()->GetPosition() + shift;
+        low = first ? p : glm::min(low, p);
+        high = first ? p : glm::max(high, p);
+        first = false;
+    }
+    const engine::Vector3 center = (low + high) * 0.5f;
+    const float radius = glm::length(engine::Vector2(high.x - low.x, high.z - low.z)) * 0.5f + 1.0f;
+    rig->ShowArea(engine::Vector3(center.x, defaultLevelPos.y, center.z), radius, overviewSeconds);
+}
+
 void LevelsSystem::MoveLevel() {
     LevelComponent* level = game->levelComponent.Get();
     if (!level) return;
+    ShowOverview(*level);
     engine::Tweens::Move(level->GetTransform(), defaultLevelPos, durationMove).OnComplete([this] {
         changing = false;
         game->canMove = true;

@@ -35,11 +35,15 @@ class LevelsSystem : public GameSystem {
     engine::Vector3 deactivatePos{0.0f};
     engine::Vector3 defaultLevelPos{0.0f};
     float durationMove = 0.5f;
+    // Seconds the camera shows the whole new level as it arrives, before it
+    // settles behind the vehicle again (0: it stays on the vehicle).
+    float overviewSeconds = 0.0f;
 
 private:
     engine::Coroutine CreateLevel();
     void DeactivateLevel(std::function<void()> callback);
     void MoveLevel();
+    void ShowOverview(LevelComponent& level);
     void LoadLevelProgress(LevelComponent& level);
     void SendLevelStartedEvent(int32_t index);
 

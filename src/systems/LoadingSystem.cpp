@@ -10,12 +10,14 @@
 #include "components/UpgradeComponent.h"
 #include "drawing/GrassController.h"
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "services/Analytics.h"
 
 VERDANT_DEFINE(LoadingSystem) {
     type.Field("needAdd", &LoadingSystem::needAdd).Field("moneyToAdd", &LoadingSystem::moneyToAdd);
+    engine::FieldRange(type.Info(), "moneyToAdd", 0, PlayerData::kMaxMoney);
 }
 
 void LoadingSystem::OnInit() {

@@ -87,14 +87,23 @@ void MoneySystem::AnimateMoney(engine::Transform* spawnTransform) {
     const engine::Vector3 end = holder ? holder->GetPosition() : p;
     const float flight = engine::Random::Range(kFlightMinSeconds, kFlightMaxSeconds);
 
+    // Earned now; what the setter's cap lets through is what the counter
+    // waits for (counted in flight before the setter's event shows it).
+    const int32_t before = player->GetMoney();
+    const int32_t after = std::clamp(SaturatingSum(before, reward), 0, PlayerData::kMaxMoney);
+    const int32_t credited = std::max(0, after - before);
+    if (hud) hud->moneyInFlight += credited;
+    player->SetMoney(SaturatingSum(before, reward));
+    if (hud) hud->UpdateValue();
+
     engine::Ref<engine::GameObject> flyingCoin(coin);
-    engine::Ref<PlayerData> owner(player);
+    engine::Ref<GameUIScreen> counter(hud);
     engine::Tweens::Sequence()
         .Append(engine::Tweens::Move(t, engine::Vector3(p.x + a, p.y + b, 0.0f), kBurstSeconds))
         .Join(engine::Tweens::Scale(t, 0.5f, kBurstSeconds))
         .Append(engine::Tweens::Move(t, end, flight))
         .Join(engine::Tweens::Scale(t, 1.0f, kBurstSeconds))
-        .OnComplete([flyingCoin, owner, reward] {
+        .OnComplete([flyingCoin, counter, credited] {
             if (engine::GameObject* landed = flyingCoin.Get()) {
                 if (auto* marker = landed->GetComponent<CoinComponent>()) {
                     marker->flying = false;
@@ -102,7 +111,10 @@ void MoneySystem::AnimateMoney(engine::Transform* spawnTransform) {
                 }
                 engine::ObjectPool::Despawn(landed);
             }
-            if (PlayerData* record = owner.Get()) record->SetMoney(SaturatingSum(record->GetMoney(), reward));
+            if (GameUIScreen* shown = counter.Get()) {
+                shown->moneyInFlight = std::max(0, shown->moneyInFlight - credited);
+                shown->UpdateValue();
+            }
             Sound::Play(SoundEffect::CoinTick);
         });
 }

@@ -12,9 +12,12 @@
 // Keeps the HUD's money counter current, credits money granted through
 // OnAddMoney (star rewards; saved at once), and flies the coin of every laid
 // point from the point's screen position to the panel's money icon. The
-// coin's reward is the level's MoneyFlyReward when it launches and is
-// credited when it lands, without a save of its own: the next save carries
-// it (and the game saves a changed record when it quits).
+// coin's reward is the level's MoneyFlyReward when it launches, and it is
+// credited then, before the laid point's own save: money earned is as
+// durable as the point that earned it, whether the game is killed or quits
+// while coins fly. The counter leaves coins in the air out
+// (GameUIScreen::moneyInFlight) and counts each as it lands; a landing
+// credits nothing more.
 class MoneySystem : public GameSystemWithScreen<GameUIScreen> {
     VERDANT_OBJECT(MoneySystem, GameSystemWithScreen<GameUIScreen>)
 

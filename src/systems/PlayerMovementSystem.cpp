@@ -4,6 +4,7 @@
 
 #include "components/PlayerComponent.h"
 #include "components/PlayerModelComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,10 @@ VERDANT_DEFINE(PlayerMovementSystem) {
         .Field("rotateSpeed", &PlayerMovementSystem::rotateSpeed)
         .Field("speed", &PlayerMovementSystem::speed)
         .Field("speedModifier", &PlayerMovementSystem::speedModifier);
+    engine::FieldRange(type.Info(), "baseMoveSpeed", 0, 100);
+    engine::FieldRange(type.Info(), "rotateSpeed", 0, 1000);
+    engine::FieldRange(type.Info(), "speed", 0, 1000);
+    engine::FieldRange(type.Info(), "speedModifier", 0, 100);
 }
 
 namespace {

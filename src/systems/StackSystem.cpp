@@ -37,8 +37,10 @@ void StackSystem::UpdateValues() {
     if (!stack) return;
     const int32_t n = stack->ItemsCount();
     game->canDraw = n > 0;
-    if (GameUIScreen* hud = screen.Get())
+    if (GameUIScreen* hud = screen.Get()) {
         if (engine::Slider* slider = hud->CapacitySlider.Get()) slider->SetValue(static_cast<float>(n));
+        hud->ShowCapacity(n, stack->Capacity());
+    }
     if (GrassController* controller = game->grassController.Get()) controller->SetCanDrawStatus(game->canDraw);
     if (CylinderComponent* roller = game->playerComponent->CylinderComponent())
         for (const auto& effect : roller->Effects())

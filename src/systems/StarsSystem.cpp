@@ -4,11 +4,15 @@
 
 #include "components/LevelComponent.h"
 #include "components/ProgressPanelComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "framework/Bootstrap.h"
 
-VERDANT_DEFINE(Star) { type.Field("Percents", &Star::Percents); }
+VERDANT_DEFINE(Star) {
+    type.Field("Percents", &Star::Percents);
+    engine::FieldRange(type.Info(), "Percents", 0, 100);
+}
 
 VERDANT_DEFINE(StarsSystem) {
     type.Field("levelsConfig", &StarsSystem::levelsConfig)
@@ -17,6 +21,8 @@ VERDANT_DEFINE(StarsSystem) {
         .Method("StarsProcess", &StarsSystem::StarsProcess)
         .Method("RecalculateLevelStars", &StarsSystem::RecalculateLevelStars);
     GameSystem::DescribeCallbacks(type);
+    engine::FieldCount(type.Info(), "stars", 1, 10);
+    engine::FieldRange(type.Info(), "currentStarsCount", 0, 10);
 }
 
 namespace {
@@ -35,6 +41,7 @@ void StarsSystem::OnInit() {
     subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { RecalculateLevelStars(); }));
     StarsProcess();
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
+    if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(player->levelIndex);
 }
 
 const SingleLevelConfig* StarsSystem::CurrentConfig() const {
@@ -108,6 +115,7 @@ void StarsSystem::RecalculateLevelStars() {
     if (!level) return;
     currentStarsCount = player->levelsData->GetStars(level->index);
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
+    if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(level->index);
     UpdateSlider(level->TotalPoints(), level->FilledPoints());
 }
 

@@ -6,11 +6,12 @@
 
 #include "engine/core/Event.h"
 #include "app/Autoplay.h"
+#include "app/AutoplayUpgrades.h"
 #include "components/PlayerComponent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
 #include "ui/GameUIScreen.h"
@@ -52,6 +53,9 @@ TEST(Autoplay, DrivesTheVehicleRoundTheLevelThroughTheJoystickAlone) {
     std::string error;
     ASSERT_TRUE(scene.Load(error)) << error;
     Autoplay driver;
+    // The loop passes the upgrade pad, which parks the vehicle and opens
+    // the window; the shopping goal closes it again.
+    driver.AddGoal(std::make_unique<BuyUpgradesGoal>());
     const engine::Vector3 start{0.0f, 0.0f, -12.0f};
     float farthest = 0.0f;
     bool stickSeen = false;

@@ -41,7 +41,7 @@ protected:
         const fs::path file = dir / "shot.png";
         const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
         auto run = ChildProcess::Run(VERDANT_BINARY,
-                                     {"--autoplay", "--screenshot", file.string(), "--frames", "40", "--size", size,
+                                     {"--autoplay", "--screenshot", file.string(), "--frames", "180", "--size", size,
                                       "--data-dir", (dir / "data").string(), "--seed", "5"},
                                      240, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         Shot shot;

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/ChildProcess.h"
 #include "support/SqliteCheck.h"
@@ -80,6 +83,57 @@ TEST(VerdantWindow, RunsTheDemoSceneUnderARealXDisplay) {
         sawGl = sawGl || line.find("] GL: ") != std::string::npos;
     }
     EXPECT_TRUE(sawGl) << run.err;
+}
+
+// Another program takes the window away: the game quits as a closed window
+// does (saved, written, one line, exit 0) instead of dying on the X error.
+TEST(VerdantWindow, AWindowOrDisplayLostFromOutsideEndsTheGameAsAQuit) {
+    const std::string xvfb = FindProgram("xvfb-run");
+    ASSERT_FALSE(xvfb.empty()) << "xvfb-run is missing: tools/install-deps.sh installs xvfb";
+    for (const char* tool : {"xdotool", "xkill"})
+        ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is missing: tools/install-deps.sh installs it";
+    struct Case {
+        const char* name;
+        const char* action;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"destroyed", "xdotool windowclose \"$wid\"", "quitting: the window was destroyed by another program"},
+        {"killed", "xkill -id \"$wid\"", "quitting: the connection to the X display is lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path data = dir / "data";
+        const fs::path script = dir / "lose-window.sh";
+        std::ofstream(script) << "\"$VERDANT\" --data-dir \"$DATA\" --seed 5 --autoplay 2> \"$DATA.log\" &\n"
+                                 "pid=$!\n"
+                                 "wid=$(timeout 200 xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+                                 "sleep 2\n"
+                              << c.action
+                              << "\n"
+                                 "wait $pid\n"
+                                 "echo \"game exit $?\"\n";
+        ChildProcess::Environment environment = WindowEnvironment(dir, "x11");
+        environment.emplace_back("VERDANT", VERDANT_BINARY);
+        environment.emplace_back("DATA", data.string());
+        auto run =
+            ChildProcess::Run(xvfb, {"-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()}, 280, environment);
+        ASSERT_FALSE(run.timedOut);
+        std::ifstream logFile(data.string() + ".log");
+        const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+        EXPECT_NE(run.out.find("game exit 0"), std::string::npos) << run.out << run.err << log;
+        std::vector<std::string> quitting;
+        for (const std::string& line : Lines(log))
+            if (line.find("quitting") != std::string::npos) quitting.push_back(line);
+        ASSERT_EQ(quitting.size(), 1u) << log;
+        EXPECT_NE(quitting[0].find(c.said), std::string::npos) << quitting[0];
+        EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+        EXPECT_TRUE(StoreIsSound(data / "settings.sqlite3")) << "the store committed at quit";
+        auto dump = ChildProcess::Run(VERDANT_BINARY, {"--dump-save", "--data-dir", data.string()});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err;
+        EXPECT_NE(dump.out.find("\"playedBefore\": true"), std::string::npos) << dump.out;
+    }
 }
 
 TEST(VerdantWindow, ScreenshotWritesAPngOfTheLastFrame) {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "../game/GameScene.h"
+#include "support/GameScene.h"
 #include "components/PlayerComponent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/Engine.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/ResultCheck.h"
 #include "demos/DemoHud.h"
 #include "demos/DemoMover.h"
 #include "engine/Engine.h"
@@ -42,8 +43,7 @@ protected:
             if (scenes[i].name == "demo") demo = static_cast<int>(i);
         ASSERT_GT(demo, 0) << "the demo comes after the first scene";
         engine.SetSceneList(std::move(scenes));
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow(demo, &error)) << error;
+        ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(demo)));
         hud = engine::FindObjectOfType<DemoHud>();
         ASSERT_NE(hud, nullptr);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ResultCheck.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/input/InputState.h"
@@ -92,8 +93,7 @@ TEST(PhysicsDemo, TheDemoSceneFileRunsFromTheSceneListWithTheKeyboardStick) {
         if (scenes[i].name == "physics_demo") index = static_cast<int>(i);
     ASSERT_GT(index, 0) << "listed, and not the first scene";
     engine.SetSceneList(std::move(scenes));
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(index, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(index)));
 
     auto* driver = FindObjectOfType<PhysicsDemoDriver>();
     ASSERT_NE(driver, nullptr);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "support/ParamName.h"
 
-#include "DrawingFixture.h"
+#include "support/DrawingFixture.h"
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/PropertyId.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DrawingFixture.h"
+#include "support/DrawingFixture.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/AssetFolder.h"
 #include "engine/data/DataLoader.h"

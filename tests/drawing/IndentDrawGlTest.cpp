@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DrawingFixture.h"
+#include "support/DrawingFixture.h"
 #include "support/GlTestContext.h"
 
 namespace verdant::test {

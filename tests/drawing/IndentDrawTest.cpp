@@ -2,18 +2,21 @@
 // stamp recreation, the actor's switch, the sub-rectangle copy and the
 // snapshot slot.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include "support/ParamName.h"
 
-#include "DrawingFixture.h"
+#include "support/DrawingFixture.h"
 #include "engine/input/InputState.h"
 #include "engine/log/LogCapture.h"
 #include "framework/DebugOverlay.h"
 #include "engine/render/Material.h"
 #include "engine/render/PropertyId.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Shader.h"
 
 namespace verdant::test {
 namespace {
@@ -230,6 +233,63 @@ TEST_F(IndentDrawTest, AZeroWidthStampMarksNothing) {
     s.CreateStumpTex();
     s.DrawAt(100.0f, 100.0f, 0.0f);
     EXPECT_EQ(CountMarked(scene.Mask()), 0);
+}
+
+// The whole-quad twin of the stamp writes what the per-fragment twin writes:
+// odd and even widths, halves, clipped edges, and discs over earlier ones.
+TEST_F(IndentDrawTest, TheWholeQuadStampWritesWhatTheFragmentTwinWrites) {
+    IndentDraw& s = *scene.surface;
+    struct Press {
+        int width;
+        float x, y;
+    };
+    const Press presses[] = {{16, 100.0f, 100.0f}, {16, 107.5f, 100.0f}, {33, 250.3f, 260.7f}, {1, 40.0f, 40.0f},
+                             {24, 3.0f, 500.0f},   {24, 509.5f, 2.5f},   {7, 300.5f, 300.5f},  {12, 305.0f, 298.0f}};
+    const auto pressAll = [&] {
+        s.ResetMask();
+        for (const Press& p : presses) {
+            s.stWidth = p.width;
+            s.CreateStumpTex();
+            s.DrawAt(p.x, p.y, 0.0f);
+        }
+        return scene.Mask();
+    };
+    const engine::render::Image whole = pressAll();
+    const std::shared_ptr<engine::render::Shader> shader = scene.module->Shaders().Find("IndentStamp");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->GetCpuQuadFill(), nullptr);
+    const engine::render::Shader::CpuQuadFill fill = shader->GetCpuQuadFill();
+    shader->SetCpuQuadFill(nullptr);
+    const engine::render::Image perFragment = pressAll();
+    shader->SetCpuQuadFill(fill);
+    int differing = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x) differing += whole.Texel(x, y)[0] != perFragment.Texel(x, y)[0];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(CountMarked(whole), 1000);
+}
+
+// A press on the pixel of the last one is skipped; one after the mask was
+// rewritten as a whole is not.
+TEST_F(IndentDrawTest, APressWhereTheLastOneWasMarksAgainAfterTheMaskWasReset) {
+    IndentDraw& s = *scene.surface;
+    s.stWidth = 16;
+    s.CreateStumpTex();
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    const int draws = scene.Device().Stats().drawCalls;
+    s.DrawAt(100.2f, 99.9f, 0.0f);
+    EXPECT_EQ(scene.Device().Stats().drawCalls, draws) << "the same pixel: nothing to press";
+    s.ResetMask();
+    ASSERT_EQ(CountMarked(scene.Mask()), 0);
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    EXPECT_GT(CountMarked(scene.Mask()), 0) << "pressed again on the reset mask";
+    s.ResetMask();
+    s.SaveRT();  // a bare snapshot
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    s.LoadRT();
+    ASSERT_EQ(CountMarked(scene.Mask()), 0);
+    s.DrawAt(100.0f, 100.0f, 0.0f);
+    EXPECT_GT(CountMarked(scene.Mask()), 0) << "pressed again on the loaded snapshot";
 }
 
 TEST(IndentDrawLifecycle, NoStampBeforeTheMaskExists) {

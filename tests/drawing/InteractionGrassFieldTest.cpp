@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "drawing/InteractionGrassField.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/RenderModule.h"
 #include "engine/physics/Physics.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(InteractionGrassFieldTest, CoversTheGroundWithBladesThatSampleTheMaskUnde
     EXPECT_EQ(field->BladeCount(), 10 * 5);
     const engine::render::MeshData& data = renderer->GetMesh()->Data();
     ASSERT_EQ(data.positions.size(), 150u);
-    EXPECT_EQ(data.Validate(), "");
+    EXPECT_TRUE(verdant::test::IsOk(data.Validate()));
     for (size_t blade = 0; blade < 50; ++blade) {
         const engine::Vector3 tip = data.positions[blade * 3 + 2];
         EXPECT_GE(tip.x, -2.0f);

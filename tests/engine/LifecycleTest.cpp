@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ResultCheck.h"
 #include "engine/Engine.h"
 #include "engine/types/FieldReaders.h"
 
@@ -89,14 +90,13 @@ struct LifecycleTest : testing::Test {
 
 TEST_F(LifecycleTest, WakeBeforeAnyStartThenStartsByOrder) {
     // Built in a storage scene and made live together, as a scene load does.
-    std::string error;
     engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
                               scene.CreateGameObject("a")->AddComponent<LastStarter>()->label = "600";
                               scene.CreateGameObject("b")->AddComponent<LateStarter>()->label = "500";
                               scene.CreateGameObject("c")->AddComponent<Recorder>()->label = "0";
                               return true;
                           }}});
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     // Labels were set after Awake ran (AddComponent on a storage scene does not wake).
     EXPECT_EQ(journal, (std::vector<std::string>{"awake 600", "awake 500", "awake 0"}));
     journal.clear();
@@ -268,11 +268,12 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     ASSERT_TRUE(engine.LoadSceneNow(0));
     EXPECT_TRUE(keep);
     EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
-    std::string error;
-    EXPECT_FALSE(engine.LoadSceneNow(1, &error));
-    EXPECT_EQ(error, "broken");
-    EXPECT_FALSE(engine.LoadSceneNow(7, &error));
-    EXPECT_NE(error.find("no scene with index 7"), std::string::npos);
+    const auto broken = engine.LoadSceneNow(1);
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(broken.Message(), "broken");
+    const auto missing = engine.LoadSceneNow(7);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.Message().find("no scene with index 7"), std::string::npos);
 }
 
 TEST_F(LifecycleTest, ObjectRemovingItselfWhileWakingLeavesTheLoadIntact) {

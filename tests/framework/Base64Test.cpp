@@ -20,9 +20,9 @@ TEST(Base64, EncodesTheStandardTestVectors) {
     };
     for (const auto& [bytes, text] : vectors) {
         EXPECT_EQ(Base64::Encode(bytes), text);
-        std::string decoded, error;
-        ASSERT_TRUE(Base64::Decode(text, decoded, error)) << text << ": " << error;
-        EXPECT_EQ(decoded, bytes);
+        const auto decoded = Base64::Decode(text);
+        ASSERT_TRUE(decoded) << text << ": " << decoded.Message();
+        EXPECT_EQ(decoded.Value(), bytes);
     }
 }
 
@@ -31,9 +31,9 @@ TEST(Base64, RoundTripsEveryLengthAndByte) {
     for (size_t length = 0; length < 200; ++length) {
         std::string bytes(length, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
-        std::string decoded, error;
-        ASSERT_TRUE(Base64::Decode(Base64::Encode(bytes), decoded, error)) << error;
-        EXPECT_EQ(decoded, bytes);
+        const auto decoded = Base64::Decode(Base64::Encode(bytes));
+        ASSERT_TRUE(decoded) << decoded.Message();
+        EXPECT_EQ(decoded.Value(), bytes);
     }
 }
 
@@ -54,9 +54,10 @@ TEST(Base64, RefusesAnythingButCanonicalText) {
         {"Zm\xc3\xa9", "byte 0xc3 at offset 2"},
     };
     for (const auto& [text, expected] : bad) {
-        std::string decoded, error;
-        EXPECT_FALSE(Base64::Decode(text, decoded, error)) << text;
-        EXPECT_NE(error.find(expected), std::string::npos) << "\"" << text << "\" gave: " << error;
+        const auto decoded = Base64::Decode(text);
+        EXPECT_FALSE(decoded) << text;
+        EXPECT_NE(decoded.Message().find(expected), std::string::npos)
+            << "\"" << text << "\" gave: " << decoded.Message();
     }
 }
 

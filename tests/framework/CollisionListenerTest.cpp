@@ -76,6 +76,22 @@ TEST_F(ListenerScene, EventsCarryTheOtherObjectsTransform) {
     EXPECT_THAT(rollerSeen, ElementsAre("TriggerEnter Gate", "TriggetExit Gate"));
 }
 
+TEST_F(ListenerScene, OncePerOtherReportsAZoneTouchedByShellAndRollerOnce) {
+    bodyListener->oncePerOther = true;
+    std::vector<std::string> body;
+    engine::SubscriptionList subscriptions;
+    subscriptions.Add(Record(bodyListener->TriggerEnterEvent, "TriggerEnter", body));
+    subscriptions.Add(Record(bodyListener->TriggetExitEvent, "TriggetExit", body));
+    bool shellOutsideAtExit = false;
+    subscriptions.Add(bodyListener->TriggetExitEvent.Subscribe([&](Transform*) {
+        // The cart's shell reaches 0.5 past its centre, the gate 0.5 past its own.
+        shellOutsideAtExit = cart->GetTransform()->GetPosition().x > 0.9f;
+    }));
+    Step(80);
+    EXPECT_THAT(body, ElementsAre("TriggerEnter Gate", "TriggetExit Gate"));
+    EXPECT_TRUE(shellOutsideAtExit) << "left when the last of its colliders let go";
+}
+
 TEST_F(ListenerScene, ContactEventsNameTheBodyThatWasHit) {
     // The wall listens: the cart hit it with its shell, and the cart's
     // transform is what it gets, also for a hit by a piece on a child.

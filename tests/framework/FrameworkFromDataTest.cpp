@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ResultCheck.h"
 #include "support/FrameworkTestScene.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
@@ -78,8 +79,7 @@ TEST(FrameworkFromData, SceneFileStartsTheGameAndRunsItsStates) {
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     Journal().clear();
 
     for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);

@@ -71,10 +71,7 @@ std::string Text(const std::function<void(RecordWriter&)>& write) {
 }
 
 // Decodes and answers the error, or "" on success.
-std::string DecodeError(const std::string& text, PlayerData& out) {
-    std::string error;
-    return SavedText::Decode(text, out, error) ? std::string() : error;
-}
+std::string DecodeError(const std::string& text, PlayerData& out) { return SavedText::Decode(text, out).Message(); }
 
 TEST(PlayerDataCodec, RoundTripsEveryFieldAndMap) {
     PlayerData original;
@@ -470,10 +467,9 @@ TEST(PlayerDataCodec, MutatedRecordsNeverCrash) {
             if (mutated.empty()) mutated.push_back('\0');
         }
         PlayerData loaded;
-        std::string error;
-        if (!SavedText::Decode(Base64::Encode(mutated), loaded, error)) {
+        if (const auto decoded = SavedText::Decode(Base64::Encode(mutated), loaded); !decoded) {
             ++refused;
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(decoded.Message().empty());
         }
     }
     EXPECT_GT(refused, 0);

@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "engine/core/Event.h"
 #include "framework/PlayerDataInstaller.h"
 
@@ -60,8 +61,7 @@ struct PlayerDataInstallerTest : FrameworkFixture {
 
     std::unique_ptr<PlayerData> Stored() {
         auto data = std::make_unique<PlayerData>();
-        std::string error;
-        EXPECT_TRUE(SavedText::Decode(store->GetString("saveKey"), *data, error)) << error;
+        EXPECT_TRUE(verdant::test::IsOk(SavedText::Decode(store->GetString("saveKey"), *data)));
         return data;
     }
 
@@ -185,8 +185,7 @@ TEST_F(PlayerDataInstallerTest, AChangeSinceTheLastSaveIsSavedAndCommittedOnFocu
         auto opened = engine::SettingsStore::Open(dir / engine::SettingsStore::FileName);
         EXPECT_TRUE(opened) << opened.Message();
         PlayerData read;
-        std::string error;
-        EXPECT_TRUE(SavedText::Decode(opened.Value().GetString("saveKey"), read, error)) << error;
+        EXPECT_TRUE(verdant::test::IsOk(SavedText::Decode(opened.Value().GetString("saveKey"), read)));
         return read.GetMoney();
     };
 

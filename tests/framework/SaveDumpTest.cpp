@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "support/ScratchDir.h"
+#include "support/SqliteCheck.h"
 #include "framework/PlayerDataCodec.h"
 #include "framework/SaveExtension.h"
 
@@ -86,9 +87,11 @@ TEST(SaveDumpOtherTypesTest, AValueOfATypeTheStoreDoesNotReadIsNamedAndExitsWith
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO settings VALUES ('saveKey', ") + sql + ")").c_str(),
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, (std::string("INSERT INTO settings (key, value) VALUES ('saveKey', ") + sql + ")").c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        verdant::test::SignRows(db);
         sqlite3_close(db);
         auto opened = engine::SettingsStore::Open(file);
         ASSERT_TRUE(opened) << opened.Message();

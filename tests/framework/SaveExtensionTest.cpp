@@ -9,6 +9,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/SqliteCheck.h"
 #include "framework/PlayerDataCodec.h"
 
 using verdant::test::ScratchDir;
@@ -52,6 +53,7 @@ protected:
         char* message = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
         sqlite3_free(message);
+        verdant::test::SignRows(db);
         sqlite3_close(db);
         Reopen();
     }
@@ -169,7 +171,7 @@ TEST_F(SaveExtensionTest, AValueOfATypeTheStoreDoesNotReadIsKeptUnderTheBackupKe
         SCOPED_TRACE(c.sql);
         Store().DeleteAll();
         Reopen();
-        WriteRaw(std::string("INSERT INTO settings VALUES ('saveKey', ") + c.sql + ")");
+        WriteRaw(std::string("INSERT INTO settings (key, value) VALUES ('saveKey', ") + c.sql + ")");
         const int64_t before = UnixNow();
         engine::LogCapture log;
         const auto fallback = std::make_shared<PlayerData>();
@@ -203,7 +205,9 @@ TEST_F(SaveExtensionTest, AnUnreadableValueIsBackedUpOnceWhateverTheStartsBetwee
     EXPECT_NE(log.Lines()[0].text.find("\"saveKey.unreadable.1000\""), std::string::npos) << log.Lines()[0].text;
 
     // The same for a value the store does not read, across reopening.
-    WriteRaw("DELETE FROM settings; INSERT INTO settings VALUES ('saveKey', x'00'), ('saveKey.unreadable.7', x'00')");
+    WriteRaw(
+        "DELETE FROM settings; INSERT INTO settings (key, value) VALUES ('saveKey', x'00'), ('saveKey.unreadable.7', "
+        "x'00')");
     EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", fallback), fallback);
     Reopen();
     EXPECT_EQ(Store().KeysStartingWith("saveKey.unreadable."), std::vector<std::string>{"saveKey.unreadable.7"});
@@ -233,6 +237,59 @@ TEST_F(SaveExtensionTest, TheShortFormsUseTheCurrentEnginesStore) {
     SaveExtension::Save(data, "saveKey");
     EXPECT_EQ(Store().GetString("saveKey"), SavedText::Encode(data));
     EXPECT_EQ(SaveExtension::Load("saveKey", fallback)->levelIndex, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// One damaged write never costs the whole game: the record read well at the
+// last start is there to fall back on, whether the record is damaged on disk
+// (it fails the store's checksum), unreadable, or gone.
+TEST_F(SaveExtensionTest, TheLastGoodCopyStandsInForADamagedOrMissingRecord) {
+    PlayerData played;
+    played.SetMoney(40);
+    SaveExtension::Save(Store(), played, "saveKey");
+    ASSERT_EQ(SaveExtension::Load(Store(), "saveKey", std::make_shared<PlayerData>())->GetMoney(), 40);
+    played.SetMoney(90);
+    SaveExtension::Save(Store(), played, "saveKey");  // a save after the copy was made
+    Reopen();
+
+    struct Case {
+        const char* name;
+        const char* sql;      // what happens to the record on disk
+        const char* problem;  // in the error line
+    };
+    const Case cases[] = {
+        {"damaged", "UPDATE settings SET value = 'x' || substr(value, 2) WHERE key = 'saveKey'", "fails its checksum"},
+        {"gone", "DELETE FROM settings WHERE key = 'saveKey'", "it is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().SetString("saveKey", SavedText::Encode(played));
+        Reopen();
+        store.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / engine::SettingsStore::FileName).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        Reopen();
+        engine::LogCapture log;
+        const auto fallback = std::make_shared<PlayerData>();
+        const auto loaded = SaveExtension::Load(Store(), "saveKey", fallback);
+        EXPECT_NE(loaded, fallback);
+        EXPECT_EQ(loaded->GetMoney(), 40);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(c.problem), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("\"saveKey.lastGood\""), std::string::npos) << log.Lines()[0].text;
+    }
+
+    // Nothing at all is a first start, and says nothing.
+    Store().DeleteAll();
+    engine::LogCapture log;
+    const auto fallback = std::make_shared<PlayerData>();
+    EXPECT_EQ(SaveExtension::Load(Store(), "saveKey", fallback), fallback);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

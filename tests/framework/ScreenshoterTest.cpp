@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "framework/Screenshoter.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ TEST(Screenshoter, SettingsComeFromTheSceneAndStartUpOrderIsTen) {
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.02f);
 
     auto* shots = engine::FindObjectOfType<Screenshoter>();

@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "engine/core/Event.h"
 #include "engine/types/FieldReaders.h"
 #include "framework/UIManager.h"
@@ -77,8 +78,7 @@ struct UIManagerTest : FrameworkFixture {
                                   build();
                                   return true;
                               }}});
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     }
     UIManager* AddManager() { return engine::CreateGameObject("UIManager")->AddComponent<UIManager>(); }
     // A screen object whose first child is the screen; the screen opens with
@@ -336,8 +336,7 @@ TEST(UIManagerFromData, ScreenFieldsComeFromTheSceneFile) {
                               error = built.Message();
                               return static_cast<bool>(built);
                           }}});
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.02f);
 
     auto* hud = UIManager::GetUIScreen<ScreenFromDataScreen>();

@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "items/ItemsDemo.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,7 @@ TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
                               error = r.Message();
                               return static_cast<bool>(r);
                           }}});
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.016f);
     auto* demo = engine::FindObjectOfType<ItemsDemo>();
     ASSERT_NE(demo, nullptr);

@@ -1,3 +1,4 @@
+#include "support/ResultCheck.h"
 #include "items/ItemsInventory.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,7 @@ TEST_F(InventoryFixture, InitKeepsLoadedAmountsAndAppendsNewTypes) {
     saved.Init(std::vector<ItemConfig*>{&wood});
     saved["wood"]->Add(6.0f);
     ItemsInventory inventory;
-    std::string error;
-    ASSERT_TRUE(SavedText::Decode(SavedText::Encode(saved), inventory, error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(SavedText::Decode(SavedText::Encode(saved), inventory)));
     ASSERT_EQ(inventory.itemsToSave->size(), 1u);
     EXPECT_EQ(inventory.itemsToSave->at(0)->Config(), nullptr);
     inventory.Init(std::vector<ItemConfig*>{&stone, &wood, &pick});
@@ -171,9 +171,9 @@ TEST(ItemsInventoryCodec, RefusesRepeatedIdsAndBadAmounts) {
         RecordWriter w;
         write(w);
         ItemsInventory inventory;
-        std::string error;
-        EXPECT_FALSE(SavedText::Decode(Base64::Encode(w.Bytes()), inventory, error)) << expected;
-        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        const auto decoded = SavedText::Decode(Base64::Encode(w.Bytes()), inventory);
+        EXPECT_FALSE(decoded) << expected;
+        EXPECT_NE(decoded.Message().find(expected), std::string::npos) << decoded.Message();
     }
 }
 

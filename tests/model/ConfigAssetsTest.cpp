@@ -59,9 +59,9 @@ TEST_F(ConfigAssetsTest, TheLevelListPaysMoreLevelByLevel) {
 }
 
 TEST_F(ConfigAssetsTest, TheItemDemoTypesSitInTheirResourceFolder) {
-    std::vector<ItemConfig*> items;
-    std::string error;
-    ASSERT_TRUE(assets.FindAllInFolder("ItemsDemo", items, error)) << error;
+    auto found = assets.FindAllInFolder<ItemConfig>("ItemsDemo");
+    ASSERT_TRUE(found) << found.Message();
+    const std::vector<ItemConfig*>& items = found.Value();
     std::set<std::string> ids;
     for (const ItemConfig* item : items) ids.insert(item->Id());
     EXPECT_EQ(ids, (std::set<std::string>{"stone", "wood", "pickaxe"}));

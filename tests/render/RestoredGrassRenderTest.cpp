@@ -21,7 +21,7 @@
 #include "engine/render/NullDevice.h"
 #include "framework/Bootstrap.h"
 #include "framework/PlayerData.h"
-#include "game/GameScene.h"
+#include "support/GameScene.h"
 #include "model/LevelsData.h"
 #include "systems/LevelsSystem.h"
 

@@ -1,11 +1,9 @@
 #pragma once
 
-// Counts heap allocations made by the current thread while counting is on,
-// for tests (verdant_bench has its own counter, bench/AllocationCounter.h).
-// The allocation hook is in CountingAllocator.cpp, part of the test
-// executable; any test may include this header. Threads and code outside a
-// CountingScope are not counted, so the rest of the executable is not
-// affected.
+// Counts heap allocations: those of the current thread while a CountingScope
+// is alive (for tests), and every one of the process (ProcessCount, for the
+// benchmarks, which report allocations per iteration). The allocation hook
+// is in CountingAllocator.cpp, part of the test and benchmark executables.
 //
 // What is counted is every call to the C heap (malloc, calloc, realloc and
 // the aligned forms), and so operator new, from our code and from the
@@ -15,10 +13,12 @@
 // C heap's public functions are replaced by counting ones that call the C
 // library's own.
 
+#include <atomic>
 #include <cstdint>
 
 namespace verdant::test::alloc {
 
+inline std::atomic<uint64_t> processAllocations{0};
 inline thread_local bool counting = false;
 inline thread_local uint64_t allocations = 0;
 
@@ -37,8 +37,12 @@ private:
 };
 
 inline void Note() {
+    processAllocations.fetch_add(1, std::memory_order_relaxed);
     if (counting) ++allocations;
 }
+
+// Every allocation of the process so far, from any thread.
+inline uint64_t ProcessCount() { return processAllocations.load(std::memory_order_relaxed); }
 
 }  // namespace verdant::test::alloc
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+struct sqlite3;
+
 namespace verdant::test {
 
 // What `pragma integrity_check` says of a database opened read-only ("ok"
@@ -10,5 +12,9 @@ namespace verdant::test {
 std::string IntegrityCheck(const std::filesystem::path& file);
 
 inline bool StoreIsSound(const std::filesystem::path& file) { return IntegrityCheck(file) == "ok"; }
+
+// Gives every row of the settings table the checksum the store writes, as
+// for rows a test put there by hand (they would read as damaged).
+void SignRows(sqlite3* db);
 
 }  // namespace verdant::test

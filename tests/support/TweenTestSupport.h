@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "support/ExpectVec.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
@@ -26,12 +27,6 @@ protected:
         for (int i = 0; i < frames; ++i) engine.Frame(step);
     }
 };
-
-inline void ExpectVec(const engine::Vector3& actual, const engine::Vector3& expected, float eps = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 // Same rotation (q and -q are one rotation).
 inline void ExpectRotation(const engine::Quaternion& actual, const engine::Quaternion& expected,

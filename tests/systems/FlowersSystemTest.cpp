@@ -11,7 +11,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Transform.h"
-#include "systems/ProgressScene.h"
+#include "support/ProgressScene.h"
 
 namespace {
 

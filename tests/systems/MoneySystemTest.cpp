@@ -9,7 +9,7 @@
 #include "components/CoinComponent.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/scene/Transform.h"
-#include "systems/ProgressScene.h"
+#include "support/ProgressScene.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct MoneySystemTest : ProgressFixture {
     engine::SubscriptionList subscriptions;
 };
 
-TEST_F(MoneySystemTest, ACoinStartsAtThePointOnScreenAndPaysWhenItLands) {
+TEST_F(MoneySystemTest, ACoinStartsAtThePointOnScreenAndIsCountedWhenItLands) {
     EXPECT_EQ(system->cam.Get(), mainCamera);
     EXPECT_EQ(hud->MoneyText->GetText(), "0");
     LayNext(*level);
@@ -73,14 +73,18 @@ TEST_F(MoneySystemTest, ACoinStartsAtThePointOnScreenAndPaysWhenItLands) {
     EXPECT_EQ(flying[0]->GetTransform()->GetLocalScale(), engine::Vector3(0.0f));
     EXPECT_EQ(flying[0]->reward, 7);
 
-    Seconds(0.42f);
-    EXPECT_EQ(Player().GetMoney(), 0) << "no coin lands before 0.45 s";
-    Seconds(0.3f);
+    // Earned at once, so the laid point's save carries it; the counter
+    // counts it when it lands.
     EXPECT_EQ(Player().GetMoney(), 7);
+    EXPECT_EQ(hud->MoneyText->GetText(), "0");
+    Seconds(0.42f);
+    EXPECT_EQ(hud->MoneyText->GetText(), "0") << "no coin lands before 0.45 s";
+    Seconds(0.3f);
+    EXPECT_EQ(Player().GetMoney(), 7) << "landing credits nothing more";
     EXPECT_EQ(hud->MoneyText->GetText(), "7");
     EXPECT_TRUE(Flying().empty());
     EXPECT_FALSE(flying[0]->GetGameObject()->IsActiveSelf()) << "the coin is back in its pool";
-    EXPECT_EQ(saves, 0) << "a coin's credit waits for the next save";
+    EXPECT_EQ(saves, 0) << "the laid point's own save carries the coin";
 }
 
 TEST_F(MoneySystemTest, ACoinPaysTheRewardFixedWhenItWasLaunched) {
@@ -88,9 +92,11 @@ TEST_F(MoneySystemTest, ACoinPaysTheRewardFixedWhenItWasLaunched) {
     Player().levelIndex = 1;  // a level change while the coin flies
     Seconds(0.7f);
     EXPECT_EQ(Player().GetMoney(), 7);
+    EXPECT_EQ(hud->MoneyText->GetText(), "7");
     LayNext(*level);
     Seconds(0.7f);
     EXPECT_EQ(Player().GetMoney(), 57);
+    EXPECT_EQ(hud->MoneyText->GetText(), "57");
 }
 
 TEST_F(MoneySystemTest, CoinsFlyIndependently) {
@@ -101,8 +107,10 @@ TEST_F(MoneySystemTest, CoinsFlyIndependently) {
     for (int i = 0; i < 5; ++i) LayNext(*level);
     EXPECT_EQ(Flying().size(), 5u);
     EXPECT_EQ(pool.RestingCount(), made - 5);
+    EXPECT_EQ(Player().GetMoney(), 35);
     Seconds(0.7f);
     EXPECT_EQ(Player().GetMoney(), 35);
+    EXPECT_EQ(hud->MoneyText->GetText(), "35");
     // Landed coins go back to the pool and are taken again: none is made.
     EXPECT_EQ(pool.RestingCount(), made);
     LayNext(*level);
@@ -114,6 +122,7 @@ TEST_F(MoneySystemTest, MoneyStopsAtItsCapAndTheCounterStillHearsEachCoin) {
     Player().SetMoney(PlayerData::kMaxMoney - 3);
     moneyChanges = 0;
     LayNext(*level);
+    EXPECT_EQ(hud->MoneyText->GetText(), "9999996") << "the counter never goes back";
     Seconds(0.7f);
     EXPECT_EQ(Player().GetMoney(), PlayerData::kMaxMoney);
     LayNext(*level);

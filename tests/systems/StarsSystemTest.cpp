@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/log/LogCapture.h"
-#include "systems/ProgressScene.h"
+#include "support/ProgressScene.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/GameScene.h"
+#include "support/GameScene.h"
 #include "components/FactoryComponent.h"
 #include "components/LevelComponent.h"
 #include "components/MapComponent.h"

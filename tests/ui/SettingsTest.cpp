@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "../game/GameScene.h"
+#include "support/GameScene.h"
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/SettingsStore.h"

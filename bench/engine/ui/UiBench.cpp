@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "../../AllocationCounter.h"
+#include "support/CountingAllocator.h"
 
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -240,10 +240,10 @@ void BM_UiFrame(benchmark::State& state) {
     }
     const uint64_t passes = screen.ui.Layout().PassCount();
     const uint64_t lines = screen.counting->lines;
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = verdant::test::alloc::ProcessCount();
     for (auto _ : state) screen.engine.Frame(1.0f / 60.0f);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(verdant::test::alloc::ProcessCount() - before) / frames;
     state.counters["layout_passes_per_frame"] = static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
     state.counters["lines_measured_per_frame"] = static_cast<double>(screen.counting->lines - lines) / frames;
     state.counters["drawItems"] = static_cast<double>(screen.ui.DrawList().Size());
@@ -261,7 +261,7 @@ void BM_UiFrameSliderMoving(benchmark::State& state) {
     }
     const uint64_t passes = screen.ui.Layout().PassCount();
     const uint64_t lines = screen.counting->lines;
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = verdant::test::alloc::ProcessCount();
     float v = 0.0f;
     for (auto _ : state) {
         v = v >= 1.0f ? 0.0f : v + 0.01f;
@@ -269,7 +269,7 @@ void BM_UiFrameSliderMoving(benchmark::State& state) {
         screen.engine.Frame(1.0f / 60.0f);
     }
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(verdant::test::alloc::ProcessCount() - before) / frames;
     state.counters["layout_passes_per_frame"] = static_cast<double>(screen.ui.Layout().PassCount() - passes) / frames;
     state.counters["lines_measured_per_frame"] = static_cast<double>(screen.counting->lines - lines) / frames;
 }

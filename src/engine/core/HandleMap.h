@@ -28,6 +28,8 @@ public:
         } else {
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
+            // Room for every slot to be freed: removing never allocates.
+            if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
         }
         Slot& slot = slots_[index];
         slot.value.emplace(std::move(value));
@@ -79,7 +81,10 @@ public:
     [[nodiscard]] std::uint32_t Capacity() const { return static_cast<std::uint32_t>(slots_.size()); }
     [[nodiscard]] std::size_t Count() const { return count_; }
 
-    void Reserve(std::size_t n) { slots_.reserve(n); }
+    void Reserve(std::size_t n) {
+        slots_.reserve(n);
+        free_.reserve(n);
+    }
 
 private:
     struct Slot {

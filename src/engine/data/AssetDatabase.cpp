@@ -12,23 +12,21 @@ bool AssetDatabase::Add(std::unique_ptr<Asset> asset) {
     return true;
 }
 
-bool AssetDatabase::FolderPrefix(std::string_view folder, std::string& prefix, std::string& error) {
+Result<std::string> AssetDatabase::FolderPrefix(std::string_view folder) {
     const std::filesystem::path path(folder);
-    if (path.has_root_path()) {
-        error = "the resource folder \"" + std::string(folder) + "\" is absolute; give a folder under config/";
-        return false;
-    }
+    if (path.has_root_path())
+        return Result<std::string>::Fail("the resource folder \"" + std::string(folder) +
+                                         "\" is absolute; give a folder under config/");
     const std::filesystem::path normal = path.lexically_normal();
     for (const auto& part : normal) {
-        if (part == "..") {
-            error = "the resource folder \"" + std::string(folder) + "\" leaves the config folder";
-            return false;
-        }
+        if (part == "..")
+            return Result<std::string>::Fail("the resource folder \"" + std::string(folder) +
+                                             "\" leaves the config folder");
     }
-    prefix = normal.generic_string();
+    std::string prefix = normal.generic_string();
     if (prefix == "." || prefix == "./") prefix.clear();
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    return true;
+    return Result<std::string>::Ok(std::move(prefix));
 }
 
 bool AssetDatabase::InFolder(const Asset& asset, const std::string& prefix) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -42,21 +44,20 @@ public:
     // Every asset that is a T read from a data file inside `folder` (a path
     // under config/, '/'-separated; "" or "." is all of config/), at any
     // depth, in the order they were added. A folder that is absolute or
-    // leaves config/ ("../x", "a/../../b") is refused: false, with `error`
-    // saying so, and `out` empty.
+    // leaves config/ ("../x", "a/../../b") is refused with a message saying so.
     template <class T>
-    [[nodiscard]] bool FindAllInFolder(std::string_view folder, std::vector<T*>& out, std::string& error) const {
-        out.clear();
-        std::string prefix;
-        if (!FolderPrefix(folder, prefix, error)) return false;
+    Result<std::vector<T*>> FindAllInFolder(std::string_view folder) const {
+        auto prefix = FolderPrefix(folder);
+        if (!prefix) return Result<std::vector<T*>>::Fail(prefix.Error());
+        std::vector<T*> out;
         for (auto& a : assets)
-            if (auto* t = dynamic_cast<T*>(a.get()); t && InFolder(*a, prefix)) out.push_back(t);
-        return true;
+            if (auto* t = dynamic_cast<T*>(a.get()); t && InFolder(*a, prefix.Value())) out.push_back(t);
+        return Result<std::vector<T*>>::Ok(std::move(out));
     }
 
     // The normalised form of a resource folder with a trailing '/' ("" for
-    // the whole config folder); false when it is absolute or leaves it.
-    [[nodiscard]] static bool FolderPrefix(std::string_view folder, std::string& prefix, std::string& error);
+    // the whole config folder); fails when it is absolute or leaves it.
+    static Result<std::string> FolderPrefix(std::string_view folder);
 
     size_t Count() const { return assets.size(); }
     const std::vector<std::unique_ptr<Asset>>& All() const { return assets; }

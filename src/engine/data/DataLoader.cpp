@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/ContentRules.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/DefinitionParser.h"
 #include "engine/data/FieldLoading.h"
@@ -66,6 +67,7 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
     built = true;
     ReferenceTable references(global);
     std::vector<std::unique_ptr<Asset>> made;
+    std::vector<std::pair<const std::string*, const std::string*>> madeAt;  // file and place of each
     std::vector<Ref<GameObject>> roots;
     std::optional<DataError> error;
     const std::string* current = nullptr;  // the file being built, for an error without a place
@@ -87,6 +89,7 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
                 PathSegment at(reader, def.place);
                 LoadObjectFields(*asset, *def.values, reader, {"class", "id"});
                 made.push_back(std::move(asset));
+                madeAt.emplace_back(&file.file, &def.place);
             }
         }
         ObjectBuilder builder(templates, global, references);
@@ -99,6 +102,13 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
             }
         }
         references.ResolveAll();
+        builder.CheckLoaded();
+        for (size_t i = 0; i < made.size(); ++i) {
+            current = madeAt[i].first;
+            DataReader reader(*madeAt[i].first);
+            PathSegment at(reader, *madeAt[i].second);
+            RunObjectChecks(*made[i], reader);
+        }
     } catch (const DataException& e) {
         error = e.Error();
     } catch (const nlohmann::json::exception& e) {
@@ -123,6 +133,7 @@ Result<void, DataError> DataLoader::BuildScene(const std::string& file, std::str
         ObjectBuilder builder(templates, global, references);
         builder.BuildFile(def, scene);
         references.ResolveAll();
+        builder.CheckLoaded();
     } catch (const DataException& e) {
         return Result<void, DataError>::Fail(e.Error());
     } catch (const nlohmann::json::exception& e) {

@@ -1,5 +1,7 @@
 #include "engine/data/DefinitionParser.h"
 
+#include "engine/data/ContentRules.h"
+
 #include <initializer_list>
 
 #include "engine/scene/Asset.h"
@@ -52,6 +54,11 @@ std::string ReadId(const json& value, DataReader& reader) {
     return id;
 }
 
+// Farther than any scene reaches: a point beyond it is a slip of the pen
+// (and one at 1e38 would make every distance infinite).
+constexpr double kMaxCoordinate = 10000.0;
+constexpr double kMaxScale = 1000.0;
+
 template <class V>
 V ReadValue(const json& value, DataReader& reader) {
     V out{};
@@ -94,6 +101,9 @@ ComponentDefinition ParseComponent(const json& entry, DataReader& reader) {
 
 // Deeper trees are refused rather than risking the stack on a broken file.
 constexpr int kMaxDepth = 200;
+// More children than any scene needs: refused before a byte is built for
+// them (a million would take minutes and run out of memory).
+constexpr size_t kMaxChildren = 50000;
 
 ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId, int depth) {
     ExpectObject(entry, reader);
@@ -123,10 +133,12 @@ ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId
             def.active = ReadValue<bool>(value, reader);
         } else if (key == "position") {
             def.position = ReadValue<Vector3>(value, reader);
+            CheckRange(value, reader, -kMaxCoordinate, kMaxCoordinate);
         } else if (key == "rotation") {
             def.rotation = ReadValue<Quaternion>(value, reader);
         } else if (key == "scale") {
             def.scale = ReadValue<Vector3>(value, reader);
+            CheckRange(value, reader, -kMaxScale, kMaxScale);
         } else if (key == "components") {
             ExpectArray(value, reader);
             for (size_t i = 0; i < value.size(); ++i) {
@@ -135,6 +147,10 @@ ObjectDefinition ParseObject(const json& entry, DataReader& reader, bool needsId
             }
         } else if (key == "children") {
             ExpectArray(value, reader);
+            if (value.size() > kMaxChildren)
+                reader.Fail("an array of " + std::to_string(value.size()) +
+                            " objects is out of range: an object can have at most " + std::to_string(kMaxChildren) +
+                            " children");
             for (size_t i = 0; i < value.size(); ++i) {
                 PathSegment item(reader, i);
                 def.children.push_back(ParseObject(value[i], reader, false, depth + 1));

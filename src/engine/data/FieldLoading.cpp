@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/types/FieldReaders.h"
+#include "engine/data/ContentRules.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/JsonFile.h"
 
@@ -33,6 +34,7 @@ void LoadEach(const TypeInfo& info, const std::function<void*(const FieldInfo&)>
             reader.Fail("field \"" + field->name + "\" of class " + field->owner->Name() +
                         " cannot be set from a data file");
         try {
+            CheckFieldRules(*field, it.value(), reader);
             field->load(selfFor(*field), it.value(), reader);
         } catch (const nlohmann::json::exception& e) {
             // A field reader that asked the JSON library for what the value

@@ -1,5 +1,7 @@
 #include "engine/data/ObjectBuilder.h"
 
+#include "engine/data/ContentRules.h"
+
 #include <algorithm>
 #include "engine/core/Assert.h"
 
@@ -80,6 +82,17 @@ void ObjectBuilder::BuildComponent(const ComponentDefinition& def, const std::st
     reader.SetReferences(&references, &scope);
     PathSegment at(reader, def.place);
     LoadObjectFields(*component, *def.values, reader, {"class", "id"});
+    built.push_back(Built{Ref<Component>(component), &file, def.place});
+}
+
+void ObjectBuilder::CheckLoaded() const {
+    for (const Built& entry : built) {
+        const Component* component = entry.component.Get();
+        if (!component) continue;
+        DataReader reader(*entry.file);
+        PathSegment at(reader, entry.place);
+        RunObjectChecks(*component, reader);
+    }
 }
 
 void ObjectBuilder::RegisterId(IdScope& scope, const std::string& id, Object& target, const std::string& file,

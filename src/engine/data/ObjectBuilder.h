@@ -6,6 +6,7 @@
 
 #include "engine/data/Definitions.h"
 #include "engine/data/IdScope.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 
@@ -37,6 +38,10 @@ public:
     // A fresh copy of a template as a root of `scene`.
     GameObject* BuildTemplate(const std::string& id, Scene& scene);
 
+    // Runs the object checks (ContentRules.h) on every component built so
+    // far that is still there, at its place; after the references are resolved.
+    void CheckLoaded() const;
+
 private:
     GameObject* BuildObject(const ObjectDefinition& def, const std::string& file, Scene& scene, Transform* parent,
                             IdScope& scope, const std::string* ownTemplateId);
@@ -50,6 +55,12 @@ private:
     const IdScope& global;
     ReferenceTable& references;
     std::vector<std::string> expanding;  // templates being copied, outermost first
+    struct Built {
+        Ref<Component> component;
+        const std::string* file;
+        std::string place;
+    };
+    std::vector<Built> built;
 };
 
 }  // namespace engine

@@ -41,7 +41,9 @@ bool StderrIsColorTerminal() {
 class StderrMarkupSink final : public spdlog::sinks::base_sink<std::mutex> {
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        const LogLevel level = msg.level >= spdlog::level::err ? LogLevel::Error : LogLevel::Info;
+        const LogLevel level = msg.level >= spdlog::level::err    ? LogLevel::Error
+                               : msg.level == spdlog::level::warn ? LogLevel::Warn
+                                                                  : LogLevel::Info;
         const std::string_view payload(msg.payload.data(), msg.payload.size());
         LogCapture::Record(level, payload);
 
@@ -50,10 +52,10 @@ protected:
         const std::string_view line(formatted.data(), formatted.size());
         const bool color = Log::UsesColor();
         out.clear();
-        if (color && level == LogLevel::Error && msg.color_range_end > msg.color_range_start) {
-            // The level name in red; the text keeps its own markup colours.
+        if (color && level != LogLevel::Info && msg.color_range_end > msg.color_range_start) {
+            // The level name in red (yellow for a warning); the text keeps its own markup colours.
             out.append(line.substr(0, msg.color_range_start));
-            out.append("\x1b[31m");
+            out.append(level == LogLevel::Error ? "\x1b[31m" : "\x1b[33m");
             out.append(line.substr(msg.color_range_start, msg.color_range_end - msg.color_range_start));
             out.append("\x1b[39m");
             LogMarkup::AppendAnsi(line.substr(msg.color_range_end), out);
@@ -98,11 +100,15 @@ spdlog::logger& Logger() {
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 
+void Log::Warn(std::string_view text) { Write(LogLevel::Warn, text); }
+
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    Logger().log(level == LogLevel::Error ? spdlog::level::err : spdlog::level::info,
-                 spdlog::string_view_t(text.data(), text.size()));
+    const spdlog::level::level_enum spdLevel = level == LogLevel::Error  ? spdlog::level::err
+                                               : level == LogLevel::Warn ? spdlog::level::warn
+                                                                         : spdlog::level::info;
+    Logger().log(spdLevel, spdlog::string_view_t(text.data(), text.size()));
 }
 
 void Log::SetColorMode(LogColorMode mode) { colorMode.store(mode); }

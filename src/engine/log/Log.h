@@ -9,7 +9,7 @@
 namespace engine {
 
 // Severity of a debug log line.
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warn, Error };
 
 // How the log shows colour markup on stderr.
 enum class LogColorMode {
@@ -26,6 +26,9 @@ class Log {
 public:
     // Writes an information line.
     static void Info(std::string_view text);
+    // Writes a warning line: something works less well than asked (a fallback
+    // was taken), nothing is lost.
+    static void Warn(std::string_view text);
     // Writes an error line.
     static void Error(std::string_view text);
 
@@ -37,6 +40,12 @@ public:
         fmt::memory_buffer line;
         fmt::format_to(std::back_inserter(line), format, std::forward<A>(a), std::forward<Args>(args)...);
         Write(LogLevel::Info, std::string_view(line.data(), line.size()));
+    }
+    template <typename A, typename... Args>
+    static void Warn(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<A>(a), std::forward<Args>(args)...);
+        Write(LogLevel::Warn, std::string_view(line.data(), line.size()));
     }
     template <typename A, typename... Args>
     static void Error(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {

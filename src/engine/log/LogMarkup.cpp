@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/core/ColorText.h"
 #include "engine/types/FieldReaders.h"
 
 namespace engine {
@@ -52,42 +54,27 @@ bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
     return text.size() - at >= prefix.size() && EqualsNoCase(text.substr(at, prefix.size()), prefix);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// "#RGB" and "#RGBA" stand for "#RRGGBB" and "#RRGGBBAA"; the alpha is not shown.
+std::optional<Rgb> ParseHex(std::string_view hex) {
+    std::array<char, 9> full{};
+    std::string_view text = hex;
+    if (hex.size() == 4 || hex.size() == 5) {
+        full[0] = '#';
+        for (std::size_t i = 1; i < hex.size(); ++i) full[i * 2 - 1] = full[i * 2] = hex[i];
+        text = std::string_view(full.data(), hex.size() * 2 - 1);
     }
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower >= 'a' && lower <= 'f') {
-        return lower - 'a' + 10;
-    }
-    return -1;
+    const std::optional<Color> color = engine::ParseColor(text);
+    if (!color) return std::nullopt;
+    const auto channel = [](float v) { return static_cast<std::uint8_t>(v * 255.0f + 0.5f); };
+    return Rgb{channel(color->r), channel(color->g), channel(color->b)};
 }
 
-std::optional<Rgb> ParseHex(std::string_view digits) {
-    std::array<int, 8> v{};
-    if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        v[i] = HexDigit(digits[i]);
-        if (v[i] < 0) {
-            return std::nullopt;
-        }
-    }
-    if (digits.size() <= 4) {
-        return Rgb{static_cast<std::uint8_t>(v[0] * 17), static_cast<std::uint8_t>(v[1] * 17),
-                   static_cast<std::uint8_t>(v[2] * 17)};
-    }
-    return Rgb{static_cast<std::uint8_t>(v[0] * 16 + v[1]), static_cast<std::uint8_t>(v[2] * 16 + v[3]),
-               static_cast<std::uint8_t>(v[4] * 16 + v[5])};
-}
-
-std::optional<Rgb> ParseColor(std::string_view value) {
+std::optional<Rgb> ParseMarkupColor(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     if (!value.empty() && value.front() == '#') {
-        return ParseHex(value.substr(1));
+        return ParseHex(value);
     }
     for (const NamedColor& named : namedColors) {
         if (EqualsNoCase(named.name, value)) {
@@ -140,7 +127,7 @@ void Render(std::string_view text, bool ansi, std::string& out) {
             const std::size_t valueStart = i + openPrefix.size();
             const std::size_t end = text.find_first_of("<>", valueStart);
             if (end != std::string_view::npos && text[end] == '>') {
-                const std::optional<Rgb> color = ParseColor(text.substr(valueStart, end - valueStart));
+                const std::optional<Rgb> color = ParseMarkupColor(text.substr(valueStart, end - valueStart));
                 open.push_back(color);
                 if (!color) {
                     out.append(text.substr(i, end + 1 - i));

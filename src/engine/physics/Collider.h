@@ -37,7 +37,7 @@ class Rigidbody;
 class Collider : public Component {
     VERDANT_OBJECT(Collider, Component)
 
-    Collider() = default;
+    Collider() : Component(Role::Collider) {}
     Collider(const Collider& other);
     Collider& operator=(const Collider&) = delete;
 

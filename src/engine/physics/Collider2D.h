@@ -27,7 +27,7 @@ class Rigidbody2D;
 class Collider2D : public Component {
     VERDANT_OBJECT(Collider2D, Component)
 
-    Collider2D() = default;
+    Collider2D() : Component(Role::Collider2D) {}
     Collider2D(const Collider2D& other);
     Collider2D& operator=(const Collider2D&) = delete;
 

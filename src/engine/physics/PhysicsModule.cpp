@@ -1,3 +1,11 @@
+// Sections, in order:
+//   bookkeeping   registries, pending and dirty lists, the 3D/2D lookups
+//   lifetime      construction, detaching, the current module
+//   the step      FixedStep, syncing transforms in, dirty components
+//   registration  Register/Unregister, pending bodies, rebuilding shapes
+//   owners        which body a collider belongs to, adopting colliders
+//   reports       delivering contact and trigger reports to components
+
 #include "engine/physics/PhysicsModule.h"
 
 #include <algorithm>
@@ -99,8 +107,11 @@ const auto& PhysicsModule::WorldOf() const {
 
 template <class B>
 B* PhysicsModule::RegisteredOn(const GameObject& go) const {
-    for (auto& component : go.Components())
-        if (auto* body = dynamic_cast<B*>(component.get()); body && body->link.module == this) return body;
+    constexpr Component::Role role = kIs3D<B> ? Component::Role::Rigidbody : Component::Role::Rigidbody2D;
+    for (auto& component : go.Components()) {
+        if (component->GetRole() != role) continue;
+        if (auto* body = static_cast<B*>(component.get()); body->link.module == this) return body;
+    }
     return nullptr;
 }
 
@@ -188,14 +199,23 @@ void PhysicsModule::ProcessChangedTransforms() {
     for (Transform* t : changes.Pending()) {
         for (auto& component : t->GetGameObject()->Components()) {
             Component* x = component.get();
-            if (auto* rb = dynamic_cast<Rigidbody*>(x)) {
-                if (rb->link.module == this && rb->IsInWorld()) PushPose(*rb);
-            } else if (auto* c = dynamic_cast<Collider*>(x)) {
-                if (c->link.module == this) Update(*c);
-            } else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(x)) {
-                if (rb2->link.module == this && rb2->IsInWorld()) PushPose(*rb2);
-            } else if (auto* c2 = dynamic_cast<Collider2D*>(x)) {
-                if (c2->link.module == this) Update(*c2);
+            switch (x->GetRole()) {
+                case Component::Role::Rigidbody:
+                    if (auto* rb = static_cast<Rigidbody*>(x); rb->link.module == this && rb->IsInWorld())
+                        PushPose(*rb);
+                    break;
+                case Component::Role::Collider:
+                    if (auto* c = static_cast<Collider*>(x); c->link.module == this) Update(*c);
+                    break;
+                case Component::Role::Rigidbody2D:
+                    if (auto* rb2 = static_cast<Rigidbody2D*>(x); rb2->link.module == this && rb2->IsInWorld())
+                        PushPose(*rb2);
+                    break;
+                case Component::Role::Collider2D:
+                    if (auto* c2 = static_cast<Collider2D*>(x); c2->link.module == this) Update(*c2);
+                    break;
+                default:
+                    break;
             }
         }
     }

@@ -29,7 +29,7 @@ class PhysicsModule;
 class Rigidbody : public Component {
     VERDANT_OBJECT(Rigidbody, Component)
 
-    Rigidbody() = default;
+    Rigidbody() : Component(Role::Rigidbody) {}
     Rigidbody(const Rigidbody& other);
     Rigidbody& operator=(const Rigidbody&) = delete;
 

@@ -22,7 +22,7 @@ class PhysicsModule;
 class Rigidbody2D : public Component {
     VERDANT_OBJECT(Rigidbody2D, Component)
 
-    Rigidbody2D() = default;
+    Rigidbody2D() : Component(Role::Rigidbody2D) {}
     Rigidbody2D(const Rigidbody2D& other);
     Rigidbody2D& operator=(const Rigidbody2D&) = delete;
 

@@ -17,11 +17,6 @@ VERDANT_ENUM_NAMES(CameraClear, {"Color", CameraClear::Color}, {"DepthOnly", Cam
 }  // namespace render
 
 namespace {
-// Process-wide, like the canvases: only one engine's scene is live at a time.
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
 uint64_t nextSequence = 1;
 }  // namespace
 
@@ -54,28 +49,20 @@ Camera::Camera(const Camera& other)
 Camera::~Camera() { Unregister(); }
 
 Camera* Camera::Main() {
-    for (Camera* camera : Registry())
+    for (Camera* camera : AllEnabled())
         if (camera->GetGameObject()->CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 
-std::span<Camera* const> Camera::AllEnabled() { return Registry(); }
+std::span<Camera* const> Camera::AllEnabled() { return EnabledList<Camera, true>::All(); }
 
 void Camera::OnEnable() {
-    if (registered) return;
-    registered = true;
-    enableSequence = nextSequence++;
-    Registry().push_back(this);
+    if (enabledEntry.Join(this)) enableSequence = nextSequence++;
 }
 
 void Camera::OnDisable() { Unregister(); }
 
-void Camera::Unregister() {
-    if (!registered) return;
-    registered = false;
-    auto& list = Registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Camera::Unregister() { enabledEntry.Leave(); }
 
 int Camera::PixelWidth() const { return static_cast<int>(static_cast<float>(Screen::Width()) * viewport.z + 0.5f); }
 int Camera::PixelHeight() const { return static_cast<int>(static_cast<float>(Screen::Height()) * viewport.w + 0.5f); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/scene/EnabledList.h"
 #include "engine/scene/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/CameraData.h"
@@ -90,7 +91,7 @@ private:
     Vector4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
 
     uint64_t enableSequence = 0;
-    bool registered = false;
+    EnabledList<Camera, true>::Entry enabledEntry;
 };
 
 }  // namespace engine

@@ -49,10 +49,30 @@ class CameraRig : public Component {
     // Where the camera goes for the rig's current pose.
     Vector3 CameraPosition() const;
 
+    // For `seconds` the rig frames a ground area instead of the target: it
+    // glides over `center` and backs off (framing body) until a sphere of
+    // `radius` round it fits the camera's narrower angle with room to
+    // spare, then glides back to the target. Ends early once the target
+    // has moved away from where it stood when this was asked.
+    void ShowArea(Vector3 center, float radius, float seconds);
+    bool IsShowingArea() const { return areaSeconds > 0.0f; }
+    // The framing distance in use now: cameraDistance, or on the way to or
+    // from an area's.
+    float ShownDistance() const { return shownDistance < 0.0f ? cameraDistance : shownDistance; }
+
+    // Smoothing of the glide to and from an area, in seconds.
+    float areaSmoothTime = 0.45f;
+
 private:
     void PlaceCamera();
 
     Vector3 velocity{0.0f};
+    float shownDistance = -1.0f;
+    float distanceVelocity = 0.0f;
+    Vector3 areaCenter{0.0f};
+    float areaDistance = 0.0f;
+    float areaSeconds = 0.0f;
+    Vector3 areaTargetStart{0.0f};
 };
 
 }  // namespace engine

@@ -13,5 +13,8 @@ namespace engine::render {
 //   "_SurfaceTex" at "_SourceTexCoords".
 // Null when the shader has no twin.
 [[nodiscard]] const Shader::CpuFragment* BuiltinCpuFragment(std::string_view shaderName);
+// The whole-quad form of the same twin, where one exists ("IndentStamp",
+// drawn every physics step); null otherwise.
+[[nodiscard]] Shader::CpuQuadFill BuiltinCpuQuadFill(std::string_view shaderName);
 
 }  // namespace engine::render

@@ -1,3 +1,9 @@
+// Sections, in order:
+//   helpers       the codepoint ranges, UTF-8 decoding, reading the file, packing the atlas
+//   loading       FindDefault, Load (rasterises the glyphs into the atlas)
+//   glyphs        Find, FindExact, Kern, SizeForEm
+//   layout        line breaking, Measure, Layout, LayOutLine
+
 #include "engine/render/Font.h"
 
 #include <algorithm>

@@ -13,11 +13,6 @@ namespace engine::render::gl {
 inline constexpr GLuint kPositionLocation = 0, kNormalLocation = 1, kUvLocation = 2, kColorLocation = 3,
                         kInstanceLocation = 4;
 
-inline const PropertyId& MainTex() {
-    static const PropertyId id = PropertyId::Of("_MainTex");
-    return id;
-}
-
 inline GLint InternalFormat(PixelFormat f) { return f == PixelFormat::R8 ? GL_R8 : GL_RGBA8; }
 inline GLenum UploadFormat(PixelFormat f) { return f == PixelFormat::R8 ? GL_RED : GL_RGBA; }
 

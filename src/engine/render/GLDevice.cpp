@@ -3,7 +3,7 @@
 #include "engine/core/Assert.h"
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 
 #include "engine/render/GLCommon.h"
 #include "engine/render/Window.h"
@@ -39,18 +39,18 @@ const char* ErrorName(GLenum e) {
 
 Result<std::unique_ptr<GLDevice>> GLDevice::Create(Window& window) {
     std::unique_ptr<GLDevice> device(new GLDevice(window));
-    std::string error = device->Init();
-    if (!error.empty()) return Result<std::unique_ptr<GLDevice>>::Fail(std::move(error));
+    if (auto ready = device->Init(); !ready) return Result<std::unique_ptr<GLDevice>>::Fail(ready.Error());
     return Result<std::unique_ptr<GLDevice>>::Ok(std::move(device));
 }
 
 GLDevice::GLDevice(Window& window) : window_(&window) {}
-std::string GLDevice::Init() {
+
+Result<void> GLDevice::Init() {
     const bool desktop = platform::GlIsDesktop();
     const int version = platform::GlVersion();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
-        return fmt::format("the GL context is {} {}.{}; OpenGL 3.3 or OpenGL ES 3.0 is needed",
-                           desktop ? "OpenGL" : "OpenGL ES", version / 10, version % 10);
+        return Result<void>::Fail(fmt::format("the GL context is {} {}.{}; OpenGL 3.3 or OpenGL ES 3.0 is needed",
+                                              desktop ? "OpenGL" : "OpenGL ES", version / 10, version % 10));
     }
     dialect_ = desktop ? ShaderDialect::Glsl330 : ShaderDialect::GlslEs300;
     description_ = fmt::format("{} | {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -81,8 +81,7 @@ std::string GLDevice::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    std::string plainError = CreatePlainProgram();
-    if (!plainError.empty()) return plainError;
+    if (auto plain = CreatePlainProgram(); !plain) return plain;
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamBuffer_);
@@ -104,8 +103,8 @@ std::string GLDevice::Init() {
     screenSamples_ = window_->Samples() > 1 ? window_->Samples() : 0;
     if (screenSamples_ > 1 && desktop) glEnable(GL_MULTISAMPLE);
 
-    if (CheckErrors("device set-up") != 0) return "the GL device raised errors while setting up";
-    return {};
+    if (CheckErrors("device set-up") != 0) return Result<void>::Fail("the GL device raised errors while setting up");
+    return Result<void>::Ok();
 }
 
 GLDevice::~GLDevice() {
@@ -251,8 +250,8 @@ bool GLDevice::EnsureMultisampled() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampled_.depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
-        spdlog::warn("no {}-sample surface of {}x{} (status 0x{:x}); the screen is drawn without multisampling",
-                     screenSamples_, size.x, size.y, status);
+        engine::Log::Warn("no {}-sample surface of {}x{} (status 0x{:x}); the screen is drawn without multisampling",
+                          screenSamples_, size.x, size.y, status);
         DestroyMultisampled();
         screenSamples_ = 0;
         return false;
@@ -289,7 +288,7 @@ void GLDevice::Finish() { glFinish(); }
 int GLDevice::CheckErrors(const char* where) {
     int count = 0;
     for (GLenum e = glGetError(); e != GL_NO_ERROR && count < 32; e = glGetError()) {
-        spdlog::error("GL error {} (0x{:x}) at {}", ErrorName(e), e, where);
+        engine::Log::Error("GL error {} (0x{:x}) at {}", ErrorName(e), e, where);
         ++count;
     }
     return count;

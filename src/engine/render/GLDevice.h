@@ -135,9 +135,9 @@ private:
     };
 
     explicit GLDevice(Window& window);
-    [[nodiscard]] std::string Init();
+    Result<void> Init();
     // Builds the program of copies and quads without a material.
-    [[nodiscard]] std::string CreatePlainProgram();
+    Result<void> CreatePlainProgram();
 
     void UseProgram(unsigned program);
     void BindVao(unsigned vao);

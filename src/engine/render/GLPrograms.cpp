@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/GLCommon.h"
@@ -107,13 +107,13 @@ Result<GLuint> BuildProgram(ShaderDialect dialect, const ShaderSource& source) {
 
 }  // namespace
 
-std::string GLDevice::CreatePlainProgram() {
+Result<void> GLDevice::CreatePlainProgram() {
     ShaderSource plain{"Plain", "(built-in plain quad vertex)", "(built-in plain quad fragment)", kPlainVertex,
                        kPlainFragment};
     Result<ShaderId> plainId = CreateShader(plain);
-    if (!plainId) return plainId.Error();
+    if (!plainId) return Result<void>::Fail(plainId.Error());
     programs_.Remove(plainId.Value(), &plainProgram_);
-    return {};
+    return Result<void>::Ok();
 }
 
 Result<ShaderId> GLDevice::CreateShader(const ShaderSource& source) {
@@ -171,10 +171,11 @@ Result<ShaderId> GLDevice::CreateShader(const ShaderSource& source) {
                 u.shadow = type == GL_SAMPLER_2D_SHADOW;
                 p.shadowUnits[static_cast<std::size_t>(u.unit)] = u.shadow;
                 glUniform1i(location, u.unit);
-                if (u.id == MainTex()) p.mainTexUnit = u.unit;
+                if (u.id == PropertyId::MainTex()) p.mainTexUnit = u.unit;
             } else if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4 &&
                        type != GL_INT && type != GL_BOOL) {
-                spdlog::warn("shader '{}': uniform {} has a type materials cannot set; it stays zero", source.name, n);
+                engine::Log::Warn("shader '{}': uniform {} has a type materials cannot set; it stays zero", source.name,
+                                  n);
                 continue;
             }
             p.uniforms.push_back(u);
@@ -194,7 +195,7 @@ GLDevice::GLProgram* GLDevice::ProgramFor(const Material* material) {
     const Shader* shader = material->GetShader().get();
     GLProgram* p = shader != nullptr ? programs_.Find(shader->Id()) : nullptr;
     if (p == nullptr) {
-        spdlog::error("material '{}' has no usable shader; its draw is skipped", material->Name());
+        engine::Log::Error("material '{}' has no usable shader; its draw is skipped", material->Name());
     }
     return p;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Assert.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 
 #include "engine/render/GLCommon.h"
 
@@ -16,13 +16,13 @@ using namespace gl;
 
 TextureId GLDevice::CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) {
     if (desc.width <= 0 || desc.height <= 0) {
-        spdlog::error("texture size {}x{} is not positive", desc.width, desc.height);
+        engine::Log::Error("texture size {}x{} is not positive", desc.width, desc.height);
         return {};
     }
     const std::size_t bytes = static_cast<std::size_t>(desc.width) * static_cast<std::size_t>(desc.height) *
                               static_cast<std::size_t>(BytesPerPixel(desc.format));
     if (!pixels.empty() && pixels.size() != bytes) {
-        spdlog::error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, bytes, pixels.size());
+        engine::Log::Error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, bytes, pixels.size());
         return {};
     }
     if (pixels.empty()) {
@@ -58,7 +58,7 @@ TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        spdlog::error("render target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
+        engine::Log::Error("render target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
         DestroyTexture(id);
         return {};
     }
@@ -67,7 +67,7 @@ TextureId GLDevice::CreateRenderTarget(const RenderTargetDesc& desc) {
 
 TextureId GLDevice::CreateDepthTarget(const RenderTargetDesc& desc) {
     if (desc.width <= 0 || desc.height <= 0) {
-        spdlog::error("depth target size {}x{} is not positive", desc.width, desc.height);
+        engine::Log::Error("depth target size {}x{} is not positive", desc.width, desc.height);
         return {};
     }
     GLTexture t;
@@ -92,7 +92,7 @@ TextureId GLDevice::CreateDepthTarget(const RenderTargetDesc& desc) {
     const TextureId id = textures_.Add(t);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        spdlog::error("depth target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
+        engine::Log::Error("depth target {}x{} is incomplete (status 0x{:x})", desc.width, desc.height, status);
         DestroyTexture(id);
         return {};
     }
@@ -145,7 +145,7 @@ bool GLDevice::IsRenderTarget(TextureId texture) const {
 // --- meshes ---
 
 MeshId GLDevice::CreateMesh(const MeshData& data, bool dynamic) {
-    VERDANT_ASSERT(data.Validate().empty(), "mesh data is malformed");
+    VERDANT_ASSERT(data.Validate().IsOk(), "mesh data is malformed");
     GLMesh m;
     m.vertices = data.positions.size();
     m.indices = data.indices.size();

@@ -8,13 +8,6 @@
 
 namespace engine {
 
-namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-}  // namespace
-
 VERDANT_ENUM_NAMES(LightType, {"Directional", LightType::Directional});
 
 VERDANT_DEFINE(Light) {
@@ -35,7 +28,7 @@ Light::Light(const Light& other)
 
 Light::~Light() { Unregister(); }
 
-std::span<Light* const> Light::AllEnabled() { return Registry(); }
+std::span<Light* const> Light::AllEnabled() { return EnabledList<Light, true>::All(); }
 
 render::DirectionalLight Light::Data() const {
     render::DirectionalLight data;
@@ -47,19 +40,10 @@ render::DirectionalLight Light::Data() const {
     return data;
 }
 
-void Light::OnEnable() {
-    if (registered) return;
-    registered = true;
-    Registry().push_back(this);
-}
+void Light::OnEnable() { enabledEntry.Join(this); }
 
 void Light::OnDisable() { Unregister(); }
 
-void Light::Unregister() {
-    if (!registered) return;
-    registered = false;
-    auto& list = Registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Light::Unregister() { enabledEntry.Leave(); }
 
 }  // namespace engine

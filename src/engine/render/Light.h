@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "engine/scene/EnabledList.h"
 #include "engine/scene/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
@@ -48,7 +49,7 @@ private:
     float intensity = 1.0f;
     Color ambientColor{0.4f, 0.4f, 0.45f, 1.0f};
     float shadowStrength = 0.0f;
-    bool registered = false;
+    EnabledList<Light, true>::Entry enabledEntry;
 };
 
 }  // namespace engine

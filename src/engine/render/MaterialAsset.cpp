@@ -1,5 +1,6 @@
 #include "engine/render/MaterialAsset.h"
 
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "engine/render/Shader.h"
@@ -12,8 +13,14 @@ VERDANT_ENUM_NAMES(BlendMode, {"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode
 VERDANT_ENUM_NAMES(CullMode, {"Back", CullMode::Back}, {"Front", CullMode::Front}, {"None", CullMode::None});
 }  // namespace render
 
-VERDANT_DEFINE(MaterialFloat) { type.Field("name", &MaterialFloat::name).Field("value", &MaterialFloat::value); }
-VERDANT_DEFINE(MaterialVector) { type.Field("name", &MaterialVector::name).Field("value", &MaterialVector::value); }
+VERDANT_DEFINE(MaterialFloat) {
+    type.Field("name", &MaterialFloat::name).Field("value", &MaterialFloat::value);
+    engine::FieldRange(type.Info(), "value", -1e6, 1e6);
+}
+VERDANT_DEFINE(MaterialVector) {
+    type.Field("name", &MaterialVector::name).Field("value", &MaterialVector::value);
+    engine::FieldRange(type.Info(), "value", -1e6, 1e6);
+}
 VERDANT_DEFINE(MaterialTexture) {
     type.Field("name", &MaterialTexture::name).Field("texture", &MaterialTexture::texture);
 }
@@ -30,6 +37,7 @@ VERDANT_DEFINE(MaterialAsset) {
         .Field("depthWrite", &MaterialAsset::depthWrite)
         .Field("depthTest", &MaterialAsset::depthTest)
         .Field("castShadows", &MaterialAsset::castShadows);
+    engine::FieldRange(type.Info(), "color", 0, 1);
 }
 
 std::shared_ptr<render::Material> MaterialAsset::CreateMaterial(std::shared_ptr<const render::Shader> shaderProgram,

@@ -18,7 +18,7 @@ std::uint32_t NextSerial() {
 
 Mesh::Mesh(MeshData data, bool dynamic)
     : data_(std::move(data)), bounds_(data_.ComputeBounds()), dynamic_(dynamic), serial_(NextSerial()) {
-    VERDANT_ASSERT(data_.Validate().empty(), "mesh data is malformed");
+    VERDANT_ASSERT(data_.Validate().IsOk(), "mesh data is malformed");
 }
 
 Mesh::~Mesh() {
@@ -45,7 +45,7 @@ void Mesh::SetColors(std::span<const glm::vec4> colors) {
 }
 
 void Mesh::MarkChanged(std::uint32_t attributes) {
-    VERDANT_ASSERT(data_.Validate().empty(), "mesh data is malformed");
+    VERDANT_ASSERT(data_.Validate().IsOk(), "mesh data is malformed");
     dirty_ |= attributes;
     if ((attributes & kMeshPositions) != 0) bounds_ = data_.ComputeBounds();
     if (data_.positions.size() != uploadedVertices_ || data_.indices.size() != uploadedIndices_ ||

@@ -1,27 +1,28 @@
 #include "engine/render/MeshData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 namespace engine::render {
 
-std::string MeshData::Validate() const {
+Result<void> MeshData::Validate() const {
     const std::size_t n = positions.size();
-    auto checkStream = [n](const char* name, std::size_t size) -> std::string {
-        if (size != 0 && size != n) return fmt::format("{} has {} entries for {} vertices", name, size, n);
-        return {};
-    };
-    for (const std::string& e : {checkStream("normals", normals.size()), checkStream("uvs", uvs.size()),
-                                 checkStream("colors", colors.size())}) {
-        if (!e.empty()) return e;
+    const std::pair<const char*, std::size_t> streams[] = {
+        {"normals", normals.size()}, {"uvs", uvs.size()}, {"colors", colors.size()}};
+    for (const auto& [name, size] : streams) {
+        if (size != 0 && size != n)
+            return Result<void>::Fail(fmt::format("{} has {} entries for {} vertices", name, size, n));
     }
-    if (indices.size() % 3 != 0) return fmt::format("{} indices is not a whole number of triangles", indices.size());
+    if (indices.size() % 3 != 0)
+        return Result<void>::Fail(fmt::format("{} indices is not a whole number of triangles", indices.size()));
     for (std::size_t i = 0; i < indices.size(); ++i) {
-        if (indices[i] >= n) return fmt::format("index {} is {}, past the {} vertices", i, indices[i], n);
+        if (indices[i] >= n)
+            return Result<void>::Fail(fmt::format("index {} is {}, past the {} vertices", i, indices[i], n));
     }
-    return {};
+    return Result<void>::Ok();
 }
 
 Bounds MeshData::ComputeBounds() const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -43,8 +45,8 @@ struct MeshData {
     [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
     [[nodiscard]] std::size_t TriangleCount() const { return indices.size() / 3; }
 
-    // Empty when well formed, else what is wrong (stream sizes, index range).
-    [[nodiscard]] std::string Validate() const;
+    // Fails with what is wrong (stream sizes, index range).
+    Result<void> Validate() const;
     [[nodiscard]] Bounds ComputeBounds() const;
     // Smooth normals from the triangles, weighted by area.
     void RecalculateNormals();

@@ -13,6 +13,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/TransformChangeQueue.h"
 
 namespace engine {
 
@@ -24,6 +26,11 @@ std::vector<MeshRenderer*>& Enabled() {
 }
 
 std::vector<MeshRenderer*>& Instances() {
+    static std::vector<MeshRenderer*> list;
+    return list;
+}
+
+std::vector<MeshRenderer*>& LooseList() {
     static std::vector<MeshRenderer*> list;
     return list;
 }
@@ -66,7 +73,7 @@ VERDANT_DEFINE(MeshRenderer) {
         .Field("material", &MeshRenderer::materialAsset);
 }
 
-MeshRenderer::MeshRenderer() {
+MeshRenderer::MeshRenderer() : Component(Role::MeshRenderer) {
     instanceIndex = static_cast<int>(Instances().size());
     Instances().push_back(this);
 }
@@ -95,6 +102,47 @@ MeshRenderer::~MeshRenderer() {
 
 std::span<MeshRenderer* const> MeshRenderer::AllEnabled() { return Enabled(); }
 std::span<MeshRenderer* const> MeshRenderer::AllInstances() { return Instances(); }
+std::span<MeshRenderer* const> MeshRenderer::Loose() { return LooseList(); }
+
+TransformChangeQueue& MeshRenderer::Moves() {
+    // Never destroyed: transforms may still leave it while the process exits.
+    static TransformChangeQueue* queue = new TransformChangeQueue(WatchChannel::Render);
+    return *queue;
+}
+
+void MeshRenderer::JoinLoose() {
+    if (looseIndex >= 0) return;
+    looseIndex = static_cast<int>(LooseList().size());
+    LooseList().push_back(this);
+}
+
+void MeshRenderer::LeaveLoose() {
+    if (looseIndex < 0) return;
+    if (MeshRenderer* moved = SwapRemove(LooseList(), looseIndex)) moved->looseIndex = looseIndex;
+    looseIndex = -1;
+}
+
+void MeshRenderer::Release() {
+    if (keptIn == nullptr) return;
+    keptIn->RemoveStatic(keptId);
+    keptIn = nullptr;
+    keptId = {};
+}
+
+void MeshRenderer::NoteChanged() {
+    quietFrames = 0;
+    if (enabledIndex < 0) return;
+    Release();
+    JoinLoose();
+}
+
+void MeshRenderer::Keep(render::Renderer& renderer, const render::MeshDraw& draw) {
+    Release();
+    keptId = renderer.AddStatic(draw);
+    if (!keptId.IsValid()) return;
+    keptIn = &renderer;
+    LeaveLoose();
+}
 
 void MeshRenderer::SetPrimitive(PrimitiveShape shape, Vector3 newSize, float newRadius, float newHeight,
                                 int newSegments) {
@@ -106,6 +154,7 @@ void MeshRenderer::SetPrimitive(PrimitiveShape shape, Vector3 newSize, float new
     mesh.reset();
     meshBuilt = false;
     BuildPrimitive();
+    NoteChanged();
 }
 
 const std::shared_ptr<render::Mesh>& MeshRenderer::GetMesh() {
@@ -116,6 +165,7 @@ const std::shared_ptr<render::Mesh>& MeshRenderer::GetMesh() {
 void MeshRenderer::SetMesh(std::shared_ptr<render::Mesh> value) {
     mesh = std::move(value);
     meshBuilt = true;
+    NoteChanged();
 }
 
 void MeshRenderer::BuildPrimitive() {
@@ -166,6 +216,7 @@ void MeshRenderer::SetMaterialAsset(Ref<MaterialAsset> asset) {
     materialAsset = std::move(asset);
     slot = render::MaterialSlot();
     provisionalShared = false;
+    NoteChanged();
 }
 
 const std::shared_ptr<render::Material>& MeshRenderer::GetSharedMaterial() {
@@ -176,10 +227,13 @@ const std::shared_ptr<render::Material>& MeshRenderer::GetSharedMaterial() {
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<render::Material> material) {
     slot.SetShared(std::move(material));
     provisionalShared = false;
+    NoteChanged();
 }
 
 render::Material& MeshRenderer::GetMaterial() {
     if (!slot.Shared()) ResolveMaterial(RenderModule::Current());
+    // The first call makes the object's own copy, which draws from then on.
+    if (!slot.HasInstance()) NoteChanged();
     return slot.Instance();
 }
 
@@ -195,6 +249,7 @@ void MeshRenderer::ResolveMaterial(RenderModule* module) {
             shared = std::make_shared<render::Material>(nullptr, "Default");
         }
         provisionalShared = module == nullptr;
+        NoteChanged();
         if (slot.HasInstance()) {
             // Keep the object's own values; only the shared one is replaced.
             render::Material own = slot.Instance();
@@ -211,6 +266,9 @@ void MeshRenderer::ResolveMaterial(RenderModule* module) {
 }
 
 void MeshRenderer::ReleaseDeviceResources() {
+    // The renderer that kept it goes with the module.
+    Release();
+    if (enabledIndex >= 0) JoinLoose();
     if (mesh) mesh->ReleaseGpu();
     // Values stay; the next module gives the shared material and the shader again.
     if (slot.Shared()) slot.Shared()->SetShader(nullptr);
@@ -226,6 +284,11 @@ void MeshRenderer::OnEnable() {
     if (enabledIndex >= 0) return;
     enabledIndex = static_cast<int>(Enabled().size());
     Enabled().push_back(this);
+    if (!watching) {
+        GetTransform()->Watch(Moves());
+        watching = true;
+    }
+    JoinLoose();
 }
 
 void MeshRenderer::OnDisable() { Unregister(); }
@@ -234,6 +297,12 @@ void MeshRenderer::Unregister() {
     if (enabledIndex < 0) return;
     if (MeshRenderer* moved = SwapRemove(Enabled(), enabledIndex)) moved->enabledIndex = enabledIndex;
     enabledIndex = -1;
+    Release();
+    LeaveLoose();
+    if (watching) {
+        GetTransform()->Unwatch(Moves());
+        watching = false;
+    }
 }
 
 }  // namespace engine

@@ -9,10 +9,16 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialAsset.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTypes.h"
 
 namespace engine {
 
 class RenderModule;
+class TransformChangeQueue;
+namespace render {
+class Renderer;
+struct MeshDraw;
+}  // namespace render
 
 // The generated shapes a renderer can draw; data files name them in lower
 // case ("box", ...), so a misspelt one is a load error.
@@ -30,7 +36,10 @@ enum class PrimitiveShape : uint8_t { None, Box, Sphere, Cylinder, Cone, Plane }
 // changes every object that shares it.
 //
 // While enabled on an active object it sits in a registry the render module
-// reads each frame (no scene walk).
+// reads each frame (no scene walk). A renderer that has neither moved nor
+// changed for a while is kept by the module's renderer as a static draw and
+// no longer looked at each frame; moving or changing it (its transform or an
+// ancestor's, its mesh, material or layer) makes it loose again.
 class MeshRenderer : public Component {
     VERDANT_OBJECT(MeshRenderer, Component)
 
@@ -76,6 +85,21 @@ class MeshRenderer : public Component {
     void ReleaseDeviceResources();
     // Every renderer that exists (enabled or not).
     static std::span<MeshRenderer* const> AllInstances();
+    // Enabled renderers the module submits each frame: new, moving or
+    // changed ones (the others are kept as static draws).
+    static std::span<MeshRenderer* const> Loose();
+    // The transforms of enabled renderers that moved since the module last
+    // read it; the module clears it.
+    static TransformChangeQueue& Moves();
+    // Frames a loose renderer must stay unchanged before it is kept.
+    static constexpr int kQuietFramesToKeep = 30;
+    // Marks the renderer changed: it is loose from now on.
+    void NoteChanged();
+    // One more frame loose and unchanged; true when it has been long enough.
+    bool QuietFrame() { return ++quietFrames >= kQuietFramesToKeep; }
+    // Kept by `renderer` as `draw` from now on (leaves the loose list).
+    void Keep(render::Renderer& renderer, const render::MeshDraw& draw);
+    bool IsKept() const { return keptIn != nullptr; }
 
     void Awake() override;
     void OnEnable() override;
@@ -84,6 +108,9 @@ class MeshRenderer : public Component {
 private:
     void BuildPrimitive();
     void Unregister();
+    void Release();
+    void JoinLoose();
+    void LeaveLoose();
 
     PrimitiveShape primitive = PrimitiveShape::None;
     Vector3 size{1.0f};
@@ -100,6 +127,12 @@ private:
     bool provisionalShared = false;
     int enabledIndex = -1;
     int instanceIndex = -1;
+    int looseIndex = -1;
+    // New ones are kept at once; a change starts the count again.
+    int quietFrames = kQuietFramesToKeep;
+    render::Renderer* keptIn = nullptr;
+    render::StaticDrawId keptId{};
+    bool watching = false;
 };
 
 }  // namespace engine

@@ -1,3 +1,11 @@
+// Sections, in order:
+//   helpers       texture sampling and wrapping, the shader inputs of a CPU
+//                 fragment, blending
+//   resources     textures and render targets, samplers, shaders, meshes
+//   copies        Clear, Copy, CopyRegion
+//   quads         DrawQuads and the rasterizer
+//   passes        ReadPixels, BeginPass, DrawMesh, DrawVertices, EndPass
+
 #include "engine/render/NullDevice.h"
 
 #include <algorithm>
@@ -6,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 
 #include "engine/render/GlobalShaderValues.h"
 #include "engine/render/Material.h"
@@ -14,11 +22,6 @@
 
 namespace engine::render {
 namespace {
-
-const PropertyId& MainTex() {
-    static const PropertyId id = PropertyId::Of("_MainTex");
-    return id;
-}
 
 int WrapIndex(int i, int size, WrapMode wrap) {
     if (wrap == WrapMode::Repeat) {
@@ -124,6 +127,11 @@ public:
         return {static_cast<float>(t->image.Width()), static_cast<float>(t->image.Height())};
     }
 
+    const Image* TextureImage(PropertyId texture) const override {
+        const NullDevice::Texture* t = Lookup(texture);
+        return t != nullptr ? &t->image : nullptr;
+    }
+
     glm::vec4 Vector(PropertyId property) const override {
         // Every fragment of a quad asks the same few names: each is looked up once.
         for (int i = 0; i < vectorCount_; ++i) {
@@ -170,7 +178,7 @@ private:
     }
 
     const NullDevice::Texture* FindTexture(PropertyId texture) const {
-        if (texture == MainTex() && mainTex_ != nullptr) return mainTex_;
+        if (texture == PropertyId::MainTex() && mainTex_ != nullptr) return mainTex_;
         TextureId id{};
         if (material_ != nullptr) id = material_->GetTexture(texture);
         if (!id.IsValid() && globals_ != nullptr) {
@@ -202,7 +210,7 @@ NullDevice::Texture* NullDevice::TargetFor(TextureId id) {
 
 TextureId NullDevice::CreateTexture(const TextureDesc& desc, std::span<const std::uint8_t> pixels) {
     if (desc.width <= 0 || desc.height <= 0) {
-        spdlog::error("texture size {}x{} is not positive", desc.width, desc.height);
+        engine::Log::Error("texture size {}x{} is not positive", desc.width, desc.height);
         return {};
     }
     Texture t;
@@ -210,8 +218,8 @@ TextureId NullDevice::CreateTexture(const TextureDesc& desc, std::span<const std
     t.image.Resize(desc.width, desc.height, desc.format);
     if (!pixels.empty()) {
         if (pixels.size() != t.image.Pixels().size()) {
-            spdlog::error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, t.image.Pixels().size(),
-                          pixels.size());
+            engine::Log::Error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, t.image.Pixels().size(),
+                               pixels.size());
             return {};
         }
         std::copy(pixels.begin(), pixels.end(), t.image.Pixels().begin());
@@ -362,12 +370,19 @@ void NullDevice::Rasterize(Texture& target, const QuadBatch& batch, const Quad& 
             const ShaderId id = shader != nullptr ? shader->Id() : ShaderId{};
             if (std::find(warnedShaders_.begin(), warnedShaders_.end(), id) == warnedShaders_.end()) {
                 warnedShaders_.push_back(id);
-                spdlog::error("shader '{}' has no CPU fragment: the null device draws its quads as texture times tint",
-                              shader != nullptr ? shader->Name() : std::string("(none)"));
+                engine::Log::Error(
+                    "shader '{}' has no CPU fragment: the null device draws its quads as texture times tint",
+                    shader != nullptr ? shader->Name() : std::string("(none)"));
             }
         }
     }
     const NullShaderInputs inputs(batch.material, batch.globals, source, *this);
+    if (fragment != nullptr && batch.blend == BlendMode::Opaque) {
+        if (const Shader::CpuQuadFill fill = batch.material->GetShader()->GetCpuQuadFill()) {
+            fill(CpuQuadSpan{&target.image, x0, x1, y0, y1, quad.rect, quad.uv, &inputs});
+            return;
+        }
+    }
 
     for (int j = y0; j < y1; ++j) {
         const float cy = static_cast<float>(j) + 0.5f;
@@ -435,7 +450,7 @@ void NullDevice::DrawVertices(const VertexDrawCommand& command) {
     const BlendMode blend = command.material != nullptr ? command.material->Blend() : BlendMode::Alpha;
     const Texture* src = textures_.Find(command.texture.IsValid() || command.material == nullptr
                                             ? command.texture
-                                            : command.material->GetTexture(MainTex()));
+                                            : command.material->GetTexture(PropertyId::MainTex()));
     const QuadBatch batch{command.texture, blend, command.material, command.globals};
     for (std::size_t k = 0; k + 3 < command.vertices.size(); k += 4) {
         const QuadVertex* v = &command.vertices[k];

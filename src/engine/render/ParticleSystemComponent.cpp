@@ -8,13 +8,6 @@
 
 namespace engine {
 
-namespace {
-std::vector<ParticleSystemComponent*>& Registry() {
-    static std::vector<ParticleSystemComponent*> list;
-    return list;
-}
-}  // namespace
-
 VERDANT_DEFINE(ParticleSystemComponent) {
     type.Field("duration", &ParticleSystemComponent::duration)
         .Field("loop", &ParticleSystemComponent::loop)
@@ -51,7 +44,9 @@ ParticleSystemComponent::ParticleSystemComponent(const ParticleSystemComponent& 
 
 ParticleSystemComponent::~ParticleSystemComponent() { Unregister(); }
 
-std::span<ParticleSystemComponent* const> ParticleSystemComponent::AllEnabled() { return Registry(); }
+std::span<ParticleSystemComponent* const> ParticleSystemComponent::AllEnabled() {
+    return EnabledList<ParticleSystemComponent>::All();
+}
 
 render::ParticleSettings ParticleSystemComponent::Settings() const {
     render::ParticleSettings s;
@@ -80,24 +75,11 @@ void ParticleSystemComponent::Awake() {
     if (playOnAwake) system.Play();
 }
 
-void ParticleSystemComponent::OnEnable() {
-    if (enabledIndex >= 0) return;
-    enabledIndex = static_cast<int>(Registry().size());
-    Registry().push_back(this);
-}
+void ParticleSystemComponent::OnEnable() { enabledEntry.Join(this); }
 
 void ParticleSystemComponent::OnDisable() { Unregister(); }
 
-void ParticleSystemComponent::Unregister() {
-    if (enabledIndex < 0) return;
-    auto& list = Registry();
-    if (static_cast<size_t>(enabledIndex) + 1 < list.size()) {
-        list[static_cast<size_t>(enabledIndex)] = list.back();
-        list[static_cast<size_t>(enabledIndex)]->enabledIndex = enabledIndex;
-    }
-    list.pop_back();
-    enabledIndex = -1;
-}
+void ParticleSystemComponent::Unregister() { enabledEntry.Leave(); }
 
 void ParticleSystemComponent::Update() { system.Simulate(Time::DeltaTime(), GetTransform()->LocalToWorldMatrix()); }
 

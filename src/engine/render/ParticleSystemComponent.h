@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/scene/EnabledList.h"
 #include "engine/scene/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/MaterialAsset.h"
@@ -67,7 +68,7 @@ private:
     Ref<MaterialAsset> material;
 
     render::ParticleSystem system;
-    int enabledIndex = -1;
+    EnabledList<ParticleSystemComponent>::Entry enabledEntry;
 };
 
 }  // namespace engine

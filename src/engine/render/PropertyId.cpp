@@ -39,6 +39,11 @@ PropertyId PropertyId::Find(std::string_view name) {
     return it == r.ids.end() ? PropertyId() : PropertyId(it->second);
 }
 
+const PropertyId& PropertyId::MainTex() {
+    static const PropertyId id = Of("_MainTex");
+    return id;
+}
+
 std::uint32_t PropertyId::Count() { return static_cast<std::uint32_t>(TheRegistry().names.size()); }
 
 std::string_view PropertyId::Name() const {

@@ -16,6 +16,8 @@ public:
     [[nodiscard]] static PropertyId Of(std::string_view name);
     // The id of a name already seen, or none (no interning).
     [[nodiscard]] static PropertyId Find(std::string_view name);
+    // "_MainTex": the texture a draw may bind in place of the material's own.
+    [[nodiscard]] static const PropertyId& MainTex();
     // One past the largest id handed out so far.
     [[nodiscard]] static std::uint32_t Count();
 

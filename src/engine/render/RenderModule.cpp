@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystemComponent.h"
 #include "engine/render/TextureAsset.h"
+#include "engine/scene/TransformChangeQueue.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -159,17 +160,42 @@ const render::Material* RenderModule::UiMaterial(const Object& material) {
 }
 
 void RenderModule::SubmitScene() {
-    for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
+    // Room for every renderer there is to be kept: keeping and letting go in
+    // play allocates nothing (pooled objects are made before they show).
+    if (MeshRenderer::AllInstances().size() > renderer->StaticCapacity())
+        renderer->ReserveStatic(MeshRenderer::AllInstances().size() + MeshRenderer::AllInstances().size() / 4);
+    // Renderers under a transform that moved (or whose object changed layer)
+    // are loose again.
+    TransformChangeQueue& moves = MeshRenderer::Moves();
+    for (Transform* t : moves.Pending()) {
+        for (const auto& component : t->GetGameObject()->Components())
+            if (component->GetRole() == Component::Role::MeshRenderer)
+                static_cast<MeshRenderer*>(component.get())->NoteChanged();
+    }
+    moves.Clear();
+    // Only the loose ones are looked at; one unchanged long enough is kept
+    // by the renderer from now on (and leaves the list, hence no ++i).
+    for (std::size_t i = 0; i < MeshRenderer::Loose().size();) {
+        MeshRenderer* r = MeshRenderer::Loose()[i];
         render::Mesh* mesh = r->DrawMesh();
-        if (!mesh) continue;
+        if (!mesh) {
+            ++i;
+            continue;
+        }
         const render::Material* material = r->DrawMaterial();
         if (!material || !material->GetShader()) {
             r->ResolveMaterial(this);
             material = r->DrawMaterial();
         }
         const GameObject* go = r->GetGameObject();
-        renderer->Submit(
-            {mesh, material, r->GetTransform()->LocalToWorldMatrix(), static_cast<std::uint32_t>(go->GetLayer())});
+        const render::MeshDraw draw{mesh, material, r->GetTransform()->LocalToWorldMatrix(),
+                                    static_cast<std::uint32_t>(go->GetLayer())};
+        if (r->QuietFrame() && material && material->GetShader() && !material->IsTransparent()) {
+            r->Keep(*renderer, draw);
+            if (r->IsKept()) continue;
+        }
+        renderer->Submit(draw);
+        ++i;
     }
     for (ParticleSystemComponent* p : ParticleSystemComponent::AllEnabled()) {
         if (p->System().Particles().empty()) continue;

@@ -46,6 +46,9 @@ struct ShaderTag {};
 using TextureId = Handle<TextureTag>;
 using MeshId = Handle<MeshTag>;
 using ShaderId = Handle<ShaderTag>;
+// A mesh draw the renderer keeps from frame to frame (Renderer::AddStatic).
+struct StaticDrawTag {};
+using StaticDrawId = Handle<StaticDrawTag>;
 
 struct TextureDesc {
     int width = 0;

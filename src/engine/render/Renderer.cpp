@@ -1,9 +1,17 @@
+// Sections, in order:
+//   helpers       frustum planes and culling, the particles' soft dot
+//   set-up        Create, shadows settings, the shadow pass
+//   submission    BeginFrame, Submit, SubmitParticles, SubmitUi
+//   drawing       Render (per camera), sorted lists, particles, the UI
+//   stats
+
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include "engine/core/Assert.h"
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,11 +22,6 @@
 
 namespace engine::render {
 namespace {
-
-const PropertyId& MainTex() {
-    static const PropertyId id = PropertyId::Of("_MainTex");
-    return id;
-}
 
 // Frustum planes (a, b, c, d with inside >= 0) from a view-projection matrix.
 void ExtractPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
@@ -34,6 +37,10 @@ void ExtractPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
     planes[5] = r3 - r2;
     for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
 }
+
+// Side of a kept draws' cell: big enough that a level's points make tens of
+// batches, not thousands; small enough that most of a batch is in view or none.
+constexpr float kStaticCell = 16.0f;
 
 bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& c, float r) {
     for (int i = 0; i < 6; ++i) {
@@ -79,7 +86,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     r->unlit_ = unlit.Value();
     r->quad_ = quad.Value();
     // The null device's twin of Quad.frag.
-    r->quad_->SetCpuFragment([](const CpuFragmentInput& in) { return in.inputs->Sample(MainTex(), in.uv) * in.color; });
+    r->quad_->SetCpuFragment(
+        [](const CpuFragmentInput& in) { return in.inputs->Sample(PropertyId::MainTex(), in.uv) * in.color; });
 
     r->uiMaterial_ = std::make_shared<Material>(r->quad_, "UI");
     r->uiMaterial_->SetBlend(BlendMode::Alpha);
@@ -94,7 +102,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(GraphicsDevice& device, Shade
     r->particleMaterial_->SetBlend(BlendMode::Alpha);
     r->particleMaterial_->SetDepthWrite(false);
     r->particleMaterial_->SetCull(CullMode::None);
-    r->particleMaterial_->SetTexture(MainTex(), r->particleTexture_);
+    r->particleMaterial_->SetTexture(PropertyId::MainTex(), r->particleTexture_);
     return R::Ok(std::move(r));
 }
 
@@ -119,7 +127,10 @@ bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatri
         const Material* m = items_[i].material;
         if (!m->IsTransparent() && m->CastsShadows()) casters_.push_back(static_cast<std::uint32_t>(i));
     }
-    if (casters_.empty()) return false;
+    const auto castingBatch = [](const StaticBatch& b) {
+        return b.count != 0 && !b.material->IsTransparent() && b.material->CastsShadows();
+    };
+    if (casters_.empty() && std::none_of(batches_.begin(), batches_.end(), castingBatch)) return false;
 
     const int size = shadowSettings_.size;
     if (!shadowMap_.IsValid() || shadowMapSize_ != size) {
@@ -188,6 +199,12 @@ bool Renderer::RenderShadows(const PassConstants& camera, glm::mat4& shadowMatri
         device_->DrawMesh({mesh->Prepare(*device_), casterMaterial_.get(), &globals_, instances_});
         i = j;
     }
+    for (const StaticBatch& batch : batches_) {
+        if (!castingBatch(batch)) continue;
+        instances_.clear();
+        for (std::uint32_t k = batch.first; k != kNone; k = draws_[k].next) instances_.push_back(draws_[k].model);
+        device_->DrawMesh({batch.mesh->Prepare(*device_), casterMaterial_.get(), &globals_, instances_});
+    }
     device_->EndPass();
 
     const glm::mat4 toTexture(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f,
@@ -216,6 +233,131 @@ void Renderer::Submit(const MeshDraw& draw) {
                   glm::length(glm::vec3(draw.localToWorld[2]))});
     items_.push_back(
         {draw.mesh, draw.material, draw.localToWorld, center, glm::length(b.Extents()) * scale, draw.layer});
+}
+
+namespace {
+
+std::size_t CellHash(int x, int y, int z) {
+    std::uint64_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) * 0x85EBCA77u + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0xC2B2AE3Du + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void Renderer::ReserveStatic(std::size_t count) {
+    if (count <= staticReserved_) return;
+    staticReserved_ = count;
+    draws_.reserve(count);
+    freeDraws_.reserve(count);
+    // Batches and cells come fewer than draws: a level's points share them.
+    batches_.reserve(count / 2);
+    partial_.reserve(count);
+    instances_.reserve(count);
+    // At most half full (the cells are at most count / 2), so a probe ends soon.
+    std::size_t size = 64;
+    while (size < count) size *= 2;
+    if (size <= cells_.size()) return;
+    std::vector<StaticCell> old = std::move(cells_);
+    cells_.assign(size, StaticCell{});
+    for (const StaticCell& c : old) {
+        if (!c.used) continue;
+        std::size_t i = CellHash(c.x, c.y, c.z) & (cells_.size() - 1);
+        while (cells_[i].used) i = (i + 1) & (cells_.size() - 1);
+        cells_[i] = c;
+    }
+    // Batches name their cell by index: the table moved.
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        for (std::uint32_t b = cells_[i].firstBatch; b != kNone; b = batches_[b].nextInCell)
+            batches_[b].cell = static_cast<std::uint32_t>(i);
+    }
+}
+
+std::uint32_t Renderer::CellOf(const glm::ivec3& cell) {
+    if (2 * (cellCount_ + 1) > cells_.size()) ReserveStatic(std::max<std::size_t>(staticReserved_ * 2, 64));
+    std::size_t i = CellHash(cell.x, cell.y, cell.z) & (cells_.size() - 1);
+    while (cells_[i].used) {
+        const StaticCell& c = cells_[i];
+        if (c.x == cell.x && c.y == cell.y && c.z == cell.z) return static_cast<std::uint32_t>(i);
+        i = (i + 1) & (cells_.size() - 1);
+    }
+    cells_[i] = {cell.x, cell.y, cell.z, kNone, true};
+    ++cellCount_;
+    return static_cast<std::uint32_t>(i);
+}
+
+std::uint32_t Renderer::BatchOf(std::uint32_t cell, const MeshDraw& draw) {
+    const std::uint32_t layer = draw.layer & 31u;
+    for (std::uint32_t b = cells_[cell].firstBatch; b != kNone; b = batches_[b].nextInCell) {
+        const StaticBatch& batch = batches_[b];
+        if (batch.mesh == draw.mesh && batch.material == draw.material && batch.layer == layer) return b;
+    }
+    const auto index = static_cast<std::uint32_t>(batches_.size());
+    StaticBatch& made = batches_.emplace_back();
+    made.mesh = draw.mesh;
+    made.material = draw.material;
+    made.layer = layer;
+    made.cell = cell;
+    made.nextInCell = cells_[cell].firstBatch;
+    cells_[cell].firstBatch = index;
+    return index;
+}
+
+StaticDrawId Renderer::AddStatic(const MeshDraw& draw) {
+    VERDANT_ASSERT(draw.mesh != nullptr, "a mesh draw needs a mesh");
+    if (draw.material == nullptr || draw.material->GetShader() == nullptr) return {};
+    const Bounds& b = draw.mesh->LocalBounds();
+    const glm::vec3 center(draw.localToWorld * glm::vec4(b.Center(), 1.0f));
+    const float scale =
+        std::max({glm::length(glm::vec3(draw.localToWorld[0])), glm::length(glm::vec3(draw.localToWorld[1])),
+                  glm::length(glm::vec3(draw.localToWorld[2]))});
+    const float radius = glm::length(b.Extents()) * scale;
+    const std::uint32_t batchIndex = BatchOf(CellOf(glm::ivec3(glm::floor(center / kStaticCell))), draw);
+    std::uint32_t index;
+    if (!freeDraws_.empty()) {
+        index = freeDraws_.back();
+        freeDraws_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(draws_.size());
+        draws_.emplace_back();
+        if (freeDraws_.capacity() < draws_.capacity()) freeDraws_.reserve(draws_.capacity());
+    }
+    StaticDraw& d = draws_[index];
+    StaticBatch& batch = batches_[batchIndex];
+    d.model = draw.localToWorld;
+    d.sphere = glm::vec4(center, radius);
+    d.batch = batchIndex;
+    d.prev = kNone;
+    d.next = batch.first;
+    if (batch.first != kNone) draws_[batch.first].prev = index;
+    batch.first = index;
+    if (batch.count++ == 0) {
+        batch.boxMin = center - glm::vec3(radius);
+        batch.boxMax = center + glm::vec3(radius);
+    } else {
+        batch.boxMin = glm::min(batch.boxMin, center - glm::vec3(radius));
+        batch.boxMax = glm::max(batch.boxMax, center + glm::vec3(radius));
+    }
+    ++staticCount_;
+    return StaticDrawId{index, d.generation};
+}
+
+void Renderer::RemoveStatic(StaticDrawId id) {
+    if (!id.IsValid() || id.index >= draws_.size()) return;
+    StaticDraw& d = draws_[id.index];
+    if (d.generation != id.generation || d.batch == kNone) return;
+    StaticBatch& batch = batches_[d.batch];
+    if (d.prev != kNone)
+        draws_[d.prev].next = d.next;
+    else
+        batch.first = d.next;
+    if (d.next != kNone) draws_[d.next].prev = d.prev;
+    --batch.count;
+    d.batch = kNone;
+    d.generation = d.generation == UINT32_MAX ? 1u : d.generation + 1u;
+    freeDraws_.push_back(id.index);
+    --staticCount_;
 }
 
 void Renderer::SubmitParticles(const ParticleSystem& system, const Material* material, std::uint32_t layer) {
@@ -289,10 +431,11 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
                         it.mesh->Serial(),
                         glm::dot(it.center - camera.pose.position, forward),
                         static_cast<std::uint32_t>(i),
-                        false};
+                        VisibleKind::Item};
         (it.material->IsTransparent() ? transparent_ : opaque_).push_back(v);
     }
     meshesVisible_ += static_cast<int>(opaque_.size() + transparent_.size());
+    CullBatches(planes, camera, forward);
     for (std::size_t i = 0; i < particleItems_.size(); ++i) {
         const ParticleItem& p = particleItems_[i];
         if ((camera.cullingMask & (1u << (p.layer & 31u))) == 0) continue;
@@ -300,7 +443,8 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
         for (const Particle& particle : p.system->Particles()) centre += particle.position;
         centre /= static_cast<float>(p.system->Particles().size());
         transparent_.push_back({p.material->GetShader()->Id().index, p.material->Id(), 0,
-                                glm::dot(centre - camera.pose.position, forward), static_cast<std::uint32_t>(i), true});
+                                glm::dot(centre - camera.pose.position, forward), static_cast<std::uint32_t>(i),
+                                VisibleKind::Particles});
     }
 
     std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
@@ -323,27 +467,90 @@ void Renderer::Render(const CameraData& camera, TextureId target) {
     device_->EndPass();
 }
 
+void Renderer::CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward) {
+    partial_.clear();
+    for (std::size_t b = 0; b < batches_.size(); ++b) {
+        const StaticBatch& batch = batches_[b];
+        if (batch.count == 0 || (camera.cullingMask & (1u << batch.layer)) == 0) continue;
+        const glm::vec3 centre = (batch.boxMin + batch.boxMax) * 0.5f;
+        const glm::vec3 half = (batch.boxMax - batch.boxMin) * 0.5f;
+        bool outside = false, crossing = false;
+        for (int i = 0; i < 6 && !outside; ++i) {
+            const glm::vec3 n(planes[i]);
+            const float d = glm::dot(n, centre) + planes[i].w;
+            const float r = glm::dot(glm::abs(n), half);
+            outside = d < -r;
+            crossing = crossing || d < r;
+        }
+        if (outside) continue;
+        Visible v{batch.material->GetShader()->Id().index,
+                  batch.material->Id(),
+                  batch.mesh->Serial(),
+                  glm::dot(centre - camera.pose.position, forward),
+                  static_cast<std::uint32_t>(b),
+                  VisibleKind::Batch,
+                  0,
+                  batch.count};
+        if (crossing) {
+            v.kind = VisibleKind::PartOfBatch;
+            v.first = static_cast<std::uint32_t>(partial_.size());
+            for (std::uint32_t i = batch.first; i != kNone; i = draws_[i].next) {
+                const glm::vec4& sphere = draws_[i].sphere;
+                if (SphereVisible(planes, glm::vec3(sphere), sphere.w)) partial_.push_back(draws_[i].model);
+            }
+            v.count = static_cast<std::uint32_t>(partial_.size()) - v.first;
+            if (v.count == 0) continue;
+        }
+        meshesVisible_ += static_cast<int>(v.count);
+        opaque_.push_back(v);
+    }
+}
+
+void Renderer::AppendInstances(const Visible& v) {
+    switch (v.kind) {
+        case VisibleKind::Item:
+            instances_.push_back(items_[v.index].model);
+            break;
+        case VisibleKind::Batch:
+            for (std::uint32_t i = batches_[v.index].first; i != kNone; i = draws_[i].next)
+                instances_.push_back(draws_[i].model);
+            break;
+        case VisibleKind::PartOfBatch:
+            instances_.insert(instances_.end(), partial_.begin() + v.first, partial_.begin() + v.first + v.count);
+            break;
+        case VisibleKind::Particles:
+            break;
+    }
+}
+
 void Renderer::DrawSorted(std::span<const Visible> list, int& counter) {
+    const auto meshOf = [this](const Visible& v) {
+        return v.kind == VisibleKind::Item ? items_[v.index].mesh : batches_[v.index].mesh;
+    };
+    const auto materialOf = [this](const Visible& v) {
+        return v.kind == VisibleKind::Item ? items_[v.index].material : batches_[v.index].material;
+    };
     std::size_t i = 0;
     while (i < list.size()) {
         const Visible& first = list[i];
-        if (first.particles) {
+        if (first.kind == VisibleKind::Particles) {
             DrawParticles(particleItems_[first.index]);
             ++counter;
             ++i;
             continue;
         }
-        // A run of the same mesh and material goes out as one instanced draw.
-        const Item& head = items_[first.index];
+        // A run of the same mesh and material goes out as one instanced draw,
+        // kept batches and this frame's draws alike.
+        Mesh* mesh = meshOf(first);
+        const Material* material = materialOf(first);
         instances_.clear();
         std::size_t j = i;
-        while (j < list.size() && !list[j].particles && items_[list[j].index].mesh == head.mesh &&
-               items_[list[j].index].material == head.material) {
-            instances_.push_back(items_[list[j].index].model);
+        while (j < list.size() && list[j].kind != VisibleKind::Particles && meshOf(list[j]) == mesh &&
+               materialOf(list[j]) == material) {
+            AppendInstances(list[j]);
             ++j;
         }
-        const MeshId mesh = head.mesh->Prepare(*device_);
-        device_->DrawMesh({mesh, head.material, &globals_, instances_});
+        device_->DrawMesh({mesh->Prepare(*device_), material, &globals_, instances_});
         ++counter;
         i = j;
     }
@@ -391,7 +598,9 @@ RenderStats Renderer::Stats() const {
     s.opaqueDrawCalls = opaqueDraws_;
     s.transparentDrawCalls = transparentDraws_;
     s.uiDrawCalls = uiDraws_;
-    s.meshesSubmitted = static_cast<int>(items_.size());
+    s.meshesSubmitted = static_cast<int>(items_.size() + staticCount_);
+    s.staticBatches = static_cast<int>(
+        std::count_if(batches_.begin(), batches_.end(), [](const StaticBatch& b) { return b.count != 0; }));
     s.meshesVisible = meshesVisible_;
     s.uiQuads = static_cast<int>(uiVertices_.size() / 4);
     s.particles = particleCount_;

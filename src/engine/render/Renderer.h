@@ -55,7 +55,8 @@ struct RenderStats {
     int opaqueDrawCalls = 0;
     int transparentDrawCalls = 0;
     int uiDrawCalls = 0;
-    int meshesSubmitted = 0;
+    int meshesSubmitted = 0;  // this frame's draws and the kept ones
+    int staticBatches = 0;
     int meshesVisible = 0;  // after layer and frustum culling, summed over cameras
     int uiQuads = 0;
     int particles = 0;
@@ -99,9 +100,25 @@ public:
     [[nodiscard]] const DirectionalLight& Light() const { return light_; }
     void SetTime(float seconds) { time_ = seconds; }
 
-    // Empties the lists and the counters.
+    // Empties the lists and the counters (the kept draws stay).
     void BeginFrame();
     void Submit(const MeshDraw& draw);
+
+    // Keeps an opaque draw until it is removed: drawn in every frame's camera
+    // passes without being submitted again. Kept draws of one mesh, material
+    // and layer that lie in one cell of space form a batch, culled as one
+    // (one by one only where the batch's box crosses the view's edge) and
+    // drawn with the equal draws next to it as one instanced draw, so a frame
+    // costs what the batches cost, not what the kept draws do. The mesh and
+    // material must outlive it. Null (nothing kept) without a shader.
+    [[nodiscard]] StaticDrawId AddStatic(const MeshDraw& draw);
+    // A stale or null id does nothing.
+    void RemoveStatic(StaticDrawId id);
+    [[nodiscard]] std::size_t StaticCount() const { return staticCount_; }
+    // Room for `count` kept draws (and as many batches and cells): adding
+    // and removing up to that many allocates nothing.
+    void ReserveStatic(std::size_t count);
+    [[nodiscard]] std::size_t StaticCapacity() const { return staticReserved_; }
     // Drawn with the system's particles as they are now; null material: the default.
     void SubmitParticles(const ParticleSystem& system, const Material* material = nullptr, std::uint32_t layer = 0);
     // Four vertices per quad, in screen pixels from the bottom-left; drawn in
@@ -130,13 +147,16 @@ private:
         const Material* material;
         std::uint32_t layer;
     };
+    enum class VisibleKind : std::uint8_t { Item, Particles, Batch, PartOfBatch };
     struct Visible {
         std::uint32_t shader;
         std::uint32_t material;
         std::uint32_t mesh;
         float depth;
-        std::uint32_t index;
-        bool particles;
+        std::uint32_t index;  // item, particle system or batch
+        VisibleKind kind;
+        // PartOfBatch: the batch's visible draws in partial_.
+        std::uint32_t first = 0, count = 0;
     };
     struct UiBatch {
         TextureId texture;
@@ -144,10 +164,38 @@ private:
         std::uint32_t first;
         std::uint32_t count;
     };
-
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Kept draws, batches and cells live in pools linked by index, so that
+    // none of them owns a list that could grow.
+    struct StaticDraw {
+        glm::mat4 model;
+        glm::vec4 sphere;  // centre and radius
+        std::uint32_t generation = 1;
+        std::uint32_t batch = kNone;  // kNone: a free slot
+        std::uint32_t prev = kNone, next = kNone;
+    };
+    struct StaticBatch {
+        Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        std::uint32_t layer = 0;
+        std::uint32_t cell = kNone;
+        std::uint32_t first = kNone;  // its draws
+        std::uint32_t count = 0;
+        std::uint32_t nextInCell = kNone;
+        glm::vec3 boxMin{0.0f}, boxMax{0.0f};  // around the spheres; grows until the batch empties
+    };
+    struct StaticCell {
+        int x = 0, y = 0, z = 0;
+        std::uint32_t firstBatch = kNone;
+        bool used = false;
+    };
     explicit Renderer(GraphicsDevice& device) : device_(&device) {}
     [[nodiscard]] glm::ivec2 TargetSize(TextureId target) const;
     void DrawSorted(std::span<const Visible> list, int& counter);
+    void CullBatches(const glm::vec4 planes[6], const CameraData& camera, const glm::vec3& forward);
+    void AppendInstances(const Visible& v);
+    std::uint32_t CellOf(const glm::ivec3& cell);
+    std::uint32_t BatchOf(std::uint32_t cell, const MeshDraw& draw);
     void DrawParticles(const ParticleItem& item);
     // Draws the casters into the shadow map for this camera; false when
     // there are no shadows this frame.
@@ -171,6 +219,14 @@ private:
     std::vector<ParticleItem> particleItems_;
     std::vector<Visible> opaque_, transparent_;
     std::vector<glm::mat4> instances_;
+    std::vector<StaticDraw> draws_;
+    std::vector<std::uint32_t> freeDraws_;
+    std::vector<StaticBatch> batches_;
+    std::vector<StaticCell> cells_;  // open addressing; a power of two long
+    std::size_t cellCount_ = 0;
+    std::size_t staticCount_ = 0;
+    std::size_t staticReserved_ = 0;
+    std::vector<glm::mat4> partial_;  // this camera's visible draws of batches that cross the view's edge
     std::vector<QuadVertex> uiVertices_;
     std::vector<UiBatch> uiBatches_;
     std::vector<QuadVertex> particleVertices_;

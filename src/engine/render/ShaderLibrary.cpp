@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
 
 #include "engine/render/CpuFragments.h"
 #include "engine/render/GraphicsDevice.h"
@@ -94,7 +94,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
                         std::move(fragment.Value())};
     Result<ShaderId> id = device_->CreateShader(source);
     if (!id) {
-        spdlog::error("{}", id.Error());
+        engine::Log::Error(id.Error());
         return R::Fail(id.Error());
     }
     auto shader = std::make_shared<Shader>(*device_, id.Value(), std::string(name));
@@ -103,6 +103,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
         if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
     }
     if (const Shader::CpuFragment* twin = BuiltinCpuFragment(name)) shader->SetCpuFragment(*twin);
+    shader->SetCpuQuadFill(BuiltinCpuQuadFill(name));
     shaders_.emplace(std::string(name), shader);
     return R::Ok(std::move(shader));
 }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
-#include <spdlog/spdlog.h>
+#include "engine/log/Log.h"
+
+#include "engine/render/X11Watch.h"
 
 #include "engine/platform/Gl.h"
 
@@ -100,6 +102,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
         return R::Fail(std::string("cannot make the GL context current: ") + SDL_GetError());
     }
     KeepGlDriverLoaded();
+    if (!settings.offscreen) X11Watch::Install(w->window_);
     if (settings.vsync && !settings.offscreen) {
         // Adaptive vsync first, plain vsync where that is missing.
         w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -113,18 +116,22 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         w->samples_ = std::min(settings.samples, static_cast<int>(most));
         if (w->samples_ < 2) {
-            spdlog::info("no {}-sample surfaces on this GL; drawing without multisampling", settings.samples);
+            engine::Log::Info("no {}-sample surfaces on this GL; drawing without multisampling", settings.samples);
             w->samples_ = 0;
         }
     }
-    spdlog::info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(), w->samples_);
+    engine::Log::Info("GL: {} | {} | {} | {} samples", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
+                      w->samples_);
     return R::Ok(std::move(w));
 }
 
 Window::~Window() {
+    // The process is on its way out; what SDL holds of a dead connection goes with it.
+    if (!offscreen_ && X11Watch::DisplayLost()) return;
     if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (Lost()) X11Watch::Drain();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -195,6 +202,13 @@ void Window::Show() {
     focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+void Window::SwapBuffers() {
+    if (Lost()) return;
+    SDL_GL_SwapWindow(window_);
+}
+
+bool Window::Lost() const { return !offscreen_ && X11Watch::Lost(); }
+
+std::string Window::LostReason() const { return Lost() ? X11Watch::Reason() : std::string(); }
 
 }  // namespace engine::render

@@ -53,6 +53,11 @@ public:
     [[nodiscard]] int Samples() const { return samples_; }
     [[nodiscard]] bool HasFocus() const { return focused_; }
     [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
+    // The X window or the display went away under the game (destroyed or
+    // killed by another program): nothing draws any more; quit.
+    [[nodiscard]] bool Lost() const;
+    // Why it was lost, for the log ("" while it is not).
+    [[nodiscard]] std::string LostReason() const;
     void CancelCloseRequest() { closeRequested_ = false; }
 
     // True once after the window lost focus (or the app went to the background).

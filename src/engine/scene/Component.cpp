@@ -2,10 +2,15 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectName.h"
 
 namespace engine {
 
 VERDANT_DEFINE(Component) {}
+
+std::string ObjectName(const Component& c) {
+    return c.GetGameObject() ? "'" + c.GetGameObject()->GetName() + "'" : "(no object)";
+}
 
 Transform* Component::GetTransform() const { return gameObject ? gameObject->GetTransform() : nullptr; }
 

@@ -42,12 +42,18 @@ constexpr int kFramePassCount = 3;
 class Component : public Object {
     VERDANT_OBJECT(Component, Object)
 
+    // What the engine's own modules look for among an object's components:
+    // a walk over them reads the tag instead of trying casts.
+    enum class Role : uint8_t { Other, Rigidbody, Collider, Rigidbody2D, Collider2D, MeshRenderer };
+
     Component() = default;
-    Component(const Component& other) : Object(other), enabled(other.enabled) {}
+    Component(const Component& other) : Object(other), enabled(other.enabled), role(other.role) {}
     Component& operator=(const Component&) = delete;
 
     GameObject* GetGameObject() const { return gameObject; }
     Transform* GetTransform() const;
+
+    Role GetRole() const { return role; }
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool value);
@@ -92,6 +98,9 @@ class Component : public Object {
 #undef VERDANT_COMPONENT_CALLBACK
     }
 
+protected:
+    explicit Component(Role r) : role(r) {}
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -103,6 +112,7 @@ private:
     bool started = false;
     bool startQueued = false;
     bool enabledState = false;  // OnEnable called without a matching OnDisable
+    Role role = Role::Other;
     int32_t passIndex[kFramePassCount] = {-1, -1, -1};
     uint64_t startSequence = 0;
 };

@@ -27,6 +27,7 @@ Transform::~Transform() {
     }
     LeaveQueue(WatchChannel::Pose);
     LeaveQueue(WatchChannel::Layout);
+    LeaveQueue(WatchChannel::Render);
 }
 
 void Transform::Watch(TransformChangeQueue& queue) {
@@ -110,11 +111,25 @@ Matrix4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const {
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+void Transform::MarkWorldDirty() {
+    worldDirty = true;
+    inverseDirty = true;
+    for (Transform* child : children)
+        if (!child->worldDirty) child->MarkWorldDirty();
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+void Transform::RefreshWorld() const {
+    world = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldDirty = false;
+}
+
+const Matrix4& Transform::WorldToLocalMatrix() const {
+    if (worldDirty || inverseDirty) {
+        worldInverse = glm::inverse(LocalToWorldMatrix());
+        inverseDirty = false;
+    }
+    return worldInverse;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));

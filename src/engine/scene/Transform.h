@@ -10,13 +10,16 @@ namespace engine {
 class Scene;
 class TransformChangeQueue;
 
-// Transform watches come in two independent channels, so that a system that
-// mirrors world poses (physics) and one that keeps a layout of a subtree
-// (the UI) can watch the same transform, each through its own queue.
+// Transform watches come in independent channels, so that a system that
+// mirrors world poses (physics), one that keeps a layout of a subtree (the
+// UI) and one that keeps drawn objects in place (the renderers) can watch the
+// same transform, each through its own queue.
 enum class WatchChannel : uint8_t {
     Pose,    // world pose, scale or the object's layer may have changed
     Layout,  // that, or what a layout of the tree sees (see NoteStructureChange)
+    Render,  // as Pose, for the mesh renderers
 };
+constexpr int kWatchChannelCount = 3;
 
 // Position, rotation and scale of a GameObject and its place in the
 // hierarchy. Every GameObject has exactly one, created with it. Parents own
@@ -64,8 +67,14 @@ class Transform : public Component {
     Vector3 Right() const { return GetRotation() * kRight; }
 
     Matrix4 LocalMatrix() const;
-    Matrix4 LocalToWorldMatrix() const;
-    Matrix4 WorldToLocalMatrix() const;
+    // Kept from call to call; made again only after this transform or an
+    // ancestor changed (setters mark the subtree, once per change).
+    const Matrix4& LocalToWorldMatrix() const {
+        if (worldDirty) RefreshWorld();
+        return world;
+    }
+    // Kept like LocalToWorldMatrix, inverted at most once per change.
+    const Matrix4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return GetRotation() * local; }
@@ -106,7 +115,11 @@ class Transform : public Component {
     // Ends a watch made through a Pose-channel queue.
     void Unwatch();
     void Unwatch(TransformChangeQueue& queue);
-    bool IsWatched() const { return watches[0].count > 0 || watches[1].count > 0; }
+    bool IsWatched() const {
+        for (const WatchSlot& slot : watches)
+            if (slot.count > 0) return true;
+        return false;
+    }
 
     // For layout watchers: queues this transform and its parent on the
     // Layout channel (when watched there) for a change that no pose shows:
@@ -133,12 +146,18 @@ private:
 
     std::vector<Transform*>& SiblingList() const;
     void MarkChanged() {
+        if (!worldDirty) MarkWorldDirty();
         if (watchedInSubtree > 0) QueueWatchedSubtree();
     }
+    // A dirty transform's descendants are all dirty, so marking stops at one
+    // that already is.
+    void MarkWorldDirty();
+    void RefreshWorld() const;
     void QueueWatchedSubtree();
     void QueueSelf() {
         QueueIn(WatchChannel::Pose);
         QueueIn(WatchChannel::Layout);
+        QueueIn(WatchChannel::Render);
     }
     void QueueIn(WatchChannel channel);
     void LeaveQueue(WatchChannel channel);
@@ -150,7 +169,11 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
 
-    WatchSlot watches[2];  // by WatchChannel
+    WatchSlot watches[kWatchChannelCount];  // by WatchChannel
+    mutable Matrix4 world{1.0f};
+    mutable Matrix4 worldInverse{1.0f};
+    mutable bool worldDirty = true;
+    mutable bool inverseDirty = true;
     // Channel watches in this subtree, this one's included.
     int32_t watchedInSubtree = 0;
 };

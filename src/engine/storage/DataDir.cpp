@@ -100,15 +100,36 @@ Result<DataDir> DataDir::Open(const fs::path& dir) {
     if (std::string error = MakeDirectories(dir); !error.empty()) {
         return Fail(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
     }
+    // The lock is on the folder itself, which cannot be deleted from under
+    // a running copy as the lock file can; the file names the holder.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return Fail(fmt::format("cannot open the data folder {}: {}", dir.string(), ErrnoText(errno)));
+    }
     const fs::path lockPath = dir / LockFileName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return Fail(fmt::format("cannot open the lock file {}: {}", lockPath.string(), ErrnoText(errno)));
+        const int error = errno;
+        ::close(dirFd);
+        std::error_code ec;
+        if (error == ELOOP || fs::is_symlink(fs::symlink_status(lockPath, ec))) {
+            const fs::path target = fs::read_symlink(lockPath, ec);
+            return Fail(fmt::format(
+                "the lock file {} is a symbolic link{}, which the game does not follow; "
+                "delete it (rm {}) and start again",
+                lockPath.string(), ec ? std::string() : fmt::format(" (to {})", target.string()), lockPath.string()));
+        }
+        return Fail(fmt::format("cannot open the lock file {}: {}", lockPath.string(), ErrnoText(error)));
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Both: a copy of the game from before the folder was locked takes the file.
+    for (const int held : {dirFd, fd}) {
+        if (::flock(held, LOCK_EX | LOCK_NB) == 0) {
+            continue;
+        }
         const int error = errno;
         const long holder = error == EWOULDBLOCK ? ReadHolderPid(fd) : 0;
         ::close(fd);
+        ::close(dirFd);
         if (error == EWOULDBLOCK) {
             const std::string who = holder > 0 ? fmt::format(" (process {})", holder) : std::string();
             return Fail(
@@ -116,18 +137,21 @@ Result<DataDir> DataDir::Open(const fs::path& dir) {
                             "--data-dir with another folder",
                             who, dir.string()));
         }
-        return Fail(fmt::format("cannot lock {}: {}", lockPath.string(), ErrnoText(error)));
+        return Fail(
+            fmt::format("cannot lock {}: {}", held == dirFd ? dir.string() : lockPath.string(), ErrnoText(error)));
     }
     // The holder's pid, for the message another copy shows; best effort.
     const std::string pid = fmt::format("{}\n", static_cast<long>(::getpid()));
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
-    return Result<DataDir>::Ok(DataDir(dir, fd));
+    return Result<DataDir>::Ok(DataDir(dir, fd, dirFd));
 }
 
-DataDir::DataDir(DataDir&& other) noexcept : path_(std::move(other.path_)), lockFd_(other.lockFd_) {
+DataDir::DataDir(DataDir&& other) noexcept
+    : path_(std::move(other.path_)), lockFd_(other.lockFd_), dirFd_(other.dirFd_) {
     other.lockFd_ = -1;
+    other.dirFd_ = -1;
 }
 
 DataDir& DataDir::operator=(DataDir&& other) noexcept {
@@ -135,7 +159,9 @@ DataDir& DataDir::operator=(DataDir&& other) noexcept {
         Release();
         path_ = std::move(other.path_);
         lockFd_ = other.lockFd_;
+        dirFd_ = other.dirFd_;
         other.lockFd_ = -1;
+        other.dirFd_ = -1;
     }
     return *this;
 }
@@ -143,9 +169,11 @@ DataDir& DataDir::operator=(DataDir&& other) noexcept {
 DataDir::~DataDir() { Release(); }
 
 void DataDir::Release() {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);  // closing the last descriptor drops the flock
-        lockFd_ = -1;
+    for (int* fd : {&lockFd_, &dirFd_}) {
+        if (*fd >= 0) {
+            ::close(*fd);  // closing the last descriptor drops the flock
+            *fd = -1;
+        }
     }
 }
 

@@ -8,9 +8,12 @@
 namespace engine {
 
 // The folder that holds what the game keeps between launches, held by this
-// process alone: an exclusive flock on <dir>/verdant.lock lasts as long as
-// the DataDir object (and its moved-to successors). The lock descriptor is
-// close-on-exec, so programs the game starts do not keep the folder locked.
+// process alone: an exclusive flock on the folder itself (and one on
+// <dir>/verdant.lock, which names the holder and keeps out copies of the game
+// that lock only the file) lasts as long as the DataDir object (and its
+// moved-to successors). Deleting the lock file does not let a second copy
+// in. The descriptors are close-on-exec, so programs the game starts do not
+// keep the folder locked.
 class DataDir {
 public:
     // Name of the lock file inside the folder.
@@ -47,11 +50,13 @@ public:
     [[nodiscard]] std::filesystem::path File(std::string_view name) const { return path_ / name; }
 
 private:
-    DataDir(std::filesystem::path path, int lockFd) : path_(std::move(path)), lockFd_(lockFd) {}
+    DataDir(std::filesystem::path path, int lockFd, int dirFd)
+        : path_(std::move(path)), lockFd_(lockFd), dirFd_(dirFd) {}
     void Release();
 
     std::filesystem::path path_;
     int lockFd_ = -1;
+    int dirFd_ = -1;
 };
 
 }  // namespace engine

@@ -17,10 +17,17 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+namespace rowcheck {
+struct StoredRow;
+}
+
 // The stored-settings store: text and integer values by key, kept in an
 // SQLite database (WAL) with one table
-//   settings (key TEXT PRIMARY KEY NOT NULL, value)
-// where text is stored as TEXT and integers as INTEGER.
+//   settings (key TEXT PRIMARY KEY NOT NULL, value, checksum INTEGER)
+// where text is stored as TEXT and integers as INTEGER, and every row
+// carries a CRC-32 of its key, type and value (see RowCheck.h), checked when
+// the store is read. Rows of stores written before rows had one read as
+// they are and get one when the store is opened to play.
 //
 // Every value is held in memory: a set is visible to every reader at once and
 // reaches disk with the next commit, which writes everything changed since
@@ -58,13 +65,21 @@ public:
     // types (real, blob, null) or integers beyond 32 bits are logged and read
     // as absent (HasKey is false); they stay on disk unchanged until the key
     // is set or deleted, and DescribeUnread / CopyValue reach them.
+    // A row that fails its checksum is not read either: DescribeUnread
+    // calls it damaged, FailedCheck is true, and it stays as it is until the
+    // key is set or deleted (CopyValue keeps a copy of it). A row with one
+    // flipped bit is put right in memory (and on disk by OpenToPlay), with
+    // an error line naming it. The file's integrity is checked in full
+    // (indexes against the table too): a damaged one is refused.
     static Result<SettingsStore, OpenError> Open(const std::filesystem::path& file);
 
     // Open() for the game itself, which must be able to play on and to
     // write: a damaged file or another program's database is moved aside
     // (with its -wal and -shm) to "<file>.damaged-<UTC time>" or
     // "<file>.foreign-<UTC time>", one error line says where, and a fresh
-    // store is opened in its place. A store that cannot be written (the file
+    // store is opened in its place, holding every row that could still be
+    // read from the old one (sound ones, or put right; of a key stored twice
+    // the last written). A store that cannot be written (the file
     // or its file system read-only, the disk full) is refused at once with
     // an error saying which, rather than at the first commit.
     static Result<SettingsStore, OpenError> OpenToPlay(const std::filesystem::path& file);
@@ -100,7 +115,10 @@ public:
     // this store does not read. False (and nothing changes) when `from`
     // holds nothing.
     bool CopyValue(std::string_view from, std::string_view to);
-    // Whether both keys hold a value, of the same type and the same value.
+    // Whether the key holds a row that failed its checksum.
+    [[nodiscard]] bool FailedCheck(std::string_view key) const;
+    // Whether both keys hold a value, of the same type and the same value
+    // (a damaged row compares by what it holds).
     [[nodiscard]] bool SameValue(std::string_view a, std::string_view b) const;
     // Every key that begins with `prefix`, in order, also those holding
     // values this store does not read.
@@ -118,6 +136,11 @@ public:
     // Commits the pending changes now and checkpoints the log so that every
     // commit so far is synced to disk; for quit and focus loss. Returns false
     // (and logs) when the commit failed: the changes stay pending.
+    //
+    // A commit that finds the file damaged (as it may turn out while the
+    // game runs) handles it as Open does at start: the file is moved aside,
+    // a fresh store is opened in its place and every value held here is
+    // written to it; one error line says so.
     [[nodiscard]] bool CommitNow();
 
     // Number of transactions committed since Open().
@@ -128,12 +151,16 @@ public:
 
 private:
     using Value = std::variant<std::string, int>;
-    // A value of another SQLite type, held as read so it can be written back.
+    // A value of another SQLite type, or one that failed its checksum, held
+    // as read so it can be written back.
     struct Unread {
-        int type = 0;              // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_BLOB or SQLITE_NULL
+        int type = 0;              // SQLite's type; SQLITE_TEXT only when damaged
         std::int64_t integer = 0;  // SQLITE_INTEGER
         double real = 0;           // SQLITE_FLOAT
-        std::string bytes;         // SQLITE_BLOB
+        std::string bytes;         // SQLITE_BLOB, SQLITE_TEXT
+        // Failed its checksum: written back with the checksum it was read
+        // with, so it keeps failing.
+        std::optional<std::int64_t> damagedChecksum;
         bool operator==(const Unread&) const = default;
     };
 
@@ -142,6 +169,18 @@ private:
     // Empty when a write reaches the disk; else why it cannot.
     [[nodiscard]] std::string CheckWritable();
     bool Commit();
+    // Moves a file found damaged by a commit aside, opens a fresh one and
+    // marks every value for the next commit. False when that fails.
+    bool StartFreshAfterDamage(const std::string& cause);
+    // Holds a row as read: a text or 32-bit integer as a value, anything
+    // else (or a damaged row) as unread.
+    void Take(rowcheck::StoredRow&& row, bool damaged);
+    void FinalizeStatements();
+    // Carries every row that can still be read from `aside` (a file moved
+    // aside) into this fresh store, marked for the next commit; rows without
+    // a checksum only when `uncheckedToo`. What it carried, for the log
+    // line ("; 2 values were carried over from it: saveKey, x"), or empty.
+    std::string CarryFrom(const std::filesystem::path& aside, bool uncheckedToo);
     void MarkDirty(std::string_view key);
     void ForgetUnread(std::string_view key);
     // Commits what is pending, then closes the database.
@@ -159,6 +198,8 @@ private:
 
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Unread, std::less<>> unread_;  // keys absent from values_
+    // Keys whose rows were put right in memory: (the key stored, the key).
+    std::vector<std::pair<std::string, std::string>> repaired_;
     using KeySet = std::set<std::string, std::less<>>;
     KeySet dirty_;  // keys changed since the last commit
     // Entries of dirty_ kept after a commit for the next changes, so that a
@@ -167,6 +208,7 @@ private:
     bool clearAll_ = false;  // DeleteAll() since the last commit
     bool unsynced_ = false;  // commits not yet checkpointed
     bool lastCommitFailed_ = false;
+    bool startingFresh_ = false;  // inside StartFreshAfterDamage
     std::optional<double> lastAttempt_;
     std::uint64_t commitCount_ = 0;
 };

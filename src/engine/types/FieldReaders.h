@@ -12,12 +12,14 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/ColorText.h"
 #include "engine/core/Math.h"
 #include "engine/types/TypeRegistry.h"
 
@@ -35,7 +37,6 @@ namespace detail {
 
 std::string JsonKind(const nlohmann::json& value);
 [[noreturn]] void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value);
-bool ParseColor(const std::string& text, Color& out);
 // A reference: null clears it at once (assign gets null); an id is resolved
 // once every object of the file exists, assign getting an object already
 // checked to be an instance of `target`.
@@ -143,15 +144,21 @@ struct FieldTraits<glm::vec<N, T, Q>> {
     static void Load(V& out, const nlohmann::json& j, FieldReader& r) {
         if constexpr (N == 4 && std::is_same_v<T, float>) {
             if (j.is_string()) {
-                if (!detail::ParseColor(j.get<std::string>(), out))
+                const std::optional<Color> color = ParseColor(j.get<std::string>());
+                if (!color) {
                     r.Fail("\"" + j.get<std::string>() + "\" is not a colour of the form #RRGGBB or #RRGGBBAA");
+                    return;
+                }
+                out = *color;
                 return;
             }
         }
         if (!j.is_array() || static_cast<int>(j.size()) != N) detail::WrongType(r, kName, j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) detail::WrongType(r, kName, j);
             r.PushPath("[" + std::to_string(i) + "]");
+            if (!j[i].is_number())
+                r.Fail(std::string("expected a number (as an element of ") + kName + "), found " +
+                       detail::JsonKind(j[i]) + (j[i].is_string() ? " " + j[i].dump() : std::string()));
             out[i] = detail::NumberAs<T>(j[i], r);
             r.PopPath();
         }

@@ -1,10 +1,10 @@
 #include "engine/types/TypeRegistry.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/log/Log.h"
 #include "engine/types/FieldReaders.h"
 
 namespace engine {
@@ -85,7 +85,8 @@ TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     Registry& r = GetRegistry();
     if (r.byName.count(info->name)) {
         // Two classes with one short name would make data files ambiguous.
-        std::fprintf(stderr, "type registry: class name '%s' registered twice\n", info->name.c_str());
+        // A fault of the program itself, found while types register at start-up.
+        Log::Error("type registry: class name '{}' registered twice", info->name);
         std::abort();
     }
     TypeInfo* raw = info.get();
@@ -156,30 +157,6 @@ std::string JsonKind(const nlohmann::json& value) {
 void WrongType(FieldReader& reader, const char* expected, const nlohmann::json& value) {
     reader.Fail(std::string("expected ") + expected + ", found " + JsonKind(value));
     std::abort();  // Fail does not return; gcc does not take that from a virtual call
-}
-
-bool ParseColor(const std::string& text, Color& out) {
-    if (text.size() != 7 && text.size() != 9) return false;
-    if (text[0] != '#') return false;
-    unsigned parts[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        unsigned v = 0;
-        for (int k = 0; k < 2; ++k) {
-            char c = text[1 + i * 2 + k];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v |= c - 'A' + 10;
-            else
-                return false;
-        }
-        parts[i] = v;
-    }
-    out = Color(parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f);
-    return true;
 }
 
 void LoadReference(const nlohmann::json& j, FieldReader& reader, const TypeInfo& target,

@@ -10,18 +10,13 @@
 namespace engine {
 
 namespace {
-// Process-wide: a canvas belongs to whichever engine owns its object, and
-// only one engine's scene is live at a time.
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
 uint64_t nextSequence = 1;
 }  // namespace
 
 VERDANT_DEFINE(Canvas) {
     type.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("matchShorterSide", &Canvas::matchShorterSide)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -29,6 +24,7 @@ Canvas::Canvas(const Canvas& other)
     : Component(other),
       referenceResolution(other.referenceResolution),
       matchWidthOrHeight(other.matchWidthOrHeight),
+      matchShorterSide(other.matchShorterSide),
       sortingOrder(other.sortingOrder) {}
 
 Canvas::~Canvas() { Unregister(); }
@@ -42,6 +38,12 @@ void Canvas::SetReferenceResolution(Vector2 value) {
 void Canvas::SetMatchWidthOrHeight(float value) {
     if (value == matchWidthOrHeight) return;
     matchWidthOrHeight = value;
+    UiLayout::NoteChange();
+}
+
+void Canvas::SetMatchShorterSide(bool value) {
+    if (value == matchShorterSide) return;
+    matchShorterSide = value;
     UiLayout::NoteChange();
 }
 
@@ -61,24 +63,25 @@ float Canvas::ComputeScaleFactor(Vector2 screen, Vector2 reference, float match)
     return std::exp2(logW + (logH - logW) * t);
 }
 
+float Canvas::ComputeShorterSideScale(Vector2 screen, Vector2 reference) {
+    if (!(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
+    const float refW = reference.x > 0.0f ? reference.x : screen.x;
+    const float refH = reference.y > 0.0f ? reference.y : screen.y;
+    return std::min(screen.x, screen.y) / std::min(refW, refH);
+}
+
 void Canvas::OnEnable() {
-    if (registered) return;
-    registered = true;
+    if (!enabledEntry.Join(this)) return;
     enableSequence = nextSequence++;
-    Registry().push_back(this);
     UiLayout::NoteChange();
 }
 
 void Canvas::OnDisable() { Unregister(); }
 
 void Canvas::Unregister() {
-    if (!registered) return;
-    registered = false;
-    auto& list = Registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    UiLayout::NoteChange();
+    if (enabledEntry.Leave()) UiLayout::NoteChange();
 }
 
-std::span<Canvas* const> Canvas::EnabledCanvases() { return Registry(); }
+std::span<Canvas* const> Canvas::EnabledCanvases() { return EnabledList<Canvas, true>::All(); }
 
 }  // namespace engine

@@ -9,7 +9,10 @@
 //   scale = 2 ^ lerp(log2(screen.w / ref.w), log2(screen.h / ref.h), match)
 // so matchWidthOrHeight 0 keeps the reference width across the screen (a
 // taller phone shows more canvas height), 1 keeps the reference height,
-// and 0.5 splits the difference. The canvas rect then covers the whole
+// and 0.5 splits the difference. With matchShorterSide the scale is the
+// screen's shorter side over the reference's shorter side instead, so a
+// landscape window keeps the HUD the size it has on a portrait phone of the
+// same shorter side. The canvas rect then covers the whole
 // screen: screen size / scale canvas units, pivot at its centre.
 //
 // The canvas drives its own Transform: its world position is the screen
@@ -26,6 +29,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/scene/EnabledList.h"
 #include "engine/scene/Component.h"
 #include "engine/core/Math.h"
 
@@ -43,6 +47,8 @@ class Canvas : public Component {
     void SetReferenceResolution(Vector2 value);
     float GetMatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float value);
+    bool GetMatchShorterSide() const { return matchShorterSide; }
+    void SetMatchShorterSide(bool value);
     int GetSortingOrder() const { return sortingOrder; }
     void SetSortingOrder(int value);
 
@@ -54,6 +60,7 @@ class Canvas : public Component {
     // A reference size that is not positive on an axis counts as the screen
     // size on that axis; a screen of no size gives 1.
     static float ComputeScaleFactor(Vector2 screenPixels, Vector2 reference, float match);
+    static float ComputeShorterSideScale(Vector2 screenPixels, Vector2 reference);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -69,12 +76,13 @@ private:
 
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.0f;
+    bool matchShorterSide = false;
     int sortingOrder = 0;
 
     float scaleFactor = 1.0f;
     Vector2 size{0.0f};
     uint64_t enableSequence = 0;
-    bool registered = false;
+    EnabledList<Canvas, true>::Entry enabledEntry;
 };
 
 }  // namespace engine

@@ -140,7 +140,9 @@ void UiLayout::Classify(GameObject& object, UiNode& node, bool& hasMask) {
 
 void UiLayout::LayOutCanvas(Canvas& canvas, Vector2 screenSize) {
     const float scale =
-        Canvas::ComputeScaleFactor(screenSize, canvas.GetReferenceResolution(), canvas.GetMatchWidthOrHeight());
+        canvas.GetMatchShorterSide()
+            ? Canvas::ComputeShorterSideScale(screenSize, canvas.GetReferenceResolution())
+            : Canvas::ComputeScaleFactor(screenSize, canvas.GetReferenceResolution(), canvas.GetMatchWidthOrHeight());
     canvas.scaleFactor = scale;
     canvas.size = screenSize / scale;
 

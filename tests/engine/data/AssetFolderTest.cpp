@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/ResultCheck.h"
 #include "engine/Engine.h"
 #include "support/ScratchDir.h"
 #include "engine/data/AssetDatabase.h"
@@ -51,8 +52,7 @@ TEST_F(AssetFolderTest, LoadsTheFixtureFolderAndItsScenes) {
     ASSERT_TRUE(levels && crate);
     EXPECT_EQ(levels->entries.at(0).level.Get(), crate->GetComponent<LoaderLevel>());
 
-    std::string error;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     EXPECT_EQ(engine.ActiveScene().GetName(), "first");
     auto* player = FindObjectOfType<LoaderProbe>();
     ASSERT_NE(player, nullptr);
@@ -78,7 +78,7 @@ TEST_F(AssetFolderTest, LoadsTheFixtureFolderAndItsScenes) {
     EXPECT_NE(copy->GetComponent<LoaderProbe>()->target.Get(), crate->GetTransform()->GetChild(0)->GetGameObject());
 
     Ref<LoaderProbe> playerRef(player);
-    ASSERT_TRUE(engine.LoadSceneNow(1, &error)) << error;
+    ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(1)));
     EXPECT_FALSE(playerRef) << "the first scene's objects are gone";
     ASSERT_EQ(engine.ActiveScene().Roots().size(), 1u);
     EXPECT_EQ(FindObjectOfType<LoaderProbe>()->label, "second");
@@ -94,8 +94,7 @@ TEST_F(AssetFolderTest, TheShippedAssetsLoad) {
     ASSERT_TRUE(list) << list.Message();
     engine.SetSceneList(std::move(scenes));
     for (int i = 0; i < engine.SceneCount(); ++i) {
-        std::string error;
-        EXPECT_TRUE(engine.LoadSceneNow(i, &error)) << error;
+        EXPECT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(i)));
     }
 }
 
@@ -165,9 +164,9 @@ TEST_F(AssetFolderTest, ASceneFileBrokenAfterTheListWasReadFailsItsLoad) {
     ASSERT_TRUE(folder.LoadSceneList(loader, scenes));
     engine.SetSceneList(std::move(scenes));
     Write(dir / "s.json", R"({"objects": [{"name": 1}]})");
-    std::string error;
-    EXPECT_FALSE(engine.LoadSceneNow(0, &error));
-    EXPECT_EQ(error, (dir / "s.json").string() + ": objects[0].name: expected text, found an integer");
+    const auto loaded = engine.LoadSceneNow(0);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.Message(), (dir / "s.json").string() + ": objects[0].name: expected text, found an integer");
 }
 
 }  // namespace engine::test

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/ResultCheck.h"
 #include "engine/Engine.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/data/AssetDatabase.h"
@@ -32,8 +33,7 @@ struct DataLoaderTest : testing::Test {
                                   error = r.Message();
                                   return static_cast<bool>(r);
                               }}});
-        std::string error;
-        ASSERT_TRUE(engine.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     }
 
     static GameObject* Named(Transform* parent, const std::string& name) {
@@ -245,9 +245,9 @@ TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
               error = r.Message();
               return static_cast<bool>(r);
           }}});
-    std::string error;
-    EXPECT_FALSE(engine.LoadSceneNow(0, &error));
-    EXPECT_EQ(error, "bad.json: objects[1].template: no template has id \"x\"");
+    const auto loaded = engine.LoadSceneNow(0);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.Message(), "bad.json: objects[1].template: no template has id \"x\"");
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
     EXPECT_TRUE(LoaderAwakeOrder().empty()) << "nothing of a failed scene wakes";
 }

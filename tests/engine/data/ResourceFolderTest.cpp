@@ -41,10 +41,9 @@ struct ResourceFolderTest : testing::Test {
     }
 
     std::vector<std::string> In(std::string_view folder) {
-        std::vector<Sprite*> found;
-        std::string error;
-        EXPECT_TRUE(assets.FindAllInFolder(folder, found, error)) << folder << ": " << error;
-        return Ids(found);
+        auto found = assets.FindAllInFolder<Sprite>(folder);
+        EXPECT_TRUE(found) << folder << ": " << found.Message();
+        return found ? Ids(found.Value()) : std::vector<std::string>{};
     }
 
     ScratchDir dir;
@@ -73,11 +72,9 @@ TEST_F(ResourceFolderTest, AFolderHoldsTheAssetsOfItsFilesAtAnyDepth) {
 
 TEST_F(ResourceFolderTest, AFolderOutsideConfigIsRefused) {
     for (const char* folder : {"..", "../config", "ItemsDemo/../..", "/etc", "/"}) {
-        std::vector<Sprite*> found{nullptr};
-        std::string error;
-        EXPECT_FALSE(assets.FindAllInFolder(folder, found, error)) << folder;
-        EXPECT_TRUE(found.empty());
-        EXPECT_NE(error.find(std::string("\"") + folder + "\""), std::string::npos) << error;
+        const auto found = assets.FindAllInFolder<Sprite>(folder);
+        EXPECT_FALSE(found) << folder;
+        EXPECT_NE(found.Message().find(std::string("\"") + folder + "\""), std::string::npos) << found.Message();
     }
 }
 

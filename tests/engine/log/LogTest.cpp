@@ -176,6 +176,14 @@ TEST_F(LogOutputTest, ForcedColourShowsErrorLevelInRed) {
     EXPECT_NE(out.find("[\x1b[31merror\x1b[39m] broken\n"), std::string::npos) << out;
 }
 
+TEST_F(LogOutputTest, ForcedColourShowsWarningLevelInYellowAndCapturesItAsAWarning) {
+    LogCapture capture;
+    const std::string out = WrittenToFile(LogColorMode::Always, LogLevel::Warn, "no multisampling");
+    EXPECT_NE(out.find("[\x1b[33mwarning\x1b[39m] no multisampling\n"), std::string::npos) << out;
+    EXPECT_TRUE(capture.Contains(LogLevel::Warn, "no multisampling"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "no multisampling"));
+}
+
 TEST_F(LogOutputTest, PlainModesStripMarkup) {
     for (const LogColorMode mode : {LogColorMode::Never, LogColorMode::Auto}) {
         const std::string out = WrittenToFile(mode, LogLevel::Info, "hot <color=red>lava</color>!");

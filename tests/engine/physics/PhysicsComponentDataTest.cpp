@@ -34,8 +34,7 @@ protected:
                                   error = result.Message();
                                   return static_cast<bool>(result);
                               }}});
-        std::string error;
-        (void)engine.LoadSceneNow(0, &error);
+        (void)engine.LoadSceneNow(0);
         return result;
     }
 

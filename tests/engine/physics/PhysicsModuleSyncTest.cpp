@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "support/ExpectVec.h"
 #include "support/PhysicsSceneFixture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/log/LogCapture.h"
@@ -13,6 +14,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriangleMeshes.h"
 
+using verdant::test::ExpectVec;
+
 using namespace engine;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -21,12 +24,6 @@ using verdant::test::PhysicsScene;
 namespace {
 
 const Vector3 kDown{0, -1, 0};
-
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // The height a downward ray from y = 10 at (x, z) hits, or -100.
 float HitHeight(float x, float z, uint32_t mask = Physics::kAllLayers) {
@@ -59,7 +56,7 @@ TEST_F(PhysicsScene, RayCastsSeeCollidersMadeAndMovedThisFrameWithTheirScale) {
     EXPECT_EQ(hit->collider, box->GetComponent<BoxCollider>());
     EXPECT_EQ(hit->transform, box->GetTransform());
     EXPECT_EQ(hit->rigidbody, nullptr);
-    ExpectVec(hit->normal, {0, 1, 0});
+    ExpectVec(hit->normal, {0, 1, 0}, 1e-3f);
     EXPECT_NEAR(hit->distance, 6.0f, 1e-3f);
 }
 
@@ -273,7 +270,7 @@ TEST_F(PhysicsScene, MovingStaticsAndKinematicBodiesThroughTheirTransforms) {
     // MovePosition puts it there for the next step, and the transform follows.
     ball->GetComponent<Rigidbody>()->MovePosition({-3, 0, 0});
     Step();
-    ExpectVec(ball->GetTransform()->GetPosition(), {-3, 0, 0});
+    ExpectVec(ball->GetTransform()->GetPosition(), {-3, 0, 0}, 1e-3f);
     EXPECT_EQ(Texts().size(), 4u);
 }
 

@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "support/ExpectVec.h"
 #include "engine/render/CameraRig.h"
 #include "engine/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
+using verdant::test::ExpectVec;
+
 using namespace engine;
 
 namespace {
-
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class Rig : public ::testing::Test {
 protected:
@@ -41,14 +38,14 @@ protected:
 TEST_F(Rig, FramesTheTargetAtTheCameraDistance) {
     vehicle->SetPosition({5, 0, 5});
     engine.Frame(1.0f / 60.0f);
-    ExpectVec(rig->GetTransform()->GetPosition(), {5, 0, 5});
-    ExpectVec(camera->GetPosition(), Behind({5, 0, 5}, 16.0f));
+    ExpectVec(rig->GetTransform()->GetPosition(), {5, 0, 5}, 1e-3f);
+    ExpectVec(camera->GetPosition(), Behind({5, 0, 5}, 16.0f), 1e-3f);
     EXPECT_LT(AngleBetween(camera->GetRotation(), EulerToRotation({30, 45, 0})), 0.01f);
     EXPECT_NEAR(glm::length(camera->GetPosition() - vehicle->GetPosition()), 16.0f, 1e-3f);
 
     vehicle->SetPosition({-3, 1, 2});
     engine.Frame(1.0f / 60.0f);
-    ExpectVec(camera->GetPosition(), Behind({-3, 1, 2}, 16.0f));
+    ExpectVec(camera->GetPosition(), Behind({-3, 1, 2}, 16.0f), 1e-3f);
 }
 
 TEST_F(Rig, SmoothingClosesTheGapWithoutOvershoot) {
@@ -67,7 +64,7 @@ TEST_F(Rig, SmoothingClosesTheGapWithoutOvershoot) {
         last = x;
     }
     EXPECT_NEAR(last, 10.0f, 0.01f);
-    ExpectVec(camera->GetPosition(), Behind(rig->GetTransform()->GetPosition(), 16.0f));
+    ExpectVec(camera->GetPosition(), Behind(rig->GetTransform()->GetPosition(), 16.0f), 1e-3f);
 }
 
 TEST_F(Rig, ATweenedRotationSwingsTheCameraAroundTheTarget) {
@@ -76,7 +73,7 @@ TEST_F(Rig, ATweenedRotationSwingsTheCameraAroundTheTarget) {
     Tweens::Rotate(rig->GetTransform(), {50, 0, 0}, 0.5f);
     for (int i = 0; i < 8; ++i) engine.Frame(0.0625f);
     EXPECT_LT(AngleBetween(camera->GetRotation(), EulerToRotation({50, 0, 0})), 0.01f);
-    ExpectVec(camera->GetPosition(), Vector3(2, 0, 0) - EulerToRotation({50, 0, 0}) * kForward * 16.0f);
+    ExpectVec(camera->GetPosition(), Vector3(2, 0, 0) - EulerToRotation({50, 0, 0}) * kForward * 16.0f, 1e-3f);
 }
 
 TEST_F(Rig, TheDistanceIsSetOnlyOnAFramingBody) {
@@ -85,13 +82,13 @@ TEST_F(Rig, TheDistanceIsSetOnlyOnAFramingBody) {
     rig->SetCameraDistance(7.0f);
     engine.Frame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(rig->GetCameraDistance(), 7.0f);
-    ExpectVec(camera->GetPosition(), Behind(vehicle->GetPosition(), 7.0f));
+    ExpectVec(camera->GetPosition(), Behind(vehicle->GetPosition(), 7.0f), 1e-3f);
 
     rig->body = CameraBody::None;
     rig->SetCameraDistance(3.0f);
     EXPECT_FLOAT_EQ(rig->GetCameraDistance(), 7.0f);
     engine.Frame(1.0f / 60.0f);
-    ExpectVec(camera->GetPosition(), rig->GetTransform()->GetPosition());
+    ExpectVec(camera->GetPosition(), rig->GetTransform()->GetPosition(), 1e-3f);
 }
 
 TEST_F(Rig, FindsTheMainCameraByTagAndOutlivesItsTarget) {
@@ -99,8 +96,8 @@ TEST_F(Rig, FindsTheMainCameraByTagAndOutlivesItsTarget) {
     camera->GetGameObject()->SetTag("MainCamera");
     vehicle->SetPosition({0, 0, 4});
     engine.Frame(1.0f / 60.0f);
-    ExpectVec(camera->GetPosition(), Behind({0, 0, 4}, 16.0f));
+    ExpectVec(camera->GetPosition(), Behind({0, 0, 4}, 16.0f), 1e-3f);
     DestroyImmediate(vehicle->GetGameObject());
     engine.Frame(1.0f / 60.0f);
-    ExpectVec(rig->GetTransform()->GetPosition(), {0, 0, 4});
+    ExpectVec(rig->GetTransform()->GetPosition(), {0, 0, 4}, 1e-3f);
 }

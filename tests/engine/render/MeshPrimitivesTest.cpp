@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "support/ResultCheck.h"
 #include "engine/render/MeshPrimitives.h"
 
 namespace engine::render {
@@ -27,7 +28,7 @@ TEST(MeshPrimitives, CountsNormalsWindingAndUvsAreConsistent) {
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
         const MeshData& m = s.mesh;
-        EXPECT_EQ(m.Validate(), "");
+        EXPECT_TRUE(verdant::test::IsOk(m.Validate()));
         EXPECT_EQ(m.VertexCount(), s.vertices);
         EXPECT_EQ(m.indices.size(), s.indices);
         ASSERT_EQ(m.normals.size(), m.VertexCount());
@@ -75,7 +76,7 @@ TEST(MeshPrimitives, PlaneUvsRunWithXAndZ) {
 }
 
 TEST(MeshPrimitives, SegmentCountsBelowTheMinimumAreRaised) {
-    EXPECT_EQ(MeshPrimitives::Sphere(1, 0, 0).Validate(), "");
+    EXPECT_TRUE(verdant::test::IsOk(MeshPrimitives::Sphere(1, 0, 0).Validate()));
     EXPECT_EQ(MeshPrimitives::Cylinder(1, 1, 1).VertexCount(), MeshPrimitives::Cylinder(1, 1, 3).VertexCount());
     EXPECT_EQ(MeshPrimitives::Plane(1, 1, 0, -4).indices.size(), 6u);
 }
@@ -83,13 +84,13 @@ TEST(MeshPrimitives, SegmentCountsBelowTheMinimumAreRaised) {
 TEST(MeshData, ValidateNamesTheProblem) {
     MeshData m = MeshPrimitives::Box();
     m.uvs.pop_back();
-    EXPECT_NE(m.Validate().find("uvs"), std::string::npos);
+    EXPECT_NE(m.Validate().Message().find("uvs"), std::string::npos);
     m = MeshPrimitives::Box();
     m.indices[5] = 99;
-    EXPECT_NE(m.Validate().find("index 5"), std::string::npos);
+    EXPECT_NE(m.Validate().Message().find("index 5"), std::string::npos);
     m = MeshPrimitives::Box();
     m.indices.pop_back();
-    EXPECT_NE(m.Validate().find("triangles"), std::string::npos);
+    EXPECT_NE(m.Validate().Message().find("triangles"), std::string::npos);
 }
 
 TEST(MeshData, RecalculatedNormalsMatchTheGeneratedOnes) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/ExpectVec.h"
 #include "engine/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/scene/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+
+using verdant::test::ExpectVec;
 
 using namespace engine;
 
@@ -18,12 +21,6 @@ class PoolBlinker : public Component {
     void OnDisable() override { ++disables; }
 };
 VERDANT_DEFINE(PoolBlinker) {}
-
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class Pooling : public ::testing::Test {
 protected:

@@ -4,20 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectVec.h"
 #include "engine/Engine.h"
 #include "engine/scene/TransformChangeQueue.h"
 
+using verdant::test::ExpectVec;
+
 using namespace engine;
 
-namespace {
-
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Transform, EulerAnglesApplyZThenXThenY) {
     // Z first (roll), then X (pitch), then Y (yaw).

@@ -151,3 +151,33 @@ TEST(DataDirTest, BadFoldersAreNamedAndLeftAlone) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The lock file can be deleted while a copy runs; the folder it locks too
+// cannot be, so a second copy is still refused.
+TEST(DataDirLock, DeletingTheLockFileLetsNoSecondCopyIn) {
+    ScratchDir scratch;
+    auto held = DataDir::Open(scratch.Path());
+    ASSERT_TRUE(held) << held.Message();
+    fs::remove(scratch / DataDir::LockFileName);
+    auto second = DataDir::Open(scratch.Path());
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.Message().find("another copy of Verdant"), std::string::npos) << second.Message();
+}
+
+TEST(DataDirLock, ADanglingSymlinkAsTheLockFileIsNamedWithWhatToDo) {
+    ScratchDir scratch;
+    const fs::path lock = scratch / DataDir::LockFileName;
+    fs::create_symlink(scratch / "gone", lock);
+    auto opened = DataDir::Open(scratch.Path());
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.Message().find(lock.string()), std::string::npos) << opened.Message();
+    EXPECT_NE(opened.Message().find("symbolic link"), std::string::npos) << opened.Message();
+    EXPECT_NE(opened.Message().find("delete it"), std::string::npos) << opened.Message();
+    EXPECT_TRUE(fs::is_symlink(lock)) << "left as it was";
+}
+
+}  // namespace
+}  // namespace engine

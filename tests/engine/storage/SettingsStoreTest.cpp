@@ -2,6 +2,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "support/ScratchDir.h"
+#include "support/SqliteCheck.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -66,6 +67,9 @@ public:
         sqlite3_finalize(statement);
         return row;
     }
+
+    // Gives the rows put there by hand the checksums the store writes.
+    void Sign() { verdant::test::SignRows(db_); }
 
     // Every row of a one-column query, as text.
     std::vector<std::string> Column(const char* sql) {
@@ -298,8 +302,9 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
     {
         RawDb raw(file_);
         raw.Exec(
-            "INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('null', NULL), "
+            "INSERT INTO settings (key, value) VALUES ('real', 1.5), ('blob', x'0102'), ('null', NULL), "
             "('big', 5000000000)");
+        raw.Sign();
     }
     LogCapture capture;
     SettingsStore store = OpenStore();
@@ -331,9 +336,13 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
 
 TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
     { SettingsStore store = OpenStore(); }
-    RawDb(file_).Exec(
-        "INSERT INTO settings VALUES ('real', 1.5), ('blob', x'0102'), ('empty', x''), ('null', NULL), "
-        "('big', -5000000000), ('text', 'abc'), ('number', 7)");
+    {
+        RawDb raw(file_);
+        raw.Exec(
+            "INSERT INTO settings (key, value) VALUES ('real', 1.5), ('blob', x'0102'), ('empty', x''), "
+            "('null', NULL), ('big', -5000000000), ('text', 'abc'), ('number', 7)");
+        raw.Sign();
+    }
     SettingsStore store = OpenStore();
     const std::pair<const char*, const char*> described[] = {
         {"real", "the real 1.5"},
@@ -382,7 +391,7 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
 
 TEST_F(SettingsStoreTest, NewerSchemaIsRefused) {
     { SettingsStore store = OpenStore(); }
-    RawDb(file_).Exec("PRAGMA user_version = 2");
+    RawDb(file_).Exec("PRAGMA user_version = 3");
     const std::string before = ReadBytes(file_);
     auto opened = SettingsStore::Open(file_);
     EXPECT_FALSE(opened);
@@ -521,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"NewerSchema",
                                 [](const fs::path& f) {
                                     { auto made = SettingsStore::Open(f); }
-                                    RawDb(f).Exec("PRAGMA user_version = 2");
+                                    RawDb(f).Exec("PRAGMA user_version = 3");
                                 },
                                 "made by a newer version of Verdant"},
                     BadFileCase{"Folder", [](const fs::path& f) { fs::create_directory(f); },
@@ -639,6 +648,23 @@ TEST(SettingsStoreUnwritable, AReadOnlyFileIsNamedAtStartUp) {
     ASSERT_EQ(code, 0) << text;
     EXPECT_NE(text.find(file.string()), std::string::npos) << text;
     EXPECT_NE(text.find("the file is read-only"), std::string::npos) << text;
+
+    // The advice works: once the file is writable the game plays, without
+    // an index SQLite left read-only beside it.
+    EXPECT_FALSE(fs::exists(file.string() + "-shm"));
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    const auto [after, afterText] = InChild([&](std::string& out) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            out = "cannot become nobody";
+            return kCannotSetUp;
+        }
+        auto opened = SettingsStore::OpenToPlay(file);
+        out = opened ? std::string() : opened.Message();
+        return opened && opened.Value().GetString("saveKey") == "progress" ? 0 : 1;
+    });
+    EXPECT_EQ(after, 0) << afterText;
 }
 
 // A tmpfs of its own in a mount namespace of its own, so that nothing of it

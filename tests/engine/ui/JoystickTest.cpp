@@ -1,15 +1,13 @@
+#include "support/ExpectVec.h"
 #include "support/UiFixture.h"
 #include "engine/ui/Joystick.h"
+
+using verdant::test::ExpectVec;
 
 using namespace engine;
 using verdant::test::UiFixture;
 
 namespace {
-
-void ExpectVec(Vector2 a, Vector2 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-}
 
 constexpr float kDiagonal = 0.70710678f;
 

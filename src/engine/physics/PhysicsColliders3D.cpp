@@ -1,0 +1,293 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/physics/PhysicsWorld3DImpl.h"
+
+#include "engine/log/Log.h"
+#include "engine/physics/BulletConvert.h"
+
+namespace engine::physics {
+
+using namespace world3d;
+
+bool PhysicsWorld3D::Impl::ValidateCollider(const ColliderDef3D& def, BodyType bodyType) {
+    if (def.layer < 0 || def.layer >= kLayerCount) {
+        Log::Error("physics: collider layer {} is outside 0..31", def.layer);
+        return false;
+    }
+    if (!Finite(def.localPosition)) {
+        Log::Error("physics: collider local position is not finite");
+        return false;
+    }
+    switch (def.shape) {
+        case ShapeType3D::Box:
+            if (!Positive(def.halfExtents.x) || !Positive(def.halfExtents.y) || !Positive(def.halfExtents.z)) {
+                Log::Error("physics: box half extents ({}, {}, {}) must be positive", def.halfExtents.x,
+                           def.halfExtents.y, def.halfExtents.z);
+                return false;
+            }
+            return true;
+        case ShapeType3D::Sphere:
+            if (!Positive(def.radius)) {
+                Log::Error("physics: sphere radius {} must be positive", def.radius);
+                return false;
+            }
+            return true;
+        case ShapeType3D::Capsule:
+            if (!Positive(def.radius) || !std::isfinite(def.height) || def.height < 0.0f) {
+                Log::Error("physics: capsule radius {} must be positive and height {} not negative", def.radius,
+                           def.height);
+                return false;
+            }
+            return true;
+        case ShapeType3D::TriangleMesh:
+            return ValidateMesh(def, bodyType);
+    }
+    Log::Error("physics: unknown collider shape {}", static_cast<int>(def.shape));
+    return false;
+}
+
+bool PhysicsWorld3D::Impl::ValidateMesh(const ColliderDef3D& def, BodyType bodyType) {
+    if (bodyType == BodyType::Dynamic) {
+        Log::Error("physics: a triangle mesh collider cannot be on a dynamic body");
+        return false;
+    }
+    const TriangleMeshData* mesh = def.mesh.get();
+    if (mesh == nullptr || mesh->indices.empty() || mesh->indices.size() % 3 != 0) {
+        Log::Error("physics: triangle mesh needs a non-empty index list with three indices per triangle");
+        return false;
+    }
+    const auto vertexCount = mesh->positions.size();
+    for (std::size_t i = 0; i < mesh->indices.size(); ++i) {
+        if (mesh->indices[i] >= vertexCount) {
+            Log::Error("physics: triangle mesh index {} at {} is past its {} positions", mesh->indices[i], i,
+                       vertexCount);
+            return false;
+        }
+    }
+    if (!mesh->textureCoords.empty() && mesh->textureCoords.size() != vertexCount) {
+        Log::Error("physics: triangle mesh has {} texture coordinates for {} positions", mesh->textureCoords.size(),
+                   vertexCount);
+        return false;
+    }
+    for (const glm::vec3& p : mesh->positions) {
+        if (!Finite(p)) {
+            Log::Error("physics: triangle mesh has a position that is not finite");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets an object's group and mask. Bullet filters a pair only when it is
+// made, and makes pairs only when a proxy is created or moves, so with
+// `remake` the proxy is created anew: its old pairs go and the ones the
+// new rule allows are found at once.
+void PhysicsWorld3D::Impl::ApplyFilter(btCollisionObject& object, int group, bool remake) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (proxy == nullptr) {
+        return;
+    }
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = static_cast<int>(layers.MaskFor(static_cast<std::uint32_t>(group)));
+    if (remake) {
+        world.refreshBroadphaseProxy(&object);
+    }
+}
+
+int PhysicsWorld3D::Impl::SolidLayerBits(const Body& body) {
+    int bits = 0;
+    for (ColliderId id : body.solids) {
+        bits |= LayerBits(colliders.Find(id)->layer);
+    }
+    return bits;
+}
+
+ColliderId PhysicsWorld3D::Impl::AddCollider(BodyId bodyId, const ColliderDef3D& def) {
+    Body* body = bodies.Find(bodyId);
+    if (body == nullptr) {
+        return {};
+    }
+    if (!ValidateCollider(def, body->type)) {
+        return {};
+    }
+    Collider collider;
+    collider.body = bodyId;
+    collider.shape = def.shape;
+    collider.isTrigger = def.isTrigger;
+    collider.layer = def.layer;
+    collider.user = def.user;
+    collider.local = MakeTransform(def.localPosition, def.localRotation);
+    collider.friction = def.friction;
+    collider.restitution = def.restitution;
+    if (def.shape == ShapeType3D::TriangleMesh) {
+        collider.btShape = MakeMeshShape(def.mesh);
+        collider.meshData = def.mesh;
+    } else {
+        collider.btShape = shapes.Primitive(def);
+    }
+    const BodyType type = body->type;
+    const ColliderId id = colliders.Add(std::move(collider));
+    Collider& c = *colliders.Find(id);
+    body = bodies.Find(bodyId);
+    body->colliders.push_back(id);
+
+    if (type == BodyType::Dynamic && !c.isTrigger) {
+        body->solids.push_back(id);
+        RebuildDynamicShape(*body);
+        return id;
+    }
+    c.object = MakeCollisionObject(*c.btShape, type, c.isTrigger, c.friction, c.restitution);
+    c.object->setUserIndex(static_cast<int>(bodyId.index));
+    c.object->setUserIndex2(static_cast<int>(id.index));
+    c.object->setWorldTransform(BodyTransform(*body) * c.local);
+    if (auto* rigid = btRigidBody::upcast(c.object.get())) {
+        rigid->setInterpolationWorldTransform(c.object->getWorldTransform());
+    }
+    if (type == BodyType::Static) {
+        pendingStatics.push_back(id);
+    } else {
+        AttachMoving(c);
+    }
+    return id;
+}
+
+void PhysicsWorld3D::Impl::AttachMoving(Collider& c) {
+    const int group = LayerBits(c.layer);
+    const int mask = static_cast<int>(layers.Row(c.layer));
+    if (auto* rigid = btRigidBody::upcast(c.object.get())) {
+        world.addRigidBody(rigid, group, mask);
+    } else {
+        world.addCollisionObject(c.object.get(), group, mask);
+    }
+    c.inWorld = true;
+}
+
+void PhysicsWorld3D::Impl::AttachStatic(Collider& c) {
+    btCollisionObject& object = *c.object;
+    btVector3 aabbMin;
+    btVector3 aabbMax;
+    c.btShape->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+    const int group = LayerBits(c.layer);
+    const int mask = static_cast<int>(layers.Row(c.layer));
+    object.setBroadphaseHandle(
+        broadphase.createProxy(aabbMin, aabbMax, c.btShape->getShapeType(), &object, group, mask, &dispatcher));
+    c.inBroadphase = true;
+}
+
+// Takes a collider's own object out of Bullet.
+void PhysicsWorld3D::Impl::DetachObject(Collider& c) {
+    if (!c.object) {
+        return;
+    }
+    if (c.inWorld) {
+        world.removeCollisionObject(c.object.get());
+        c.inWorld = false;
+    } else if (c.inBroadphase) {
+        btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        c.object->setBroadphaseHandle(nullptr);
+        c.inBroadphase = false;
+    }
+}
+
+void PhysicsWorld3D::Impl::RemoveCollider(ColliderId id) {
+    Collider* c = colliders.Find(id);
+    if (c == nullptr) {
+        return;
+    }
+    Body& body = *bodies.Find(c->body);
+    body.colliders.erase(std::find(body.colliders.begin(), body.colliders.end(), id));
+    if (!c->object) {
+        body.solids.erase(std::find(body.solids.begin(), body.solids.end(), id));
+        RebuildDynamicShape(body);
+    } else {
+        DetachObject(*c);
+    }
+    colliders.Remove(id);
+}
+
+bool PhysicsWorld3D::Impl::SetColliderGeometry(ColliderId id, const ColliderDef3D& def) {
+    Collider* c = colliders.Find(id);
+    if (c == nullptr) {
+        return false;
+    }
+    Body& body = *bodies.Find(c->body);
+    ColliderDef3D checked = def;
+    checked.layer = c->layer;
+    if (!ValidateCollider(checked, body.type)) {
+        return false;
+    }
+    std::shared_ptr<btCollisionShape> shape;
+    if (def.shape == ShapeType3D::TriangleMesh) {
+        shape = def.mesh == c->meshData ? c->btShape : MakeMeshShape(def.mesh);
+    } else if (def.shape == c->shape && shapes.Reshape(c->btShape, def)) {
+        shape = c->btShape;
+    } else {
+        shape = shapes.Primitive(def);
+    }
+    const bool newShape = shape != c->btShape;
+    c->shape = def.shape;
+    c->btShape = std::move(shape);
+    c->meshData = def.shape == ShapeType3D::TriangleMesh ? def.mesh : nullptr;
+    c->local = MakeTransform(def.localPosition, def.localRotation);
+    if (!c->object) {
+        RebuildDynamicShape(body);
+        return true;
+    }
+    btCollisionObject& object = *c->object;
+    if (newShape) {
+        object.setCollisionShape(c->btShape.get());
+    }
+    object.setWorldTransform(BodyTransform(body) * c->local);
+    if (auto* rigid = btRigidBody::upcast(&object)) {
+        rigid->setInterpolationWorldTransform(object.getWorldTransform());
+    }
+    if (!c->inBroadphase && !c->inWorld) {
+        return true;
+    }
+    if (newShape) {
+        // A new proxy: the pair algorithms made for the old shape go, and
+        // the pairs of the new one are found at once (the broadphase only
+        // looks for pairs of proxies that are new or moved).
+        world.refreshBroadphaseProxy(&object);
+    } else {
+        world.updateSingleAabb(&object);
+    }
+    return true;
+}
+
+// Enters pending static colliders into the broadphase. The dynamic AABB
+// tree grows badly when fed neighbours in order (a grid row by row makes
+// it a near list, and every insert slower), so the batch goes in shuffled
+// with a fixed seed; a large batch is then settled into the fixed tree at
+// once, so the next steps do not pay for moving it there.
+void PhysicsWorld3D::Impl::FlushStatics() {
+    if (pendingStatics.empty()) {
+        return;
+    }
+    std::uint32_t state = 0x9E3779B9u;
+    for (std::size_t i = pendingStatics.size() - 1; i > 0; --i) {
+        state = state * 1664525u + 1013904223u;
+        const std::size_t j = (state >> 8) % (i + 1);
+        std::swap(pendingStatics[i], pendingStatics[j]);
+    }
+    std::size_t entered = 0;
+    for (ColliderId id : pendingStatics) {
+        Collider* c = colliders.Find(id);
+        if (c != nullptr && !c->inBroadphase) {
+            AttachStatic(*c);
+            ++entered;
+        }
+    }
+    pendingStatics.clear();
+    if (entered >= kSettleThreshold) {
+        for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
+            broadphase.calculateOverlappingPairs(&dispatcher);
+        }
+    }
+}
+
+}  // namespace engine::physics
