@@ -14,12 +14,16 @@ target_link_options(verdant PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -lidbfs.js
+  # SDL's browser audio calls these library functions from its own JS, which
+  # the linker cannot see; a symbol file keeps their "$" away from the shell.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.txt
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/verdant.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${VERDANT_WEB_FONT}@${VERDANT_WEB_FONT}"
   # The level masks and the benchmarks' large level are not the game's data.
   "SHELL:--exclude-file *.txt" "SHELL:--exclude-file *level10k.json")
-set_property(TARGET verdant APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/verdant.js)
+set_property(TARGET verdant APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/verdant.js
+  ${CMAKE_SOURCE_DIR}/web/library-funcs.txt)
 
 add_custom_command(TARGET verdant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VERDANT_PAGE_DIR}/index.html
