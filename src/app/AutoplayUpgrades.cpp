@@ -62,11 +62,16 @@ UpgradeButtonComponent* ButtonOf(const UpgradesUIScreen& window, EUpgrade type) 
     return nullptr;
 }
 
+// The tab whose page holds `object`; null for one on no page.
+const UpgradeHolder* PageOf(const UpgradesUIScreen& window, const engine::Transform& object) {
+    for (const UpgradeHolder& h : window.holders)
+        if (h.Object && object.IsChildOf(*h.Object->GetTransform())) return &h;
+    return nullptr;
+}
+
 // The tab whose page holds the button.
 const UpgradeHolder* HolderOf(const UpgradesUIScreen& window, const UpgradeButtonComponent& button) {
-    for (const UpgradeHolder& h : window.holders)
-        if (h.Object && button.GetTransform()->IsChildOf(*h.Object->GetTransform())) return &h;
-    return nullptr;
+    return PageOf(window, *button.GetTransform());
 }
 
 float GroundDistanceTo(const UpgradeComponent& zone, engine::Vector3 at) {
@@ -80,11 +85,15 @@ engine::UiRect ScreenRectOf(const engine::GameObject& object) {
 }
 
 // The buy button a shown hint points at, as a player reads it: the button
-// on the page in front nearest to the hint's pointer. None without a hint.
+// on the page in front nearest to the hint's pointer. None without a hint
+// in sight (a hint on a page behind the front one is covered).
 UpgradeButtonComponent* HintedButton(const UpgradesUIScreen& window) {
     const engine::GameObject* hint = nullptr;
-    for (const auto& ref : window.tutorialSteps)
-        if (ref && ref->IsActiveInHierarchy()) hint = ref.Get();
+    for (const auto& ref : window.tutorialSteps) {
+        if (!ref || !ref->IsActiveInHierarchy()) continue;
+        const UpgradeHolder* page = PageOf(window, *ref->GetTransform());
+        if (!page || page->Type == window.CurrentHolder()) hint = ref.Get();
+    }
     if (!hint) return nullptr;
     const engine::Vector2 pointer = ScreenRectOf(*hint).Center();
     UpgradeButtonComponent* nearest = nullptr;
