@@ -8,6 +8,7 @@
 #include "components/PlayerComponent.h"
 #include "components/StackComponent.h"
 #include "components/UpgradeComponent.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameData.h"
@@ -32,6 +33,9 @@ VERDANT_DEFINE(BuyUpgradeTutorialStep) {
         .Field("index", &BuyUpgradeTutorialStep::index)
         .Field("moneyCount", &BuyUpgradeTutorialStep::moneyCount)
         .Field("tutorialEventKey", &BuyUpgradeTutorialStep::tutorialEventKey);
+    // Any index past the window's hints hides them all.
+    engine::FieldRange(type.Info(), "index", 0, 1000);
+    engine::FieldRange(type.Info(), "moneyCount", 0, PlayerData::kMaxMoney);
 }
 VERDANT_DEFINE(CloseUpgradesTutorialStep) {}
 VERDANT_DEFINE(MapTutorialStep) {
