@@ -63,8 +63,9 @@ std::map<std::string, std::pair<int, std::vector<std::string>>> LaidPoints(const
 
 std::vector<std::string> TutorialNodes() {
     std::ifstream in(fs::path(VERDANT_TEST_ASSET_DIR) / "config/tutorial.json");
+    const json data = json::parse(in);
     std::vector<std::string> ids;
-    for (const auto& node : json::parse(in).at("assets")) ids.push_back(node.at("id"));
+    for (const auto& node : data.at("assets")) ids.push_back(node.at("id"));
     return ids;
 }
 
