@@ -34,7 +34,7 @@ struct ScreenCase {
 
 class HudLayoutTest : public ::testing::TestWithParam<ScreenCase> {};
 
-engine::UiRect RectOf(const engine::Transform* t) {
+engine::UiRect HudRectOf(const engine::Transform* t) {
     const auto* rect = t ? t->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
     return rect ? rect->GetScreenRect() : engine::UiRect{};
 }
@@ -72,10 +72,10 @@ TEST_P(HudLayoutTest, ElementsLieInsideTheSafeMarginAndApart) {
     ASSERT_TRUE(hud->IsOpen()) << "the HUD opens with the game state";
     ProgressPanelComponent* panel = hud->ProgressPanelComponent.Get();
     const std::vector<std::pair<std::string, engine::UiRect>> elements = {
-        {"money", RectOf(hud->MoneyText->GetTransform()->GetParent())},
-        {"progress panel", RectOf(panel->GetTransform())},
-        {"flag slot badge", RectOf(panel->flagPos->GetParent())},
-        {"capacity bar", RectOf(hud->CapacitySlider->GetTransform())},
+        {"money", HudRectOf(hud->MoneyText->GetTransform()->GetParent())},
+        {"progress panel", HudRectOf(panel->GetTransform())},
+        {"flag slot badge", HudRectOf(panel->flagPos->GetParent())},
+        {"capacity bar", HudRectOf(hud->CapacitySlider->GetTransform())},
     };
     const engine::Vector2 screen(c.size);
     const engine::Vector2 margin = screen * 0.03f;
