@@ -134,8 +134,8 @@ TEST_F(StarsSystemTest, FirstAndThirdStarPayTheCurrentLevelsRewardsAndTheSecondU
 
 TEST_F(StarsSystemTest, TheLastLevelsSecondStarFliesTheFlagButUnlocksNothing) {
     LevelComponent* level = MakeLevel(10);
-    Player().levelIndex = 1;  // the last of the two levels
     StartWith(level, Stars({30, 60, 100}));
+    Player().levelIndex = 1;  // the last of the two levels
     engine::Transform* slot = panel->flagPos.Get();
     const int slotBefore = slot->ChildCount();
     for (int i = 0; i < 6; ++i) LayNext(*level);
