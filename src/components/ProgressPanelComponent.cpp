@@ -51,7 +51,7 @@ void ProgressPanelComponent::InitProgress(int currentStarsCount) {
     }
 }
 
-void ProgressPanelComponent::AddStar(int starIndex, int moneyReward) {
+void ProgressPanelComponent::AddStar(int starIndex, int moneyReward, bool nextLevelExists) {
     switch (starIndex) {
         case 0:
         case 2:
@@ -60,7 +60,7 @@ void ProgressPanelComponent::AddStar(int starIndex, int moneyReward) {
             break;
         case 1:
             StarAnimate(starIndex);
-            AnimateLevelUnlock(starIndex);
+            AnimateLevelUnlock(starIndex, nextLevelExists);
             break;
         default:
             break;
@@ -100,14 +100,9 @@ void ProgressPanelComponent::MoneyAnimate(int starIndex, int moneyReward) {
         if (GameData* game = bootstrap->GetGameData()) game->actions.AddMoney(moneyReward);
 }
 
-void ProgressPanelComponent::AnimateLevelUnlock(int starIndex) {
-    engine::GameObject* shown = message.Get();
-    if (!shown) return;
-    shown->SetActive(true);
-    engine::Transform* messageTransform = shown->GetTransform();
-    messageTransform->SetLocalScale(engine::Vector3(0.0f));
+void ProgressPanelComponent::AnimateLevelUnlock(int starIndex, bool nextLevelExists) {
     engine::Ref<ProgressPanelComponent> self(this);
-    engine::Tweens::Scale(messageTransform, 1.0f, 0.3f).OnComplete([self, starIndex] {
+    auto flyFlag = [self, starIndex] {
         ProgressPanelComponent* panel = self.Get();
         if (!panel) return;
         engine::Transform* icon = At(panel->ProgressIcons, starIndex);
@@ -118,7 +113,18 @@ void ProgressPanelComponent::AnimateLevelUnlock(int starIndex) {
         if (!flag || !slot) return;
         flag->SetParent(slot, true);
         engine::Tweens::LocalMove(flag, engine::Vector3(0.0f), 0.3f);
-    });
+    };
+    engine::GameObject* shown = message.Get();
+    // The last level unlocks nothing: the flag still marks it passed.
+    if (!nextLevelExists) {
+        flyFlag();
+        return;
+    }
+    if (!shown) return;
+    shown->SetActive(true);
+    engine::Transform* messageTransform = shown->GetTransform();
+    messageTransform->SetLocalScale(engine::Vector3(0.0f));
+    engine::Tweens::Scale(messageTransform, 1.0f, 0.3f).OnComplete(flyFlag);
     engine::Ref<engine::GameObject> hidden(shown);
     engine::Tweens::Scale(messageTransform, 0.0f, 0.3f).SetDelay(2.5f).OnComplete([hidden] {
         if (hidden) hidden->SetActive(false);

@@ -23,12 +23,14 @@ class ProgressPanelComponent : public engine::Component {
     // icons; the others show their reward icons.
     void InitProgress(int currentStarsCount);
     // Star 0 and 2 pay `moneyReward` with a coin burst; star 1 unlocks the
-    // next level (its reward is ignored); any other index does nothing.
-    void AddStar(int starIndex, int moneyReward);
+    // next level (its reward is ignored; on the last level, `nextLevelExists`
+    // false, the flag flies without the unlock message); any other index does
+    // nothing.
+    void AddStar(int starIndex, int moneyReward, bool nextLevelExists = true);
 
     void StarAnimate(int starIndex);
     void MoneyAnimate(int starIndex, int moneyReward);
-    void AnimateLevelUnlock(int starIndex);
+    void AnimateLevelUnlock(int starIndex, bool nextLevelExists = true);
 
     engine::Ref<engine::Slider> StarsSlider;
     std::vector<engine::Ref<engine::Transform>> EnableStars;

@@ -128,9 +128,13 @@ void StarsSystem::GivePlayerStar(int32_t starIndex) {
         case 0:
             panel->AddStar(0, rewards ? rewards->MoneyRewardFirst() : 0);
             break;
-        case 1:
-            panel->AddStar(1, 0);
+        case 1: {
+            const LevelsConfig* levels = levelsConfig.Get();
+            const bool nextLevelExists = levels && player->levelIndex >= 0 &&
+                                         static_cast<size_t>(player->levelIndex) + 1 < levels->Configs().size();
+            panel->AddStar(1, 0, nextLevelExists);
             break;
+        }
         case 2:
             panel->AddStar(2, rewards ? rewards->MoneyRewardSecond() : 0);
             break;

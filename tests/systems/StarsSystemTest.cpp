@@ -132,6 +132,19 @@ TEST_F(StarsSystemTest, FirstAndThirdStarPayTheCurrentLevelsRewardsAndTheSecondU
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(panel->EnableStars[i]->GetGameObject()->IsActiveSelf()) << i;
 }
 
+TEST_F(StarsSystemTest, TheLastLevelsSecondStarFliesTheFlagButUnlocksNothing) {
+    LevelComponent* level = MakeLevel(10);
+    StartWith(level, Stars({30, 60, 100}));
+    Player().levelIndex = 1;  // the last of the two levels
+    engine::Transform* slot = panel->flagPos.Get();
+    const int slotBefore = slot->ChildCount();
+    for (int i = 0; i < 6; ++i) LayNext(*level);
+    EXPECT_EQ(awards.size(), 2u);
+    EXPECT_FALSE(panel->message->IsActiveSelf()) << "no \"New level unlocked!\" on the last level";
+    EXPECT_FALSE(panel->ProgressIcons[1]->GetGameObject()->IsActiveSelf()) << "its flag left the panel";
+    EXPECT_EQ(slot->ChildCount(), slotBefore + 1) << "and flies into the flag slot";
+}
+
 TEST_F(StarsSystemTest, ALevelHoldingEveryStarFillsTheSliderAndAwardsNothing) {
     LevelComponent* level = MakeLevel(10);
     prepare = [](PlayerData& p) {
