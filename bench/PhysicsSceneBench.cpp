@@ -18,8 +18,8 @@ namespace {
 
 using namespace engine;
 
-constexpr int kGrid = 100;        // 100 x 100 = 10,000 points
-constexpr float kSpacing = 0.5f;  // metres between neighbouring points
+constexpr int kSceneGrid = 100;        // 100 x 100 = 10,000 points
+constexpr float kSceneSpacing = 0.5f;  // metres between neighbouring points
 constexpr float kStep = 0.02f;
 constexpr float kSpeed = 5.0f;
 
@@ -31,7 +31,8 @@ class BenchPatrol : public Component {
     void FixedUpdate() override {
         auto* body = GetComponent<Rigidbody>();
         Vector3 p = body->GetPosition();
-        if ((p.x > kGrid * kSpacing && direction > 0.0f) || (p.x < 0.0f && direction < 0.0f)) direction = -direction;
+        if ((p.x > kSceneGrid * kSceneSpacing && direction > 0.0f) || (p.x < 0.0f && direction < 0.0f))
+            direction = -direction;
         p.x += direction * kSpeed * kStep;
         body->MovePosition(p);
     }
@@ -43,11 +44,11 @@ VERDANT_DEFINE(BenchPatrol) {}
 // The level: a root with one child per point, each a small trigger sphere.
 GameObject* MakeLevel() {
     GameObject* level = CreateGameObject("Level");
-    for (int i = 0; i < kGrid; ++i) {
-        for (int j = 0; j < kGrid; ++j) {
+    for (int i = 0; i < kSceneGrid; ++i) {
+        for (int j = 0; j < kSceneGrid; ++j) {
             GameObject* point = CreateGameObject("GrassPoint", level->GetTransform());
             point->GetTransform()->SetLocalPosition(
-                {static_cast<float>(i) * kSpacing, 0.0f, static_cast<float>(j) * kSpacing});
+                {static_cast<float>(i) * kSceneSpacing, 0.0f, static_cast<float>(j) * kSceneSpacing});
             auto* sphere = point->AddComponent<SphereCollider>();
             sphere->SetRadius(0.15f);
             sphere->SetTrigger(true);
@@ -59,7 +60,7 @@ GameObject* MakeLevel() {
 // The roller: a kinematic trigger volume sweeping the middle of the grid.
 GameObject* MakeRoller() {
     GameObject* roller = CreateGameObject("Roller");
-    roller->GetTransform()->SetPosition({0.0f, 0.0f, kGrid * kSpacing * 0.5f});
+    roller->GetTransform()->SetPosition({0.0f, 0.0f, kSceneGrid * kSceneSpacing * 0.5f});
     auto* box = roller->AddComponent<BoxCollider>();
     box->SetTrigger(true);
     box->SetSize({1.2f, 0.6f, 2.0f});
@@ -80,7 +81,7 @@ void BM_SceneAddStatic10k(benchmark::State& state) {
         MakeLevel();
         engine->Frame(kStep);
         state.PauseTiming();
-        if (physics->World3D().ColliderCount() != kGrid * kGrid) state.SkipWithError("points missing");
+        if (physics->World3D().ColliderCount() != kSceneGrid * kSceneGrid) state.SkipWithError("points missing");
         physics.reset();
         engine.reset();
         state.ResumeTiming();
@@ -112,16 +113,17 @@ void BM_SceneTriggerStep10kVehicle(benchmark::State& state) {
     PhysicsModule physics(engine);
     MakeLevel();
     GameObject* ground = CreateGameObject("Ground");
-    ground->GetTransform()->SetPosition({kGrid * kSpacing * 0.5f, -0.6f, kGrid * kSpacing * 0.5f});
+    ground->GetTransform()->SetPosition({kSceneGrid * kSceneSpacing * 0.5f, -0.6f, kSceneGrid * kSceneSpacing * 0.5f});
     ground->SetLayer(9);
-    ground->AddComponent<BoxCollider>()->SetSize({kGrid * kSpacing * 2.0f, 1.0f, kGrid * kSpacing * 2.0f});
+    ground->AddComponent<BoxCollider>()->SetSize(
+        {kSceneGrid * kSceneSpacing * 2.0f, 1.0f, kSceneGrid * kSceneSpacing * 2.0f});
     // Points and roller are on layer 0, the ground on 9, the vehicle's own
     // box on 10: only the roller meets the points, only the box the ground.
     physics.World3D().SetLayerCollision(0, 9, false);
     physics.World3D().SetLayerCollision(0, 10, false);
     GameObject* vehicle = CreateGameObject("Vehicle");
     vehicle->SetLayer(10);
-    vehicle->GetTransform()->SetPosition({0.0f, 0.4f, kGrid * kSpacing * 0.5f});
+    vehicle->GetTransform()->SetPosition({0.0f, 0.4f, kSceneGrid * kSceneSpacing * 0.5f});
     auto* body = vehicle->AddComponent<Rigidbody>();
     body->SetFreezeRotation(true, true, true);
     vehicle->AddComponent<BoxCollider>()->SetCenter({0.0f, 0.4f, 0.0f});
@@ -135,7 +137,8 @@ void BM_SceneTriggerStep10kVehicle(benchmark::State& state) {
     const std::uint64_t allocationsBefore = verdant::test::alloc::ProcessCount();
     for (auto _ : state) {
         const float x = vehicle->GetTransform()->GetPosition().x;
-        if ((x > kGrid * kSpacing && direction > 0.0f) || (x < 0.0f && direction < 0.0f)) direction = -direction;
+        if ((x > kSceneGrid * kSceneSpacing && direction > 0.0f) || (x < 0.0f && direction < 0.0f))
+            direction = -direction;
         body->SetVelocity({direction * kSpeed, body->GetVelocity().y, 0.0f});
         engine.Frame(kStep);
     }

@@ -32,7 +32,7 @@ struct StampNames {
     PropertyId indentmap = PropertyId::Of("_Indentmap");
 };
 
-const StampNames& Names() {
+const StampNames& Stamp() {
     static const StampNames names;
     return names;
 }
@@ -159,7 +159,7 @@ void IndentDraw::CreateRT() {
         device->CreateRenderTarget({rtWidth, rtHeight, PixelFormat::R8, false, FilterMode::Point, WrapMode::Clamp});
 
     if (auto* renderer = GetGameObject()->GetComponent<engine::MeshRenderer>()) {
-        renderer->GetMaterial().SetTexture(Names().indentmap, targetTexture);
+        renderer->GetMaterial().SetTexture(Stamp().indentmap, targetTexture);
     }
     if (const engine::TextureAsset* initial = texture.Get()) {
         device->Copy(module->TextureFor(*initial), targetTexture);
@@ -220,9 +220,9 @@ void IndentDraw::DrawAt(float x, float y, float /*alpha*/) {
     const int y0 = std::max(0, static_cast<int>(std::floor(bottom)));
     const int y1 = std::min(rtHeight, static_cast<int>(std::ceil(bottom + sh)));
 
-    stampMaterial->SetTexture(Names().mainTex, stampTexture);
-    stampMaterial->SetVector(Names().sourceTexCoords, {left / W, 1.0f - top / H - sh / H, sw / W, sh / H});
-    stampMaterial->SetTexture(Names().surfaceTex, auxTexture);
+    stampMaterial->SetTexture(Stamp().mainTex, stampTexture);
+    stampMaterial->SetVector(Stamp().sourceTexCoords, {left / W, 1.0f - top / H - sh / H, sw / W, sh / H});
+    stampMaterial->SetTexture(Stamp().surfaceTex, auxTexture);
     if (x0 >= x1 || y0 >= y1) return;  // wholly outside: clipped away
     device->CopyRegion(targetTexture, auxTexture, {x0, y0, x1 - x0, y1 - y0});
 

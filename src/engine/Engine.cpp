@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-Engine* current = nullptr;
+Engine* currentEngine = nullptr;
 
 FramePass PassOf(int i) { return static_cast<FramePass>(i); }
 
@@ -37,8 +37,8 @@ Engine::Engine()
     : activeScene(std::make_unique<Scene>("", true)),
       persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       templateScene(std::make_unique<Scene>("Templates", false)),
-      previous(current) {
-    current = this;
+      previous(currentEngine) {
+    currentEngine = this;
     for (auto& p : passes) p.reserve(1024);
     startQueue.reserve(256);
     startBatch.reserve(256);
@@ -49,15 +49,15 @@ Engine::Engine()
 Engine::~Engine() {
     Shutdown();
     templateScene.reset();
-    current = previous;
+    currentEngine = previous;
 }
 
 Engine& Engine::Current() {
-    VERDANT_ASSERT(current, "no engine is running");
-    return *current;
+    VERDANT_ASSERT(currentEngine, "no engine is running");
+    return *currentEngine;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() { return currentEngine; }
 
 void Engine::AddModule(EngineModule* module) {
     if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);

@@ -17,7 +17,7 @@ struct SoundState {
     uint32_t pitchNoise = 0x2545F491u;
 };
 
-SoundState& State() {
+SoundState& Audio() {
     static SoundState state;
     return state;
 }
@@ -38,7 +38,7 @@ float PitchJitter(SoundState& state) {
 }  // namespace
 
 bool Sound::Open(const std::string& driver) {
-    SoundState& state = State();
+    SoundState& state = Audio();
     if (state.mixer) return true;
     if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -68,7 +68,7 @@ bool Sound::Open(const std::string& driver) {
 }
 
 void Sound::Close() {
-    SoundState& state = State();
+    SoundState& state = Audio();
     if (state.device) SDL_CloseAudioDevice(state.device);
     state.device = 0;
     state.mixer.reset();
@@ -76,10 +76,10 @@ void Sound::Close() {
     state.initialisedAudio = false;
 }
 
-bool Sound::IsOpen() { return State().mixer != nullptr; }
+bool Sound::IsOpen() { return Audio().mixer != nullptr; }
 
 void Sound::Play(SoundEffect effect, float pitch) {
-    SoundState& state = State();
+    SoundState& state = Audio();
     if (!state.enabled) return;
     ++state.played;
     if (!state.mixer) return;
@@ -90,7 +90,7 @@ void Sound::Play(SoundEffect effect, float pitch) {
 }
 
 void Sound::SetEnabled(bool enabled) {
-    SoundState& state = State();
+    SoundState& state = Audio();
     state.enabled = enabled;
     if (enabled || !state.mixer) return;
     SDL_LockAudioDevice(state.device);
@@ -98,16 +98,16 @@ void Sound::SetEnabled(bool enabled) {
     SDL_UnlockAudioDevice(state.device);
 }
 
-bool Sound::Enabled() { return State().enabled; }
+bool Sound::Enabled() { return Audio().enabled; }
 
-int Sound::PlayedCount() { return State().played; }
+int Sound::PlayedCount() { return Audio().played; }
 
-SoundMixer* Sound::Mixer() { return State().mixer.get(); }
+SoundMixer* Sound::Mixer() { return Audio().mixer.get(); }
 
 void Sound::LockAudio() {
-    if (State().device) SDL_LockAudioDevice(State().device);
+    if (Audio().device) SDL_LockAudioDevice(Audio().device);
 }
 
 void Sound::UnlockAudio() {
-    if (State().device) SDL_UnlockAudioDevice(State().device);
+    if (Audio().device) SDL_UnlockAudioDevice(Audio().device);
 }

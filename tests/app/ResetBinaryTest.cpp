@@ -12,14 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ChildProcess::Outcome Verdant(const std::vector<std::string>& args) {
+ChildProcess::Outcome RunReset(const std::vector<std::string>& args) {
     return ChildProcess::Run(VERDANT_BINARY, args, 280, {{"SDL_AUDIODRIVER", "dummy"}});
 }
 
 TEST(ResetBinary, StartsAFreshGameAndKeepsEachOldOneUnderABackupKeyItNames) {
     ScratchDir dir;
     const std::string data = (dir / "data").string();
-    auto played = Verdant({"--headless", "--autoplay", "--frames", "1200", "--seed", "2", "--data-dir", data});
+    auto played = RunReset({"--headless", "--autoplay", "--frames", "1200", "--seed", "2", "--data-dir", data});
     ASSERT_TRUE(played.exited && played.exitCode == 0) << played.err;
     std::string oldRecord;
     {
@@ -33,7 +33,7 @@ TEST(ResetBinary, StartsAFreshGameAndKeepsEachOldOneUnderABackupKeyItNames) {
 
     std::vector<std::string> backups;
     for (int reset = 0; reset < 2; ++reset) {
-        auto run = Verdant({"--headless", "--reset", "--frames", "2", "--seed", "2", "--data-dir", data});
+        auto run = RunReset({"--headless", "--reset", "--frames", "2", "--seed", "2", "--data-dir", data});
         ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
         const std::string lead = "the old player record is kept under the key \"";
         const size_t at = run.out.find(lead);
@@ -49,7 +49,7 @@ TEST(ResetBinary, StartsAFreshGameAndKeepsEachOldOneUnderABackupKeyItNames) {
     EXPECT_NE(store.Value().GetString("saveKey"), oldRecord) << "a fresh game in its place";
     EXPECT_EQ(store.Value().GetInt("game.sound.state", 1), 0);
 
-    auto dump = Verdant({"--dump-save", "--data-dir", data});
+    auto dump = RunReset({"--dump-save", "--data-dir", data});
     ASSERT_TRUE(dump.exited && dump.exitCode == 0) << dump.err;
     EXPECT_EQ(dump.out.find("\"pointsDict\":{\""), std::string::npos) << "no laid points in the fresh game\n"
                                                                       << dump.out;

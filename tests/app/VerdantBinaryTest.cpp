@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ChildProcess::Outcome Verdant(const std::vector<std::string>& args) { return ChildProcess::Run(VERDANT_BINARY, args); }
+ChildProcess::Outcome RunVerdant(const std::vector<std::string>& args) {
+    return ChildProcess::Run(VERDANT_BINARY, args);
+}
 
 void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -31,7 +33,7 @@ void Write(const fs::path& file, const std::string& text) {
 TEST(VerdantBinary, RunsHeadlessFramesAndLeavesASoundSettingsDatabase) {
     ScratchDir dir;
     const fs::path data = dir / "nested/data";  // created on demand
-    auto run = Verdant({"--headless", "--frames", "300", "--seed", "42", "--data-dir", data.string()});
+    auto run = RunVerdant({"--headless", "--frames", "300", "--seed", "42", "--data-dir", data.string()});
     ASSERT_FALSE(run.timedOut);
     ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -42,7 +44,7 @@ TEST(VerdantBinary, RunsHeadlessFramesAndLeavesASoundSettingsDatabase) {
 
 TEST(VerdantBinary, ZeroFramesLoadsAndQuits) {
     ScratchDir dir;
-    auto run = Verdant({"--headless", "--frames", "0", "--data-dir", dir.Path().string()});
+    auto run = RunVerdant({"--headless", "--frames", "0", "--data-dir", dir.Path().string()});
     EXPECT_TRUE(run.exited && run.exitCode == 0) << run.err;
 }
 
@@ -91,7 +93,7 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
         std::vector<std::string> args = {"--data-dir", untouched.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.named);
-        auto run = Verdant(args);
+        auto run = RunVerdant(args);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
@@ -104,7 +106,7 @@ TEST(VerdantBinary, FlagErrorsPrintOneLineNamingThemAndExitWith2) {
 }
 
 TEST(VerdantBinary, HelpListsTheFlags) {
-    auto run = Verdant({"--help"});
+    auto run = RunVerdant({"--help"});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--level"})
@@ -119,7 +121,7 @@ TEST(VerdantBinary, StartLevelIsCheckedAgainstTheLevelListAndSavedAsTheCurrentLe
     ScratchDir dir;
     const std::string data = (dir / "data").string();
 
-    auto past = Verdant({"--headless", "--frames", "1", "--level", std::to_string(levels), "--data-dir", data});
+    auto past = RunVerdant({"--headless", "--frames", "1", "--level", std::to_string(levels), "--data-dir", data});
     ASSERT_TRUE(past.exited);
     EXPECT_EQ(past.exitCode, 2);
     ASSERT_FALSE(Lines(past.err).empty());
@@ -127,7 +129,7 @@ TEST(VerdantBinary, StartLevelIsCheckedAgainstTheLevelListAndSavedAsTheCurrentLe
                                           " is past the end of the level list, which has " + std::to_string(levels) +
                                           " levels (0 to " + std::to_string(levels - 1) + ")");
     const auto CurrentLevel = [&] {
-        auto dump = Verdant({"--dump-save", "--data-dir", data});
+        auto dump = RunVerdant({"--dump-save", "--data-dir", data});
         EXPECT_EQ(dump.exitCode, 0) << dump.err;
         const auto record = nlohmann::json::parse(dump.out, nullptr, false);
         return record.is_object() ? record.value("levelIndex", -1) : -1;
@@ -135,14 +137,14 @@ TEST(VerdantBinary, StartLevelIsCheckedAgainstTheLevelListAndSavedAsTheCurrentLe
     EXPECT_EQ(CurrentLevel(), -1) << "a refused level writes no record";
 
     const int last = levels - 1;
-    auto run = Verdant({"--headless", "--frames", "60", "--level", std::to_string(last), "--data-dir", data});
+    auto run = RunVerdant({"--headless", "--frames", "60", "--level", std::to_string(last), "--data-dir", data});
     ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
     EXPECT_EQ(CurrentLevel(), last);
     // The next launch without the flag carries on there.
-    run = Verdant({"--headless", "--frames", "60", "--data-dir", data});
+    run = RunVerdant({"--headless", "--frames", "60", "--data-dir", data});
     ASSERT_TRUE(run.exited && run.exitCode == 0) << run.err;
     EXPECT_EQ(CurrentLevel(), last);
-    auto dump = Verdant({"--dump-save", "--data-dir", data});
+    auto dump = RunVerdant({"--dump-save", "--data-dir", data});
     const auto record = nlohmann::json::parse(dump.out, nullptr, false);
     ASSERT_TRUE(record.is_object()) << dump.out;
     EXPECT_TRUE(record["levelsData"]["levelsDDataDict"].contains(std::to_string(last)))
@@ -154,8 +156,8 @@ TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
     const fs::path assets = dir / "assets";
     Write(assets / "scenes.json", R"({"scenes": ["scenes/main.json"]})");
     Write(assets / "scenes/main.json", R"({"objects": [{"name": "A"}, {"components": [{"class": "Nope"}]}]})");
-    auto run =
-        Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
+    auto run = RunVerdant(
+        {"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);
     const auto lines = Lines(run.err);
@@ -166,7 +168,8 @@ TEST(VerdantBinary, ADataFileErrorStopsStartUpWithTheLoadersMessage) {
     // Malformed JSON in an assets file names its line and the column where the
     // parser stopped (the end of the unexpected "class").
     Write(assets / "config/game.json", "{\"assets\": [\n  {\"id\": \"x\" \"class\": \"Asset\"}\n]}");
-    run = Verdant({"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
+    run = RunVerdant(
+        {"--headless", "--frames", "10", "--data-dir", (dir / "data").string(), "--assets", assets.string()});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(Lines(run.err).empty());
     EXPECT_TRUE(Lines(run.err).back().starts_with("verdant: " + (assets / "config/game.json").string() +
@@ -178,7 +181,7 @@ TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
     ScratchDir dir;
     auto held = engine::DataDir::Open(dir.Path());
     ASSERT_TRUE(held) << held.Message();
-    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    auto run = RunVerdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);
     std::vector<std::string> named;
@@ -194,7 +197,7 @@ TEST(VerdantBinary, ASecondCopyOnTheSameDataFolderIsRefused) {
 TEST(VerdantBinary, ADamagedSettingsFileIsMovedAsideAndTheGamePlaysOn) {
     ScratchDir dir;
     Write(dir / "settings.sqlite3", "this is not a database at all\n");
-    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    auto run = RunVerdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
     ASSERT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<fs::path> aside;
@@ -211,7 +214,7 @@ TEST(VerdantBinary, ADamagedSettingsFileIsMovedAsideAndTheGamePlaysOn) {
 TEST(VerdantBinary, AFolderInPlaceOfTheSettingsFileIsNamedOnce) {
     ScratchDir dir;
     fs::create_directory(dir / "settings.sqlite3");
-    auto run = Verdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
+    auto run = RunVerdant({"--headless", "--frames", "10", "--data-dir", dir.Path().string()});
     ASSERT_TRUE(run.exited) << "signal " << run.signal;
     EXPECT_EQ(run.exitCode, 1);
     const auto lines = Lines(run.err);

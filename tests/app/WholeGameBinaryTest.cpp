@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-ChildProcess::Outcome Verdant(const std::vector<std::string>& args, double timeout = 280) {
+ChildProcess::Outcome RunWholeGame(const std::vector<std::string>& args, double timeout = 280) {
     return ChildProcess::Run(VERDANT_BINARY, args, timeout, {{"SDL_AUDIODRIVER", "dummy"}});
 }
 
 json DumpSave(const std::string& data) {
-    auto dump = Verdant({"--dump-save", "--data-dir", data});
+    auto dump = RunWholeGame({"--dump-save", "--data-dir", data});
     EXPECT_TRUE(dump.exited && dump.exitCode == 0) << dump.err;
     return json::parse(dump.out, nullptr, false);
 }
@@ -59,7 +59,7 @@ TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartC
     ScratchDir dir;
     const std::string data = (dir / "data").string();
     // Bounded: a driver that stalls ends on the frame budget, not the test's clock.
-    auto played = Verdant(
+    auto played = RunWholeGame(
         {"--headless", "--autoplay", "--until-level", "2", "--frames", "150000", "--seed", "1", "--data-dir", data},
         290);
     ASSERT_FALSE(played.timedOut) << "the run to level 2 took longer than the test allows";
@@ -135,12 +135,12 @@ TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartC
         EXPECT_LT(at(started), at(done));
         EXPECT_LT(at(done), at(next)) << done << " before the next level starts";
     }
-    auto summary = Verdant({"--analytics", "--data-dir", data});
+    auto summary = RunWholeGame({"--analytics", "--data-dir", data});
     ASSERT_TRUE(summary.exited && summary.exitCode == 0) << summary.err;
     EXPECT_NE(summary.out.find("first_game_launch"), std::string::npos) << summary.out;
 
     // A restart carries on: same level, laid points and money.
-    auto restarted = Verdant({"--headless", "--frames", "60", "--seed", "2", "--data-dir", data});
+    auto restarted = RunWholeGame({"--headless", "--frames", "60", "--seed", "2", "--data-dir", data});
     ASSERT_TRUE(restarted.exited && restarted.exitCode == 0) << restarted.err;
     const json after = DumpSave(data);
     EXPECT_EQ(after.at("levelIndex"), record.at("levelIndex"));

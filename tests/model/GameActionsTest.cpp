@@ -13,10 +13,10 @@
 namespace {
 
 // Every event of the hub logs "<event>(<argument>)" into one list.
-struct Recorder {
+struct ActionRecorder {
     std::vector<std::string> seen;
 
-    explicit Recorder(GameActions& a) {
+    explicit ActionRecorder(GameActions& a) {
         subscriptions.Add(a.OnUpgraded.Subscribe([this](EUpgrade t) { Add("OnUpgraded", engine::EnumName(t)); }));
         subscriptions.Add(a.OnPlayerInFactoryZone.Subscribe([this] { Add("OnPlayerInFactoryZone"); }));
         subscriptions.Add(a.OnPlayerInUpgradeZone.Subscribe([this] { Add("OnPlayerInUpgradeZone"); }));
@@ -41,7 +41,7 @@ TEST(GameActions, EachRaiseReachesItsOwnEventWithItsArgument) {
     engine::Engine engine;
     engine::GameObject* point = engine::CreateGameObject("Point");
     GameActions actions;
-    Recorder recorder(actions);
+    ActionRecorder recorder(actions);
 
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
         {[&] { actions.Upgraded(EUpgrade::CylinderSize); }, "OnUpgraded(CylinderSize)"},

@@ -20,7 +20,7 @@
 namespace verdant::test {
 namespace {
 
-constexpr int kFinger = 3;
+constexpr int kSteeringFinger = 3;
 
 class PlayerMovementTest : public ::testing::Test {
 protected:
@@ -49,13 +49,13 @@ protected:
         const float scale = joystick->GetGameObject()->GetComponentInParent<engine::Canvas>()->ScaleFactor();
         const engine::Vector2 at = origin + stick * (joystick->GetHandleRange() * scale);
         if (!held) {
-            scene.Frames(1, [&] { scene.Input().TouchDown(kFinger, origin); });
+            scene.Frames(1, [&] { scene.Input().TouchDown(kSteeringFinger, origin); });
             held = true;
         }
-        scene.Frames(1, [&] { scene.Input().TouchMove(kFinger, at); });
+        scene.Frames(1, [&] { scene.Input().TouchMove(kSteeringFinger, at); });
     }
     void Release() {
-        if (held) scene.Frames(1, [&] { scene.Input().TouchUp(kFinger, {0, 0}); });
+        if (held) scene.Frames(1, [&] { scene.Input().TouchUp(kSteeringFinger, {0, 0}); });
         held = false;
     }
 

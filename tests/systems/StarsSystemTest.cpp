@@ -23,7 +23,7 @@ std::vector<Star> Stars(std::initializer_list<int32_t> percents) {
 
 // Level 0 pays 40 with the first star and 120 with the third; level 1 pays
 // 400 and 1200 and brings its own thresholds.
-std::unique_ptr<LevelsConfig> TwoLevels(std::vector<int32_t> secondLevelStars = {50, 100}) {
+std::unique_ptr<LevelsConfig> TwoStarredLevels(std::vector<int32_t> secondLevelStars = {50, 100}) {
     return std::make_unique<LevelsConfig>(std::vector<SingleLevelConfig>{
         SingleLevelConfig(nullptr, {}, {}, 1, 40, 120, 1000, 0, 0),
         SingleLevelConfig(nullptr, {}, {}, 2, 400, 1200, 1000, 0, 0, std::move(secondLevelStars)),
@@ -54,7 +54,7 @@ struct StarsSystemTest : ProgressFixture {
         while (level.FilledPoints() < level.TotalPoints()) LayNext(level);
     }
 
-    std::unique_ptr<LevelsConfig> levels = TwoLevels();
+    std::unique_ptr<LevelsConfig> levels = TwoStarredLevels();
     std::vector<Award> awards;
     engine::SubscriptionList subscriptions;
 };

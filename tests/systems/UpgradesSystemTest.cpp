@@ -34,7 +34,7 @@
 namespace verdant::test {
 namespace {
 
-constexpr int kFinger = 7;
+constexpr int kPadFinger = 7;
 
 class UpgradesTest : public ::testing::Test {
 protected:
@@ -75,8 +75,8 @@ protected:
         auto* rect = button.GetGameObject()->GetComponent<engine::RectTransform>();
         ASSERT_NE(rect, nullptr);
         const engine::Vector2 at = rect->GetScreenRect().Center();
-        scene.Frames(1, [&] { scene.Input().TouchDown(kFinger, at); });
-        scene.Frames(1, [&] { scene.Input().TouchUp(kFinger, at); });
+        scene.Frames(1, [&] { scene.Input().TouchDown(kPadFinger, at); });
+        scene.Frames(1, [&] { scene.Input().TouchUp(kPadFinger, at); });
     }
     // Brings the button's tab forward and taps its buy button.
     void Buy(EUpgrade type) {

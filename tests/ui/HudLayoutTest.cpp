@@ -36,7 +36,7 @@ struct ScreenCase {
 
 class HudLayoutTest : public ::testing::TestWithParam<ScreenCase> {};
 
-engine::UiRect RectOf(const engine::Transform* t) {
+engine::UiRect HudRectOf(const engine::Transform* t) {
     const auto* rect = t ? t->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
     return rect ? rect->GetScreenRect() : engine::UiRect{};
 }
@@ -76,11 +76,11 @@ TEST_P(HudLayoutTest, ElementsLieInsideTheSafeMarginAndApart) {
     const auto* settings = engine::FindObjectOfType<SettingsComponent>();
     ASSERT_NE(settings, nullptr);
     const std::vector<std::pair<std::string, engine::UiRect>> elements = {
-        {"money", RectOf(hud->MoneyText->GetTransform()->GetParent())},
-        {"progress panel", RectOf(panel->GetTransform())},
-        {"flag slot badge", RectOf(panel->flagPos->GetParent())},
-        {"capacity bar", RectOf(hud->CapacitySlider->GetTransform())},
-        {"settings button", RectOf(settings->settingButton->GetTransform())},
+        {"money", HudRectOf(hud->MoneyText->GetTransform()->GetParent())},
+        {"progress panel", HudRectOf(panel->GetTransform())},
+        {"flag slot badge", HudRectOf(panel->flagPos->GetParent())},
+        {"capacity bar", HudRectOf(hud->CapacitySlider->GetTransform())},
+        {"settings button", HudRectOf(settings->settingButton->GetTransform())},
     };
     const engine::Vector2 screen(c.size);
     const engine::Vector2 margin = screen * 0.03f;
@@ -101,8 +101,8 @@ TEST_P(HudLayoutTest, ElementsLieInsideTheSafeMarginAndApart) {
     const auto* badge = engine::FindObjectOfType<LevelBadgeComponent>();
     ASSERT_NE(badge, nullptr);
     const engine::UiRect badgeRect = elements[2].second;
-    const engine::UiRect number = RectOf(badge->levelText->GetTransform());
-    const engine::UiRect flag = RectOf(badge->litFlag->GetTransform());
+    const engine::UiRect number = HudRectOf(badge->levelText->GetTransform());
+    const engine::UiRect flag = HudRectOf(badge->litFlag->GetTransform());
     EXPECT_TRUE(number.Intersect(flag).IsEmpty()) << "the level number overlaps the badge's flag";
     for (const engine::UiRect& part : {number, flag}) {
         const engine::UiRect inside = part.Intersect(badgeRect);

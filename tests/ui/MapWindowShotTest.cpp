@@ -20,12 +20,12 @@
 namespace verdant::test {
 namespace {
 
-struct ScreenCase {
+struct MapScreenCase {
     const char* name;
     glm::ivec2 size;
 };
 
-class MapWindowShotTest : public ::testing::TestWithParam<ScreenCase> {};
+class MapWindowShotTest : public ::testing::TestWithParam<MapScreenCase> {};
 
 engine::UiRect RectOf(const engine::GameObject* object) {
     const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
@@ -90,9 +90,9 @@ TEST_P(MapWindowShotTest, EveryElementInsideApartAndNumbered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapWindowShotTest,
-                         ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
-                                           ScreenCase{"Tall1080x2340", {1080, 2340}},
-                                           ScreenCase{"Landscape1280x720", {1280, 720}}),
+                         ::testing::Values(MapScreenCase{"Portrait540x960", {540, 960}},
+                                           MapScreenCase{"Tall1080x2340", {1080, 2340}},
+                                           MapScreenCase{"Landscape1280x720", {1280, 720}}),
                          verdant::test::ParamName{});
 
 }  // namespace

@@ -25,7 +25,7 @@
 namespace verdant::test {
 namespace {
 
-struct ScreenCase {
+struct WindowCase {
     const char* name;
     glm::ivec2 size;
 };
@@ -35,18 +35,18 @@ struct Element {
     engine::UiRect rect;
 };
 
-engine::UiRect RectOf(const engine::Component* c) {
+engine::UiRect WindowRectOf(const engine::Component* c) {
     const auto* rect = c ? c->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
     return rect ? rect->GetScreenRect() : engine::UiRect{};
 }
-engine::UiRect RectOf(const engine::GameObject* o) {
+engine::UiRect WindowRectOf(const engine::GameObject* o) {
     const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
     return rect ? rect->GetScreenRect() : engine::UiRect{};
 }
 // The named child's rect.
 engine::UiRect ChildRect(const engine::Component& parent, const std::string& name) {
     for (engine::Transform* child : parent.GetTransform()->Children())
-        if (child->GetGameObject()->GetName() == name) return RectOf(child->GetGameObject());
+        if (child->GetGameObject()->GetName() == name) return WindowRectOf(child->GetGameObject());
     return {};
 }
 
@@ -57,7 +57,7 @@ bool Inside(const engine::UiRect& inner, const engine::UiRect& outer, float slac
 }
 bool Apart(const engine::UiRect& a, const engine::UiRect& b) { return a.Intersect(b).IsEmpty(); }
 
-class UpgradesWindowLayoutTest : public ::testing::TestWithParam<ScreenCase> {
+class UpgradesWindowLayoutTest : public ::testing::TestWithParam<WindowCase> {
 protected:
     // Loads the game with money for a few upgrades, and opens the window
     // on `tab` once its pop-in is over.
@@ -96,21 +96,23 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         GameScene scene(GetParam().size);
         Open(scene, tab);
         if (HasFatalFailure()) return;
-        const engine::UiRect panel = RectOf(window->upgradesWindow.Get());
+        const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
         const engine::Vector2 margin = glm::min(screen.x, screen.y) * engine::Vector2(0.03f);
         const engine::UiRect safe{margin.x, margin.y, screen.x - 2 * margin.x, screen.y - 2 * margin.y};
         EXPECT_TRUE(Inside(panel, safe)) << "the window keeps off the screen's edges";
 
-        std::vector<Element> top = {{"close", RectOf(window->closeButton.Get())}};
+        std::vector<Element> top = {{"close", WindowRectOf(window->closeButton.Get())}};
         for (engine::Transform* child : window->upgradesWindow->GetTransform()->Children())
-            if (child->GetGameObject()->GetName() == "Title") top.push_back({"title", RectOf(child->GetGameObject())});
+            if (child->GetGameObject()->GetName() == "Title")
+                top.push_back({"title", WindowRectOf(child->GetGameObject())});
         // A tab is its slot: the chosen tab's button is hidden over it.
         for (const UpgradeHolder& h : window->holders)
             top.push_back({"tab " + std::to_string(static_cast<int>(h.Type)),
-                           RectOf(h.Button->GetTransform()->GetParent()->GetGameObject())});
+                           WindowRectOf(h.Button->GetTransform()->GetParent()->GetGameObject())});
         const std::vector<UpgradeButtonComponent*> cards = FrontButtons();
         ASSERT_FALSE(cards.empty());
-        for (UpgradeButtonComponent* card : cards) top.push_back({card->GetGameObject()->GetName(), RectOf(card)});
+        for (UpgradeButtonComponent* card : cards)
+            top.push_back({card->GetGameObject()->GetName(), WindowRectOf(card)});
         for (const Element& e : top) {
             SCOPED_TRACE(e.name);
             ASSERT_FALSE(e.rect.IsEmpty());
@@ -123,11 +125,14 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         int maxShown = 0;
         for (UpgradeButtonComponent* card : cards) {
             SCOPED_TRACE(card->GetGameObject()->GetName());
-            const engine::UiRect box = RectOf(card);
+            const engine::UiRect box = WindowRectOf(card);
             const std::vector<Element> parts = {
-                {"icon", ChildRect(*card, "Icon Plate")},           {"name", ChildRect(*card, "Name")},
-                {"description", ChildRect(*card, "Description")},   {"level", ChildRect(*card, "Level")},
-                {"bar", RectOf(card->ProgressSlider.Slider.Get())}, {"buy", RectOf(card->Button.Get())},
+                {"icon", ChildRect(*card, "Icon Plate")},
+                {"name", ChildRect(*card, "Name")},
+                {"description", ChildRect(*card, "Description")},
+                {"level", ChildRect(*card, "Level")},
+                {"bar", WindowRectOf(card->ProgressSlider.Slider.Get())},
+                {"buy", WindowRectOf(card->Button.Get())},
             };
             for (const Element& e : parts) {
                 ASSERT_FALSE(e.rect.IsEmpty()) << e.name;
@@ -136,12 +141,13 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
             for (size_t i = 0; i < parts.size(); ++i)
                 for (size_t j = i + 1; j < parts.size(); ++j)
                     EXPECT_TRUE(Apart(parts[i].rect, parts[j].rect)) << parts[i].name << " overlaps " << parts[j].name;
-            EXPECT_TRUE(Inside(RectOf(card->PriceText.Get()), RectOf(card->Button.Get())));
+            EXPECT_TRUE(Inside(WindowRectOf(card->PriceText.Get()), WindowRectOf(card->Button.Get())));
             if (card->MaxObject->IsActiveInHierarchy()) {
-                EXPECT_TRUE(Inside(RectOf(card->MaxObject.Get()), box));
+                EXPECT_TRUE(Inside(WindowRectOf(card->MaxObject.Get()), box));
                 ++maxShown;
             }
-            EXPECT_GE(RectOf(card->PriceText.Get()).height, 0.02f * std::min(screen.x, screen.y)) << "the price reads";
+            EXPECT_GE(WindowRectOf(card->PriceText.Get()).height, 0.02f * std::min(screen.x, screen.y))
+                << "the price reads";
         }
 
         EXPECT_EQ(maxShown, tab == EUpgradeButton::Car ? 1 : 0) << "the capacity is at its last level";
@@ -151,7 +157,7 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         ASSERT_NE(fonts, nullptr);
         const float scale = window->GetGameObject()->GetComponent<engine::Canvas>()->ScaleFactor();
         for (engine::Text* text : window->upgradesWindow->GetComponentsInChildren<engine::Text>()) {
-            const engine::UiRect r = RectOf(text);
+            const engine::UiRect r = WindowRectOf(text);
             std::stringstream lines(text->GetText());
             for (std::string line; std::getline(lines, line);) {
                 const float width = fonts->MeasureWidth(line, text->GetFontStyle(), text->GetFontSize() * scale);
@@ -164,7 +170,7 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
             window->SetTutorialStep(static_cast<int32_t>(i));
             scene.Frames(1);
             for (engine::Transform* part : window->tutorialSteps[i]->GetTransform()->Children())
-                EXPECT_TRUE(Inside(RectOf(part->GetGameObject()), safe)) << window->tutorialSteps[i]->GetName();
+                EXPECT_TRUE(Inside(WindowRectOf(part->GetGameObject()), safe)) << window->tutorialSteps[i]->GetName();
         }
     }
 }
@@ -173,7 +179,7 @@ bool Whitish(const std::uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 
 
 // White pixels in the rect of `text`.
 int WhiteIn(const engine::render::Image& frame, const engine::Text& text) {
-    const engine::UiRect r = RectOf(&text);
+    const engine::UiRect r = WindowRectOf(&text);
     int white = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
@@ -191,24 +197,24 @@ TEST_P(UpgradesWindowLayoutTest, DISABLED_TheDrawnWindowShowsThePricesAndLevels)
     engine::render::Image frame;
     ASSERT_TRUE(scene.Render().Device().ReadPixels({}, frame));
     ASSERT_EQ(frame.Width(), GetParam().size.x);
-    const engine::UiRect panel = RectOf(window->upgradesWindow.Get());
+    const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
     const std::uint8_t* middle = frame.Texel(static_cast<int>(panel.Center().x), static_cast<int>(panel.y + 8));
     EXPECT_GT(middle[1], middle[0]) << "the window's green panel is drawn";
     for (UpgradeButtonComponent* card : FrontButtons()) {
         SCOPED_TRACE(card->GetGameObject()->GetName());
-        const engine::UiRect price = RectOf(card->PriceText.Get());
+        const engine::UiRect price = WindowRectOf(card->PriceText.Get());
         EXPECT_GT(WhiteIn(frame, *card->PriceText), static_cast<int>(price.width * price.height * 0.04f))
             << "the price " << card->PriceText->GetText() << " is drawn";
-        const engine::UiRect level = RectOf(card->LevelText.Get());
+        const engine::UiRect level = WindowRectOf(card->LevelText.Get());
         EXPECT_GT(WhiteIn(frame, *card->LevelText), static_cast<int>(level.width * level.height * 0.03f))
             << "the level " << card->LevelText->GetText() << " is drawn";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UpgradesWindowLayoutTest,
-                         ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
-                                           ScreenCase{"Tall1080x2340", {1080, 2340}},
-                                           ScreenCase{"Landscape1280x720", {1280, 720}}),
+                         ::testing::Values(WindowCase{"Portrait540x960", {540, 960}},
+                                           WindowCase{"Tall1080x2340", {1080, 2340}},
+                                           WindowCase{"Landscape1280x720", {1280, 720}}),
                          verdant::test::ParamName{});
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-InputState* current = nullptr;
+InputState* currentInput = nullptr;
 
 size_t Index(Key key) { return static_cast<size_t>(key); }
 size_t Index(GamepadButton button) { return static_cast<size_t>(button); }
@@ -19,18 +19,18 @@ InputState::InputState() : InputState(true) {}
 
 InputState::InputState(bool registerAsCurrent) : registered(registerAsCurrent) {
     if (registered) {
-        previous = current;
-        current = this;
+        previous = currentInput;
+        currentInput = this;
     }
 }
 
 InputState::~InputState() {
     if (!registered) return;
-    if (current == this) {
-        current = previous;
+    if (currentInput == this) {
+        currentInput = previous;
     } else {
         // Destroyed out of order: unlink it from the chain of previous ones.
-        for (InputState* s = current; s; s = s->previous)
+        for (InputState* s = currentInput; s; s = s->previous)
             if (s->previous == this) {
                 s->previous = previous;
                 break;
@@ -55,7 +55,7 @@ private:
 };
 
 InputState& InputState::Current() {
-    if (current) return *current;
+    if (currentInput) return *currentInput;
     static InputState fallback(false);
     return fallback;
 }

@@ -9,26 +9,26 @@ namespace {
 
 // Leaked on purpose so that lines logged during static destruction still
 // find a valid (empty) registry.
-struct Registry {
+struct CaptureRegistry {
     std::mutex mutex;
     std::vector<LogCapture*> captures;
 };
 
-Registry& GetRegistry() {
-    static Registry* registry = new Registry;
+CaptureRegistry& Captures() {
+    static CaptureRegistry* registry = new CaptureRegistry;
     return *registry;
 }
 
 }  // namespace
 
 LogCapture::LogCapture() {
-    Registry& registry = GetRegistry();
+    CaptureRegistry& registry = Captures();
     std::lock_guard lock(registry.mutex);
     registry.captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-    Registry& registry = GetRegistry();
+    CaptureRegistry& registry = Captures();
     std::lock_guard lock(registry.mutex);
     std::erase(registry.captures, this);
 }
@@ -51,7 +51,7 @@ void LogCapture::Clear() {
 }
 
 void LogCapture::Record(LogLevel level, std::string_view rawText) {
-    Registry& registry = GetRegistry();
+    CaptureRegistry& registry = Captures();
     std::lock_guard lock(registry.mutex);
     if (registry.captures.empty()) {
         return;

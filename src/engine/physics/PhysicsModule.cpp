@@ -28,7 +28,7 @@ namespace engine {
 
 namespace {
 
-PhysicsModule* current = nullptr;
+PhysicsModule* currentPhysics = nullptr;
 
 template <class T>
 constexpr bool kIs3D = std::is_same_v<T, Collider> || std::is_same_v<T, Rigidbody>;
@@ -117,12 +117,12 @@ B* PhysicsModule::RegisteredOn(const GameObject& go) const {
 
 // ---- lifetime ----
 
-PhysicsModule::PhysicsModule(Engine& owner) : engine(owner), previous(current) {
+PhysicsModule::PhysicsModule(Engine& owner) : engine(owner), previous(currentPhysics) {
     roster3D.colliders.reserve(256);
     roster3D.pendingColliders.reserve(256);
     receivers.reserve(64);
     engine.AddModule(this);
-    current = this;
+    currentPhysics = this;
 }
 
 template <class C, class B>
@@ -142,15 +142,15 @@ PhysicsModule::~PhysicsModule() {
     Detach(roster3D);
     Detach(roster2D);
     engine.RemoveModule(this);
-    if (current == this) current = previous;
+    if (currentPhysics == this) currentPhysics = previous;
 }
 
 PhysicsModule& PhysicsModule::Current() {
-    VERDANT_ASSERT(current, "no PhysicsModule is running: construct one with the engine");
-    return *current;
+    VERDANT_ASSERT(currentPhysics, "no PhysicsModule is running: construct one with the engine");
+    return *currentPhysics;
 }
 
-PhysicsModule* PhysicsModule::CurrentOrNull() { return current; }
+PhysicsModule* PhysicsModule::CurrentOrNull() { return currentPhysics; }
 
 // ---- the step ----
 

@@ -44,7 +44,7 @@ b2BodyType ToBox2D(BodyType type) {
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 
-struct Collider {
+struct ColliderRecord {
     BodyId body;
     b2Fixture* fixture = nullptr;
     bool isTrigger = false;
@@ -52,7 +52,7 @@ struct Collider {
     std::uint64_t user = 0;
 };
 
-struct Body {
+struct BodyRecord {
     BodyType type = BodyType::Static;
     b2Body* body = nullptr;
     std::uint64_t user = 0;
@@ -71,8 +71,8 @@ struct Event {
 
 struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
-    HandleMap<BodyId, Body> bodies;
-    HandleMap<ColliderId, Collider> colliders;
+    HandleMap<BodyId, BodyRecord> bodies;
+    HandleMap<ColliderId, ColliderRecord> colliders;
     LayerMatrix layers;
     std::vector<Event> events;
     std::vector<ContactReport> reports;
@@ -96,8 +96,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     Impl& operator=(const Impl&) = delete;
 
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
-        const Collider* a = colliders.Find(ColliderOf(fixtureA));
-        const Collider* b = colliders.Find(ColliderOf(fixtureB));
+        const ColliderRecord* a = colliders.Find(ColliderOf(fixtureA));
+        const ColliderRecord* b = colliders.Find(ColliderOf(fixtureB));
         return a != nullptr && b != nullptr && layers.Collides(a->layer, b->layer);
     }
 
@@ -117,7 +117,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
         events.push_back({phase, trigger, a, b, sequence++});
     }
 
-    void DestroyFixtures(Body& body) {
+    void DestroyFixtures(BodyRecord& body) {
         for (ColliderId id : body.colliders) {
             colliders.Remove(id);
         }
@@ -139,8 +139,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
             return l.sequence < r.sequence;
         });
         for (const Event& e : events) {
-            const Collider* a = colliders.Find(e.a);
-            const Collider* b = colliders.Find(e.b);
+            const ColliderRecord* a = colliders.Find(e.a);
+            const ColliderRecord* b = colliders.Find(e.b);
             if (a == nullptr || b == nullptr) {
                 continue;
             }
@@ -200,7 +200,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
         return {};
     }
     Impl& w = *impl_;
-    const BodyId id = w.bodies.Add(Body{});
+    const BodyId id = w.bodies.Add(BodyRecord{});
     b2BodyDef bodyDef;
     bodyDef.type = ToBox2D(def.type);
     bodyDef.position.Set(def.position.x, def.position.y);
@@ -212,7 +212,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
     bodyDef.fixedRotation = def.freezeRotation;
     bodyDef.gravityScale = def.gravityScale;
     bodyDef.userData.pointer = Pack(id.index, id.generation);
-    Body& body = *w.bodies.Find(id);
+    BodyRecord& body = *w.bodies.Find(id);
     body.type = def.type;
     body.user = def.user;
     body.body = w.world.CreateBody(&bodyDef);
@@ -221,7 +221,7 @@ BodyId PhysicsWorld2D::CreateBody(const BodyDef2D& def) {
 
 void PhysicsWorld2D::DestroyBody(BodyId id) {
     Impl& w = *impl_;
-    Body* body = w.bodies.Find(id);
+    BodyRecord* body = w.bodies.Find(id);
     if (body == nullptr) {
         return;
     }
@@ -237,7 +237,7 @@ bool PhysicsWorld2D::IsValid(ColliderId collider) const { return impl_->collider
 
 ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) {
     Impl& w = *impl_;
-    Body* body = w.bodies.Find(bodyId);
+    BodyRecord* body = w.bodies.Find(bodyId);
     if (body == nullptr) {
         return {};
     }
@@ -277,7 +277,7 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) 
             Log::Error("physics 2D: unknown collider shape {}", static_cast<int>(def.shape));
             return {};
     }
-    const ColliderId id = w.colliders.Add(Collider{bodyId, nullptr, def.isTrigger, def.layer, def.user});
+    const ColliderId id = w.colliders.Add(ColliderRecord{bodyId, nullptr, def.isTrigger, def.layer, def.user});
     fixtureDef.isSensor = def.isTrigger;
     fixtureDef.density = def.density;
     fixtureDef.friction = def.friction;
@@ -290,11 +290,11 @@ ColliderId PhysicsWorld2D::AddCollider(BodyId bodyId, const ColliderDef2D& def) 
 
 void PhysicsWorld2D::RemoveCollider(ColliderId id) {
     Impl& w = *impl_;
-    Collider* c = w.colliders.Find(id);
+    ColliderRecord* c = w.colliders.Find(id);
     if (c == nullptr) {
         return;
     }
-    Body& body = *w.bodies.Find(c->body);
+    BodyRecord& body = *w.bodies.Find(c->body);
     w.destroying = true;
     body.body->DestroyFixture(c->fixture);
     w.destroying = false;
@@ -303,27 +303,27 @@ void PhysicsWorld2D::RemoveCollider(ColliderId id) {
 }
 
 BodyType PhysicsWorld2D::GetBodyType(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     return body != nullptr ? body->type : BodyType::Static;
 }
 
 std::uint64_t PhysicsWorld2D::BodyUser(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     return body != nullptr ? body->user : 0;
 }
 
 std::uint64_t PhysicsWorld2D::ColliderUser(ColliderId id) const {
-    const Collider* c = impl_->colliders.Find(id);
+    const ColliderRecord* c = impl_->colliders.Find(id);
     return c != nullptr ? c->user : 0;
 }
 
 BodyId PhysicsWorld2D::ColliderBody(ColliderId id) const {
-    const Collider* c = impl_->colliders.Find(id);
+    const ColliderRecord* c = impl_->colliders.Find(id);
     return c != nullptr ? c->body : BodyId{};
 }
 
 void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position) {
-    Body* body = impl_->bodies.Find(id);
+    BodyRecord* body = impl_->bodies.Find(id);
     if (body != nullptr && Finite(position)) {
         body->body->SetTransform(b2Vec2(position.x, position.y), body->body->GetAngle());
         body->body->SetAwake(true);
@@ -331,7 +331,7 @@ void PhysicsWorld2D::SetPosition(BodyId id, glm::vec2 position) {
 }
 
 void PhysicsWorld2D::SetAngle(BodyId id, float angle) {
-    Body* body = impl_->bodies.Find(id);
+    BodyRecord* body = impl_->bodies.Find(id);
     if (body != nullptr && std::isfinite(angle)) {
         body->body->SetTransform(body->body->GetPosition(), angle);
         body->body->SetAwake(true);
@@ -339,7 +339,7 @@ void PhysicsWorld2D::SetAngle(BodyId id, float angle) {
 }
 
 glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
     }
@@ -348,26 +348,26 @@ glm::vec2 PhysicsWorld2D::GetPosition(BodyId id) const {
 }
 
 float PhysicsWorld2D::GetAngle(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     return body != nullptr ? body->body->GetAngle() : 0.0f;
 }
 
 void PhysicsWorld2D::SetLinearVelocity(BodyId id, glm::vec2 velocity) {
-    Body* body = impl_->bodies.Find(id);
+    BodyRecord* body = impl_->bodies.Find(id);
     if (body != nullptr && Finite(velocity)) {
         body->body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
     }
 }
 
 void PhysicsWorld2D::SetAngularVelocity(BodyId id, float velocity) {
-    Body* body = impl_->bodies.Find(id);
+    BodyRecord* body = impl_->bodies.Find(id);
     if (body != nullptr && std::isfinite(velocity)) {
         body->body->SetAngularVelocity(velocity);
     }
 }
 
 glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     if (body == nullptr) {
         return glm::vec2(0.0f);
     }
@@ -376,12 +376,12 @@ glm::vec2 PhysicsWorld2D::GetLinearVelocity(BodyId id) const {
 }
 
 float PhysicsWorld2D::GetAngularVelocity(BodyId id) const {
-    const Body* body = impl_->bodies.Find(id);
+    const BodyRecord* body = impl_->bodies.Find(id);
     return body != nullptr ? body->body->GetAngularVelocity() : 0.0f;
 }
 
 void PhysicsWorld2D::SetColliderLayer(ColliderId id, int layer) {
-    Collider* c = impl_->colliders.Find(id);
+    ColliderRecord* c = impl_->colliders.Find(id);
     if (c == nullptr) {
         return;
     }

@@ -17,7 +17,7 @@ VERDANT_ENUM_NAMES(CameraClear, {"Color", CameraClear::Color}, {"DepthOnly", Cam
 }  // namespace render
 
 namespace {
-uint64_t nextSequence = 1;
+uint64_t nextCameraSequence = 1;
 }  // namespace
 
 VERDANT_DEFINE(Camera) {
@@ -57,7 +57,7 @@ Camera* Camera::Main() {
 std::span<Camera* const> Camera::AllEnabled() { return EnabledList<Camera, true>::All(); }
 
 void Camera::OnEnable() {
-    if (enabledEntry.Join(this)) enableSequence = nextSequence++;
+    if (enabledEntry.Join(this)) enableSequence = nextCameraSequence++;
 }
 
 void Camera::OnDisable() { Unregister(); }

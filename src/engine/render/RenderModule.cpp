@@ -21,7 +21,7 @@
 namespace engine {
 
 namespace {
-RenderModule* current = nullptr;
+RenderModule* currentRender = nullptr;
 }  // namespace
 
 render::Result<std::unique_ptr<RenderModule>> RenderModule::Create(std::unique_ptr<render::GraphicsDevice> device,
@@ -49,8 +49,8 @@ render::Result<std::unique_ptr<RenderModule>> RenderModule::Create(std::unique_p
 #endif
     m->defaultMaterial = std::make_shared<render::Material>(m->renderer->LitShader(), "Default");
     m->cameraOrder.reserve(8);
-    m->previous = current;
-    current = m.get();
+    m->previous = currentRender;
+    currentRender = m.get();
     return R::Ok(std::move(m));
 }
 
@@ -68,10 +68,10 @@ RenderModule::~RenderModule() {
     renderer.reset();
     shaders.reset();
     device.reset();
-    if (current == this) current = previous;
+    if (currentRender == this) currentRender = previous;
 }
 
-RenderModule* RenderModule::Current() { return current; }
+RenderModule* RenderModule::Current() { return currentRender; }
 
 void RenderModule::SetUi(UiSystem* uiSystem) {
     if (ui && ui != uiSystem) ui->SetFontMetrics(nullptr);

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-TweenManager* current = nullptr;
+TweenManager* currentTweens = nullptr;
 // Process-wide, never reused: a handle from a dead manager or to a recycled
 // record never matches.
 uint64_t nextSerial = 1;
@@ -20,26 +20,26 @@ uint64_t nextSerial = 1;
 
 // ---- lifetime ----
 
-TweenManager::TweenManager(Engine& owner, size_t capacity) : engine(owner), previous(current) {
+TweenManager::TweenManager(Engine& owner, size_t capacity) : engine(owner), previous(currentTweens) {
     const size_t chunkCount = std::max<size_t>(1, (capacity + kChunkSize - 1) / kChunkSize);
     for (size_t i = 0; i < chunkCount; ++i) Grow();
     engine.AddModule(this);
-    current = this;
+    currentTweens = this;
 }
 
 TweenManager::~TweenManager() {
     engine.RemoveModule(this);
     depth = 0;
     pendingRelease.clear();
-    if (current == this) current = previous;
+    if (currentTweens == this) currentTweens = previous;
 }
 
 TweenManager& TweenManager::Current() {
-    VERDANT_ASSERT(current, "no TweenManager is running: construct one with the engine");
-    return *current;
+    VERDANT_ASSERT(currentTweens, "no TweenManager is running: construct one with the engine");
+    return *currentTweens;
 }
 
-TweenManager* TweenManager::CurrentOrNull() { return current; }
+TweenManager* TweenManager::CurrentOrNull() { return currentTweens; }
 
 void TweenManager::Grow() {
     const uint32_t base = static_cast<uint32_t>(chunks.size() * kChunkSize);

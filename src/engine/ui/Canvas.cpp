@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-uint64_t nextSequence = 1;
+uint64_t nextCanvasSequence = 1;
 }  // namespace
 
 VERDANT_DEFINE(Canvas) {
@@ -72,7 +72,7 @@ float Canvas::ComputeShorterSideScale(Vector2 screen, Vector2 reference) {
 
 void Canvas::OnEnable() {
     if (!enabledEntry.Join(this)) return;
-    enableSequence = nextSequence++;
+    enableSequence = nextCanvasSequence++;
     UiLayout::NoteChange();
 }
 

@@ -14,7 +14,7 @@ using verdant::test::Involves;
 using verdant::test::StepAndCollect;
 using verdant::test::SteppedReport;
 
-constexpr float kDt = 0.02f;
+constexpr float kContactDt = 0.02f;
 
 class World3DContacts : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ TEST_F(World3DContacts, SpherePassingThroughTriggerBoxEntersAndExitsOnce) {
     std::vector<SteppedReport> reports;
     std::vector<float> xAtStep;
     for (int s = 0; s < 120; ++s) {
-        for (const ContactReport& r : world.Step(kDt)) {
+        for (const ContactReport& r : world.Step(kContactDt)) {
             reports.push_back({s, r});
         }
         xAtStep.push_back(world.GetPosition(ball).x);
@@ -86,7 +86,7 @@ TEST_F(World3DContacts, PointsEnteredInOneStepAreReportedInIdOrder) {
     }
     const BodyId volume = Body(BodyType::Kinematic, glm::vec3(-10.0f, 0.0f, 0.0f));
     Collider(volume, ColliderDef3D::Box(glm::vec3(2.0f, 0.5f, 0.5f)), 99, true);
-    EXPECT_TRUE(world.Step(kDt).empty());
+    EXPECT_TRUE(world.Step(kContactDt).empty());
 
     world.SetPosition(volume, glm::vec3(2.0f, 0.0f, 0.0f));
     const auto begins = StepAndCollect(world, 1);
@@ -101,7 +101,7 @@ TEST_F(World3DContacts, PointsEnteredInOneStepAreReportedInIdOrder) {
         EXPECT_EQ(r.colliderUserB, 99u);
     }
 
-    EXPECT_TRUE(world.Step(kDt).empty());
+    EXPECT_TRUE(world.Step(kContactDt).empty());
     world.SetPosition(volume, glm::vec3(-10.0f, 0.0f, 0.0f));
     const auto ends = StepAndCollect(world, 1);
     ASSERT_EQ(ends.size(), 3u);
@@ -327,7 +327,7 @@ TEST_F(World3DContacts, TriggerCrossingAMeshSurfaceEntersAndLeavesIt) {
     std::vector<SteppedReport> reports;
     for (int s = 0; s < 80; ++s) {
         yAtStep.push_back(world.GetPosition(probe).y);  // the pose the step's collision pass sees
-        for (const ContactReport& r : world.Step(kDt)) {
+        for (const ContactReport& r : world.Step(kContactDt)) {
             reports.push_back({s, r});
         }
     }
@@ -392,7 +392,7 @@ TEST_F(World3DContacts, KinematicSolidPushesADynamicBody) {
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].report.phase, ContactPhase::Begin);
     EXPECT_FALSE(reports[0].report.isTrigger);
-    EXPECT_NEAR(world.GetPosition(pusher).x, -2.0f + 50 * 2.0f * kDt, 1e-4f);
+    EXPECT_NEAR(world.GetPosition(pusher).x, -2.0f + 50 * 2.0f * kContactDt, 1e-4f);
     EXPECT_GT(world.GetPosition(crate).x, world.GetPosition(pusher).x + 0.9f);
 }
 

@@ -121,22 +121,22 @@ std::vector<Quad> RandomQuads(std::mt19937& rng, int count, glm::ivec2 target, i
     return quads;
 }
 
-struct Case {
+struct DeviceCase {
     PixelFormat format;
     BlendMode blend;
     WrapMode wrap;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+std::string CaseName(const ::testing::TestParamInfo<DeviceCase>& info) {
     static const char* const kBlends[] = {"Opaque", "Alpha", "Additive", "Max"};
     return std::string(info.param.format == PixelFormat::R8 ? "R8" : "Rgba8") +
            kBlends[static_cast<int>(info.param.blend)] + (info.param.wrap == WrapMode::Repeat ? "Repeat" : "Clamp");
 }
 
-class DeviceEquivalence : public ::testing::TestWithParam<Case> {};
+class DeviceEquivalence : public ::testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceEquivalence, ClearCopyAndQuadsWriteTheSameTexels) {
-    const Case c = GetParam();
+    const DeviceCase c = GetParam();
     Pair p;
     ASSERT_TRUE(p.gl.Ok());
     std::mt19937 rng(static_cast<unsigned>(c.format) * 16 + static_cast<unsigned>(c.blend) * 4 +
@@ -167,14 +167,14 @@ TEST_P(DeviceEquivalence, ClearCopyAndQuadsWriteTheSameTexels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndBlends, DeviceEquivalence,
-                         ::testing::Values(Case{PixelFormat::R8, BlendMode::Opaque, WrapMode::Clamp},
-                                           Case{PixelFormat::R8, BlendMode::Alpha, WrapMode::Repeat},
-                                           Case{PixelFormat::R8, BlendMode::Additive, WrapMode::Clamp},
-                                           Case{PixelFormat::R8, BlendMode::Max, WrapMode::Repeat},
-                                           Case{PixelFormat::RGBA8, BlendMode::Opaque, WrapMode::Repeat},
-                                           Case{PixelFormat::RGBA8, BlendMode::Alpha, WrapMode::Clamp},
-                                           Case{PixelFormat::RGBA8, BlendMode::Additive, WrapMode::Repeat},
-                                           Case{PixelFormat::RGBA8, BlendMode::Max, WrapMode::Clamp}),
+                         ::testing::Values(DeviceCase{PixelFormat::R8, BlendMode::Opaque, WrapMode::Clamp},
+                                           DeviceCase{PixelFormat::R8, BlendMode::Alpha, WrapMode::Repeat},
+                                           DeviceCase{PixelFormat::R8, BlendMode::Additive, WrapMode::Clamp},
+                                           DeviceCase{PixelFormat::R8, BlendMode::Max, WrapMode::Repeat},
+                                           DeviceCase{PixelFormat::RGBA8, BlendMode::Opaque, WrapMode::Repeat},
+                                           DeviceCase{PixelFormat::RGBA8, BlendMode::Alpha, WrapMode::Clamp},
+                                           DeviceCase{PixelFormat::RGBA8, BlendMode::Additive, WrapMode::Repeat},
+                                           DeviceCase{PixelFormat::RGBA8, BlendMode::Max, WrapMode::Clamp}),
                          CaseName);
 
 // The mask's stamping: copy the mask aside, then draw the stamp with a

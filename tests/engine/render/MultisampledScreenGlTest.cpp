@@ -83,13 +83,13 @@ TEST(MultisampledScreen, AFlatFrameDrawsStraightIntoTheWindow) {
     EXPECT_EQ(s.device->CheckErrors("flat frame"), 0);
 }
 
-struct Case {
+struct SampleCase {
     std::string name;
     int samples;
     bool smooth;
 };
 
-class MultisampledScreenEdges : public ::testing::TestWithParam<Case> {};
+class MultisampledScreenEdges : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(MultisampledScreenEdges, A3DViewIsSmoothedWhenSamplesAreAsked) {
     Screen s(GetParam().samples);
@@ -109,8 +109,8 @@ TEST_P(MultisampledScreenEdges, A3DViewIsSmoothedWhenSamplesAreAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MultisampledScreenEdges,
-                         ::testing::Values(Case{"FourSamples", 4, true}, Case{"NoSamples", 0, false},
-                                           Case{"OneSampleIsNone", 1, false}),
+                         ::testing::Values(SampleCase{"FourSamples", 4, true}, SampleCase{"NoSamples", 0, false},
+                                           SampleCase{"OneSampleIsNone", 1, false}),
                          verdant::test::ParamName{});
 
 }  // namespace

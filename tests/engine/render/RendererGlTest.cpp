@@ -21,7 +21,7 @@ using verdant::test::ScratchDir;
 namespace engine::render {
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kTargetSize = 64;
 const glm::vec4 kBackground(0.0f, 0.0f, 1.0f, 1.0f);
 
 struct Rgba {
@@ -40,13 +40,13 @@ protected:
         // ctest (the tests themselves pass); the plain builds run them.
         if (GetParam() == GlApi::Es30) GTEST_SKIP() << "ES 3.0 drawing is checked in builds without sanitizers";
 #endif
-        gl = std::make_unique<verdant::test::GlTestContext>(GetParam(), kSize, kSize);
+        gl = std::make_unique<verdant::test::GlTestContext>(GetParam(), kTargetSize, kTargetSize);
         ASSERT_TRUE(gl->Ok());
         shaders = std::make_unique<ShaderLibrary>(*gl->device);
         auto r = Renderer::Create(*gl->device, *shaders);
         ASSERT_TRUE(r) << r.Error();
         renderer = std::move(r.Value());
-        target = gl->device->CreateRenderTarget({kSize, kSize, PixelFormat::RGBA8, true});
+        target = gl->device->CreateRenderTarget({kTargetSize, kTargetSize, PixelFormat::RGBA8, true});
         ASSERT_TRUE(target.IsValid());
         camera.pose.position = {0.0f, 0.0f, -5.0f};
         camera.background = kBackground;
@@ -92,13 +92,13 @@ TEST_P(RendererGl, RedCubeCoversTheCentreAndEndsWhereTheCameraProjectsItsEdge) {
     auto red = Unlit({1, 0, 0, 1});
     Frame([&] { renderer->Submit({&cube, red.get(), glm::mat4(1.0f)}); });
 
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(Pixel(2, 2), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(Pixel(kSize - 3, kSize / 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(kTargetSize - 3, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
     // The front face's right edge lands where WorldToScreenPoint puts it.
-    const float edge = camera.WorldToScreenPoint({0.5f, 0.0f, -0.5f}, {kSize, kSize}).x;
-    EXPECT_EQ(Pixel(static_cast<int>(std::floor(edge)) - 1, kSize / 2), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(Pixel(static_cast<int>(std::floor(edge)) + 1, kSize / 2), (Rgba{0, 0, 255, 255}));
+    const float edge = camera.WorldToScreenPoint({0.5f, 0.0f, -0.5f}, {kTargetSize, kTargetSize}).x;
+    EXPECT_EQ(Pixel(static_cast<int>(std::floor(edge)) - 1, kTargetSize / 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(static_cast<int>(std::floor(edge)) + 1, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_P(RendererGl, NearerOpaqueMeshWinsWhateverTheSubmissionOrder) {
@@ -111,7 +111,7 @@ TEST_P(RendererGl, NearerOpaqueMeshWinsWhateverTheSubmissionOrder) {
             renderer->Submit({&cube, red.get(), glm::mat4(1.0f)});
             if (!nearFirst) renderer->Submit({&cube, green.get(), near});
         });
-        EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 255, 0, 255})) << "near first: " << nearFirst;
+        EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 255, 0, 255})) << "near first: " << nearFirst;
     }
 }
 
@@ -123,16 +123,16 @@ TEST_P(RendererGl, PlaneFacesUpAndIsLitFromAbove) {
     camera.pose.position = {0.0f, 5.0f, 0.0f};
     camera.pose.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));  // looking down
     Frame([&] { renderer->Submit({&plane, lit.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{204, 153, 102, 255})) << "seen from above, fully lit";
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{204, 153, 102, 255})) << "seen from above, fully lit";
 
     renderer->SetLight({{0.0f, 1.0f, 0.0f}, glm::vec4(1.0f), 1.0f, glm::vec4(0.25f)});
     Frame([&] { renderer->Submit({&plane, lit.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{51, 38, 26, 255})) << "lit from below: ambient only";
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{51, 38, 26, 255})) << "lit from below: ambient only";
 
     camera.pose.position = {0.0f, -5.0f, 0.0f};
     camera.pose.rotation = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0));  // looking up
     Frame([&] { renderer->Submit({&plane, lit.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 0, 255, 255})) << "its back face is culled";
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 0, 255, 255})) << "its back face is culled";
 }
 
 TEST_P(RendererGl, MaterialValueBeatsShaderDefaultBeatsGlobalValue) {
@@ -158,12 +158,12 @@ void main() { o_Color = vec4(_Tint.rgb * _Gain + _Base.rgb, 1.0); }
     renderer->Globals().SetFloat("_Gain", 1.0f);
 
     Frame([&] { renderer->Submit({&cube, &fromGlobals, glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{255, 128, 0, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{255, 128, 0, 255}));
     Frame([&] { renderer->Submit({&cube, &own, glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
     renderer->Globals().SetFloat("_Gain", 0.5f);  // a global change reaches a material already drawn
     Frame([&] { renderer->Submit({&cube, &own, glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 0, 128, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 0, 128, 255}));
 }
 
 TEST_P(RendererGl, GlobalVectorArraysReachArrayUniforms) {
@@ -187,7 +187,7 @@ void main() { o_Color = vec4(_Positions[int(_PositionArray) - 1].xyz, 1.0); }
         renderer->Globals().SetFloat("_PositionArray", static_cast<float>(count));
         Frame([&] { renderer->Submit({&cube, &pick, glm::mat4(1.0f)}); });
         const glm::vec4 e = positions[count - 1] * 255.0f;
-        EXPECT_EQ(Pixel(kSize / 2, kSize / 2),
+        EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2),
                   (Rgba{static_cast<int>(std::lround(e.x)), static_cast<int>(std::lround(e.y)),
                         static_cast<int>(std::lround(e.z)), 255}))
             << count;
@@ -200,19 +200,19 @@ TEST_P(RendererGl, RewrittenVertexColoursAndPositionsShowWithoutNewBuffers) {
     camera.pose.position = {0.0f, 5.0f, 0.0f};
     camera.pose.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
     Frame([&] { renderer->Submit({&quad, white.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{255, 255, 255, 255}));
     const MeshId before = quad.Prepare(*gl->device);
 
     std::vector<glm::vec4> colors(quad.Data().VertexCount(), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
     quad.SetColors(colors);
     Frame([&] { renderer->Submit({&quad, white.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 255, 0, 255}));
 
     std::vector<glm::vec3> moved = quad.Data().positions;
     for (glm::vec3& p : moved) p.x += 10.0f;  // out of view
     quad.SetPositions(moved);
     Frame([&] { renderer->Submit({&quad, white.get(), glm::mat4(1.0f)}); });
-    EXPECT_EQ(Pixel(kSize / 2, kSize / 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(quad.Prepare(*gl->device), before) << "the GPU copy was updated in place";
 }
 
@@ -227,7 +227,7 @@ TEST_P(RendererGl, TransparentMeshesBlendBackToFront) {
         renderer->Submit({&cube, red.get(), glm::mat4(1.0f)});
     });
     // background blue, then red at half, then green at half.
-    const Rgba p = Pixel(kSize / 2, kSize / 2);
+    const Rgba p = Pixel(kTargetSize / 2, kTargetSize / 2);
     EXPECT_NEAR(p.r, 64, 1);
     EXPECT_NEAR(p.g, 128, 1);
     EXPECT_NEAR(p.b, 64, 1);
@@ -264,7 +264,7 @@ TEST_P(RendererGl, ParticlesShowAsCameraFacingQuads) {
     ParticleSystem particles(settings);
     particles.Emit(3, glm::mat4(1.0f));
     Frame([&] { renderer->SubmitParticles(particles); });
-    const Rgba centre = Pixel(kSize / 2, kSize / 2);
+    const Rgba centre = Pixel(kTargetSize / 2, kTargetSize / 2);
     EXPECT_GT(centre.r, 200);
     EXPECT_GT(centre.g, 200);
     EXPECT_LT(centre.b, 60) << "the soft dot is opaque at its centre";

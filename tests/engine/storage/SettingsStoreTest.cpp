@@ -91,7 +91,7 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-std::string ReadBytes(const fs::path& file) {
+std::string FileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -285,12 +285,12 @@ TEST_F(SettingsStoreTest, OpeningAStoreWritesNothing) {
         SettingsStore store = OpenStore();
         store.SetInt("a", 1);
     }
-    const std::string before = ReadBytes(file_);
+    const std::string before = FileBytes(file_);
     {
         SettingsStore store = OpenStore();
         EXPECT_EQ(store.GetInt("a"), 1);
     }
-    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_EQ(FileBytes(file_), before);
 }
 
 TEST_F(SettingsStoreTest, ValuesOfOtherTypesAreKeptButNotRead) {
@@ -392,11 +392,11 @@ TEST_F(SettingsStoreTest, ValuesOfOtherTypesCanBeDescribedCopiedAndCompared) {
 TEST_F(SettingsStoreTest, NewerSchemaIsRefused) {
     { SettingsStore store = OpenStore(); }
     RawDb(file_).Exec("PRAGMA user_version = 3");
-    const std::string before = ReadBytes(file_);
+    const std::string before = FileBytes(file_);
     auto opened = SettingsStore::Open(file_);
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.Message().find("newer version"), std::string::npos) << opened.Message();
-    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_EQ(FileBytes(file_), before);
 }
 
 // A settings file written with many pages, then cut short.
@@ -429,14 +429,14 @@ TEST_P(SettingsStoreBadFileTest, IsRefusedByNameAndLeftAlone) {
     const fs::path file = dir / GetParam().relative;
     GetParam().make(file);
     const bool isFile = fs::is_regular_file(file);
-    const std::string before = isFile ? ReadBytes(file) : std::string();
+    const std::string before = isFile ? FileBytes(file) : std::string();
 
     auto opened = SettingsStore::Open(file);
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.Message().find(file.string()), std::string::npos) << opened.Message();
     EXPECT_NE(opened.Message().find(GetParam().expected), std::string::npos) << opened.Message();
     if (isFile) {
-        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(FileBytes(file), before);
         EXPECT_FALSE(fs::exists(file.string() + "-wal"));
         EXPECT_FALSE(fs::exists(file.string() + "-journal"));
     }
@@ -464,7 +464,7 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
     const fs::path file = dir / GetParam().relative;
     GetParam().make(file);
     const bool isFile = fs::is_regular_file(file);
-    const std::string before = isFile ? ReadBytes(file) : std::string();
+    const std::string before = isFile ? FileBytes(file) : std::string();
     const std::string label = GetParam().movedAs;
 
     LogCapture log;
@@ -473,7 +473,7 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
         EXPECT_FALSE(opened);
         EXPECT_NE(opened.Message().find(GetParam().expected), std::string::npos) << opened.Message();
         if (isFile) {
-            EXPECT_EQ(ReadBytes(file), before);
+            EXPECT_EQ(FileBytes(file), before);
         }
         EXPECT_EQ(FilesStartingWith(file.parent_path(), "settings.sqlite3.").size(), 0u);
         return;
@@ -490,7 +490,7 @@ TEST_P(SettingsStoreBadFileTest, OpenToPlayMovesADamagedOrForeignFileAsideAndSta
                 std::all_of(stamp.begin(), stamp.begin() + 8, digit) &&
                 std::all_of(stamp.begin() + 9, stamp.begin() + 15, digit))
         << aside[0];
-    EXPECT_EQ(ReadBytes(aside[0]), before) << "kept as it was";
+    EXPECT_EQ(FileBytes(aside[0]), before) << "kept as it was";
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.Lines()[0].text.find(GetParam().expected), std::string::npos) << log.Lines()[0].text;
@@ -566,8 +566,8 @@ TEST(SettingsStoreMoveAside, TheWalAndShmGoWithTheFileUnderNamesOfTheirOwn) {
         });
         ASSERT_NE(fresh, mains.end());
         moved.push_back(*fresh);
-        EXPECT_EQ(ReadBytes(*fresh), "garbage " + std::to_string(round));
-        EXPECT_EQ(ReadBytes(fresh->string() + "-wal"), "its log " + std::to_string(round));
+        EXPECT_EQ(FileBytes(*fresh), "garbage " + std::to_string(round));
+        EXPECT_EQ(FileBytes(fresh->string() + "-wal"), "its log " + std::to_string(round));
         // The -shm is only an index of the log, which SQLite rebuilds when it looks.
         EXPECT_TRUE(fs::exists(fresh->string() + "-shm"));
         EXPECT_EQ(all.size(), mains.size() * 3);
@@ -583,7 +583,7 @@ TEST(SettingsStoreMoveAside, TheWalAndShmGoWithTheFileUnderNamesOfTheirOwn) {
     // --dump-save opens with Open, which moves nothing.
     std::ofstream(file) << "garbage again";
     EXPECT_FALSE(SettingsStore::Open(file));
-    EXPECT_EQ(ReadBytes(file), "garbage again");
+    EXPECT_EQ(FileBytes(file), "garbage again");
 }
 
 // Runs `body` in a child process of its own (so that it may change its user
@@ -622,7 +622,7 @@ int RefusedToPlay(const fs::path& file, std::string& text) {
     return opened ? 1 : 0;
 }
 
-void MakeStore(const fs::path& file) {
+void MakeProgressStore(const fs::path& file) {
     auto made = SettingsStore::Open(file);
     ASSERT_TRUE(made) << made.Message();
     made.Value().SetString("saveKey", "progress");
@@ -634,7 +634,7 @@ void MakeStore(const fs::path& file) {
 TEST(SettingsStoreUnwritable, AReadOnlyFileIsNamedAtStartUp) {
     ScratchDir dir;
     const fs::path file = dir / SettingsStore::FileName;
-    MakeStore(file);
+    MakeProgressStore(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.Path(), fs::perms::all);
     const auto [code, text] = InChild([&](std::string& out) {
@@ -687,7 +687,7 @@ TEST(SettingsStoreUnwritable, AFullDiskIsNamedAtStartUp) {
     fs::create_directory(folder);
     const fs::path file = folder / SettingsStore::FileName;
     const auto [code, text] = OnASmallFileSystem(folder, [&](std::string& out) {
-        MakeStore(file);
+        MakeProgressStore(file);
         // Fill every last block.
         std::ofstream filler(folder / "filler", std::ios::binary);
         const std::string block(4096, 'x');
@@ -715,7 +715,7 @@ TEST(SettingsStoreUnwritable, AReadOnlyFileSystemIsNamedAtStartUp) {
     fs::create_directory(folder);
     const fs::path file = folder / SettingsStore::FileName;
     const auto [code, text] = OnASmallFileSystem(folder, [&](std::string& out) {
-        MakeStore(file);
+        MakeProgressStore(file);
         if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             out = std::string("cannot remount read-only: ") + std::strerror(errno);
             return kCannotSetUp;
