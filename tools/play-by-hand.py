@@ -574,6 +574,9 @@ class Player:
                 if pad:
                     self.locate(pad, FACTORY)
                     self.steer_to(pad[0], pad[1])
+                elif roof and self.stuck(frame):
+                    # Against the building: round it on the field's side.
+                    self.drive(1.0, -0.2 if self.pos[1] > FACTORY[1] else 0.2, 1.2)
                 elif roof:
                     # The pad lies in front of the factory's door, to the right
                     # of the roof as the camera sees it; the roof stands high, so
@@ -713,12 +716,15 @@ class Player:
         return len(locked) >= 2
 
     def map_choice(self, frame):
-        """The newest open level's button, once the map window is up."""
-        big = self.map_buttons(frame)
-        if len(big) < 2 or not self.map_open(frame):
+        """The newest open level's button, once the map window is up (the level buttons, not the cross)."""
+        buttons = self.map_buttons(frame)
+        if len(buttons) < 2 or not self.map_open(frame):
             return None
-        rows = sorted(big, key=lambda b: (round(b[1] / (b[3][3] - b[3][1])), b[0]))
-        return rows[-1]
+        side = max(b[3][2] - b[3][0] for b in buttons)
+        levels = [b for b in buttons if b[3][2] - b[3][0] > 0.7 * side]
+        if len(levels) < 2:
+            return None
+        return max(levels, key=lambda b: (round(b[1] / side), b[0]))
 
     def choose_level(self):
         """Taps the newest open level on the map, if the map is still up once the tractor stands."""
@@ -728,8 +734,23 @@ class Player:
         if not button:
             return False
         self.shot("map-window-level%d" % self.level)
-        self.click(button[0], button[1])
-        time.sleep(3.5)
+        for attempt in range(3):
+            self.click(button[0], button[1])
+            time.sleep(2.0)
+            now = self.frame()
+            if not self.map_open(now):
+                self.problems.append("level %d: the map closed on a tap on a level's button" % self.level)
+                return False
+            # The pin moves onto the level in play.
+            red = now.pixels(((0xE8, 0x45, 0x3C), 40), button[3])
+            if len(red) > 6:
+                break
+            log(self.size, "the tap on the map's level button did not choose it; tapping again")
+            self.shot("map-tap-not-taken", once=False)
+        else:
+            self.problems.append("level %d: three taps on the next level's button did not choose it" % self.level)
+            return False
+        time.sleep(1.5)
         self.level += 1
         self.shot("level%d-chosen" % self.level)
         self.drive(0, -1, 1.0)
