@@ -547,7 +547,7 @@ class Player:
                 log(self.size, "the map window in phase", phase, "- driving off")
                 self.shot("unasked-map-window", once=False)
                 self.pos = list(MAP_ZONE)
-                self.drive(-1, -1, 1.2)
+                self.close_map(frame)
                 continue
 
             if phase == "fetch":
@@ -691,7 +691,7 @@ class Player:
                 self.shot("upgrade-bought")
         log(self.size, "bought", bought, "upgrade levels")
         if bought == 0 and planned:
-            self.problems.append("level %d: the upgrades window offered nothing to buy" % self.level)
+            log(self.size, "level %d: nothing the coins reach in the upgrades window" % self.level)
         now = self.frame()
         cross = self.close_button(now) or cross
         self.click(cross[0], cross[1])
@@ -714,6 +714,18 @@ class Player:
         locked = frame.blobs(LOCKED_GREY, (0, 0, self.width, self.height),
                              min_pixels=max(4, int((side * 0.6 * frame.factor) ** 2)))
         return len(locked) >= 2
+
+    def close_map(self, frame):
+        """Taps the map's cross (the small orange button); drives off the pad when there is none."""
+        buttons = self.map_buttons(frame)
+        side = max((b[3][2] - b[3][0] for b in buttons), default=0)
+        crosses = [b for b in buttons if b[3][2] - b[3][0] < 0.7 * side]
+        if crosses:
+            cross = min(crosses, key=lambda b: b[1])
+            self.click(cross[0], cross[1])
+            time.sleep(0.8)
+        else:
+            self.drive(-1, -1, 1.2)
 
     def map_choice(self, frame):
         """The newest open level's button, once the map window is up (the level buttons, not the cross)."""
@@ -753,6 +765,7 @@ class Player:
         time.sleep(1.5)
         self.level += 1
         self.shot("level%d-chosen" % self.level)
+        self.close_map(self.frame())
         self.drive(0, -1, 1.0)
         self.wait_settled()
         self.shot("level%d-start" % self.level)
