@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/GameScene.h"
@@ -104,6 +106,49 @@ TEST_F(SolidWorldTest, TheFactoryBuildingStopsTheVehicle) {
     Drive(engine::Key::A, 240, [&] { nearest = std::min(nearest, Vehicle()->GetPosition().x); });
     EXPECT_GT(nearest, building.max.x) << "the vehicle drove into the building";
     EXPECT_LT(nearest, building.max.x + 3.0f) << "it did get to the wall";
+}
+
+// Behind the factory, between its back wall and the west fence, was a lane
+// the vehicle could squeeze into; wedged there it could be lifted over the
+// fence and fall out of the world. The factory now reaches the fence, and
+// nothing a player drives into takes the vehicle out of the yard.
+TEST_F(SolidWorldTest, TheVehicleStaysInTheYardAndCannotSlipBehindTheFactory) {
+    FactoryComponent* factory = engine::FindObjectOfType<FactoryComponent>();
+    ASSERT_NE(factory, nullptr);
+    engine::GameObject* walls = ChildNamed(factory->GetTransform(), "Walls");
+    ASSERT_NE(walls, nullptr);
+    const Box building = WorldBounds(*walls->GetComponent<engine::MeshRenderer>());
+    constexpr float kYard = 20.0f;
+    const auto inYard = [&] {
+        const engine::Vector3 p = Vehicle()->GetPosition();
+        return std::fabs(p.x) < kYard && std::fabs(p.z) < kYard && p.y > -0.5f && p.y < 1.5f;
+    };
+    // North of the building, between it and the fence, driving south along the fence.
+    PlaceVehicle({(building.min.x - 20.0f) * 0.5f, 0.0f, building.max.z + 5.0f});
+    Vehicle()->SetEulerAngles({0.0f, 180.0f, 0.0f});  // facing south, down the fence
+    scene.Frames(1);
+    float southmost = 1e9f;
+    bool stayed = true;
+    Drive(engine::Key::S, 420, [&] {
+        southmost = std::min(southmost, Vehicle()->GetPosition().z);
+        stayed = stayed && inYard();
+    });
+    EXPECT_GT(southmost, building.max.z) << "the vehicle got into the lane behind the factory, to z " << southmost;
+    EXPECT_TRUE(stayed);
+    // Into every corner of the yard, pushing on both fences at once.
+    const std::pair<engine::Key, engine::Key> corners[] = {{engine::Key::W, engine::Key::A},
+                                                           {engine::Key::W, engine::Key::D},
+                                                           {engine::Key::S, engine::Key::A},
+                                                           {engine::Key::S, engine::Key::D}};
+    for (const auto& [ahead, aside] : corners) {
+        PlaceVehicle({aside == engine::Key::A ? -14.0f : 14.0f, 0.0f, ahead == engine::Key::W ? 14.0f : -16.0f});
+        scene.Input().PressKey(aside);
+        Drive(ahead, 300, [&] { stayed = stayed && inYard(); });
+        scene.Input().ReleaseKey(aside);
+        scene.Frames(1);
+        EXPECT_TRUE(stayed) << "out of the yard at " << Vehicle()->GetPosition().x << ", "
+                            << Vehicle()->GetPosition().z;
+    }
 }
 
 TEST_F(SolidWorldTest, TheRollerStopsAtTheFenceWithTheVehicle) {

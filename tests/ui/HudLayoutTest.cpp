@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/GameScene.h"
+#include "components/LevelBadgeComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/ProgressPanelComponent.h"
 #include "engine/Engine.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "framework/GameData.h"
 #include "ui/GameUIScreen.h"
+#include "ui/SettingsComponent.h"
 
 namespace verdant::test {
 namespace {
@@ -71,11 +73,14 @@ TEST_P(HudLayoutTest, ElementsLieInsideTheSafeMarginAndApart) {
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(hud->IsOpen()) << "the HUD opens with the game state";
     ProgressPanelComponent* panel = hud->ProgressPanelComponent.Get();
+    const auto* settings = engine::FindObjectOfType<SettingsComponent>();
+    ASSERT_NE(settings, nullptr);
     const std::vector<std::pair<std::string, engine::UiRect>> elements = {
         {"money", HudRectOf(hud->MoneyText->GetTransform()->GetParent())},
         {"progress panel", HudRectOf(panel->GetTransform())},
         {"flag slot badge", HudRectOf(panel->flagPos->GetParent())},
         {"capacity bar", HudRectOf(hud->CapacitySlider->GetTransform())},
+        {"settings button", HudRectOf(settings->settingButton->GetTransform())},
     };
     const engine::Vector2 screen(c.size);
     const engine::Vector2 margin = screen * 0.03f;
@@ -91,6 +96,19 @@ TEST_P(HudLayoutTest, ElementsLieInsideTheSafeMarginAndApart) {
         for (size_t j = i + 1; j < elements.size(); ++j)
             EXPECT_TRUE(elements[i].second.Intersect(elements[j].second).IsEmpty())
                 << elements[i].first << " overlaps " << elements[j].first;
+
+    // The badge's number reads beside its flag, not over it.
+    const auto* badge = engine::FindObjectOfType<LevelBadgeComponent>();
+    ASSERT_NE(badge, nullptr);
+    const engine::UiRect badgeRect = elements[2].second;
+    const engine::UiRect number = HudRectOf(badge->levelText->GetTransform());
+    const engine::UiRect flag = HudRectOf(badge->litFlag->GetTransform());
+    EXPECT_TRUE(number.Intersect(flag).IsEmpty()) << "the level number overlaps the badge's flag";
+    for (const engine::UiRect& part : {number, flag}) {
+        const engine::UiRect inside = part.Intersect(badgeRect);
+        EXPECT_NEAR(inside.width * inside.height, part.width * part.height, 1.0f) << "inside the badge";
+    }
+    EXPECT_GE(number.height, 0.5f * badgeRect.height) << "the number is the badge's main content";
 
     const engine::UiRect money = elements[0].second;
     const float shorter = static_cast<float>(std::min(c.size.x, c.size.y));
