@@ -122,13 +122,13 @@ struct GrassGame {
         if (!error.empty()) return false;
         if (levelId == "level10k") {
             // Not one of the shipped levels: its template is added here.
-            std::string level;
             const fs::path levelFile = fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
-            if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
-                error = read.Message();
+            const auto level = engine::AssetFolder::ReadText(levelFile);
+            if (!level) {
+                error = level.Message();
                 return false;
             }
-            if (auto added = loader.AddTemplateFile("levels/level10k.json", level); !added) {
+            if (auto added = loader.AddTemplateFile("levels/level10k.json", level.Value()); !added) {
                 error = added.Message();
                 return false;
             }

@@ -1,7 +1,12 @@
 #include "engine/storage/SettingsStore.h"
 
 // The store's life once open: values in memory, and committing the changed
-// ones in one transaction.
+// ones in one transaction. (Opening, recovery and the write check are in
+// SettingsStoreOpen.cpp.) Sections, in order:
+//   lifetime      moving, closing, the prepared statements
+//   reading       the rows as read, getters, the values of types it does not read
+//   writing       setters, deleting, copying and comparing values
+//   committing    the throttle, the one transaction, starting afresh after damage
 
 #include "engine/log/Log.h"
 #include "engine/storage/RowCheck.h"
@@ -441,27 +446,26 @@ bool SettingsStore::StartFreshAfterDamage(const std::string& cause) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    std::string error;
-    const std::filesystem::path aside = storefiles::MoveAside(path_, "damaged", error);
+    const Result<std::filesystem::path> aside = storefiles::MoveAside(path_, "damaged");
     Result<SettingsStore, OpenError> fresh = OpenFile(path_);
     if (!fresh) {
         Log::Error(
             "settings database {}: it turned out damaged while the game ran ({}), and {}; nothing more can be "
             "saved until the game starts again",
-            path_.string(), cause, aside.empty() ? error : fresh.Error().cause);
+            path_.string(), cause, aside ? fresh.Error().cause : aside.Message());
         lastCommitFailed_ = true;
         return false;
     }
     SettingsStore& opened = fresh.Value();
-    if (aside.empty()) {
+    if (!aside) {
         // Not moved, so opened again as it is: no better than before.
         Log::Error("settings database {}: it turned out damaged while the game ran ({}), and {}", path_.string(), cause,
-                   error);
+                   aside.Message());
     } else {
         Log::Error(
             "settings database {}: it turned out damaged while the game ran ({}); it was moved to {} (with its -wal "
             "and -shm, if any) and the {} values held in memory were written to a fresh store",
-            path_.string(), cause, aside.string(), values_.size() + unread_.size());
+            path_.string(), cause, aside.Value().string(), values_.size() + unread_.size());
     }
     db_ = std::exchange(opened.db_, nullptr);
     begin_ = std::exchange(opened.begin_, nullptr);

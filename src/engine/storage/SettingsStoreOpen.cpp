@@ -287,14 +287,15 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
     Result<SettingsStore, OpenError> opened = Open(file);
     if (!opened && (opened.Error().problem == Problem::Damaged || opened.Error().problem == Problem::Foreign)) {
         const OpenError& refused = opened.Error();
-        std::string error;
-        const fs::path aside = MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
-        if (aside.empty()) {
+        const Result<fs::path> movedAside =
+            MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign");
+        if (!movedAside) {
             std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
-                                              refused.cause, error);
+                                              refused.cause, movedAside.Message());
             return Result<SettingsStore, OpenError>::Fail(
                 OpenError{refused.problem, std::move(message), refused.cause});
         }
+        const fs::path& aside = movedAside.Value();
         const std::string cause = refused.cause;
         opened = Open(file);
         std::string carried;
@@ -312,7 +313,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
         return opened;
     }
     SettingsStore& store = opened.Value();
-    if (std::string problem = store.CheckWritable(); !problem.empty()) {
+    if (Result<void> writable = store.CheckWritable(); !writable) {
+        std::string problem = writable.Message();
         const bool readOnlyFile =
             sqlite3_db_readonly(store.db_, "main") == 1 && !ReadOnlyFileSystem(file.parent_path());
         { const SettingsStore closing = std::move(store); }
@@ -344,15 +346,16 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
     return opened;
 }
 
-std::string SettingsStore::CheckWritable() {
+Result<void> SettingsStore::CheckWritable() {
     const std::filesystem::path folder = path_.parent_path();
     if (sqlite3_db_readonly(db_, "main") == 1) {
         if (ReadOnlyFileSystem(folder)) {
-            return "its file system is mounted read-only, so nothing could be saved; pass --data-dir with a "
-                   "writable folder";
+            return Result<void>::Fail(
+                "its file system is mounted read-only, so nothing could be saved; pass --data-dir with a "
+                "writable folder");
         }
-        return fmt::format("the file is read-only, so nothing could be saved; make it writable (chmod u+w {})",
-                           path_.string());
+        return Result<void>::Fail(fmt::format(
+            "the file is read-only, so nothing could be saved; make it writable (chmod u+w {})", path_.string()));
     }
     // One real write: a full disk shows now, not at the first commit.
     const std::string probe = fmt::format("BEGIN IMMEDIATE; PRAGMA user_version = {}; COMMIT", schemaVersion);
@@ -361,9 +364,9 @@ std::string SettingsStore::CheckWritable() {
         const bool busy = (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
         std::string described = busy ? std::string() : Failure(db_, path_, error);
         Exec(db_, "ROLLBACK");
-        return described.empty() ? std::string() : fmt::format("it cannot be written: {}", described);
+        if (!described.empty()) return Result<void>::Fail(fmt::format("it cannot be written: {}", described));
     }
-    return {};
+    return Result<void>::Ok();
 }
 
 }  // namespace engine
