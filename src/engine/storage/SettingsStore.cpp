@@ -355,12 +355,11 @@ bool SettingsStore::Commit() {
         return false;  // lost to damage that could not be set aside (logged)
     }
     std::string_view failedKey;
-    std::string error;
-    bool ok = StepDone(begin_, error);
-    if (ok && clearAll_) {
-        ok = StepDone(eraseAll_, error);
+    Result<void> step = StepDone(begin_);
+    if (step && clearAll_) {
+        step = StepDone(eraseAll_);
     }
-    for (auto keyIt = dirty_.begin(); ok && keyIt != dirty_.end(); ++keyIt) {
+    for (auto keyIt = dirty_.begin(); step && keyIt != dirty_.end(); ++keyIt) {
         const std::string& key = *keyIt;
         const auto it = values_.find(key);
         const auto unread = it == values_.end() ? unread_.find(key) : unread_.end();
@@ -399,19 +398,19 @@ bool SettingsStore::Commit() {
             // A damaged row keeps failing its check wherever it is written.
             sqlite3_bind_int64(statement, 3, value.damagedChecksum.value_or(rowcheck::Checksum(key, value.type, raw)));
         }
-        ok = StepDone(statement, error);
-        if (!ok) {
+        step = StepDone(statement);
+        if (!step) {
             failedKey = key;
         }
     }
-    if (ok) {
-        ok = StepDone(commit_, error);
+    if (step) {
+        step = StepDone(commit_);
     }
-    if (!ok) {
+    if (!step) {
+        const std::string error = step.Message();
         const int code = sqlite3_errcode(db_) & 0xff;
         if (sqlite3_get_autocommit(db_) == 0) {
-            std::string ignored;
-            StepDone(rollback_, ignored);
+            (void)StepDone(rollback_);  // nothing more to do if it fails too
         }
         if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !startingFresh_) {
             return StartFreshAfterDamage(failedKey.empty() ? error : fmt::format("at key {}: {}", failedKey, error));
