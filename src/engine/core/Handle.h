@@ -2,8 +2,7 @@
 
 // The one id of the engine's pools (HandlePool, HandleMap): physics bodies
 // and colliders, device resources, tweens, coroutines. Generation 0 is the
-// null id; a released slot's old id never matches what the slot holds next,
-// nor anything in another pool (generations are never handed out twice).
+// null id; a released slot's old id never matches what the slot holds next.
 
 #include <compare>
 #include <cstdint>

@@ -189,7 +189,9 @@ private:
 
     Engine& engine;
     std::vector<std::unique_ptr<Chunk>> chunks;
-    HandlePool<TweenId> ids;     // which records are in use, under which id
+    // Which records are in use, under which id. Process-wide generations: a
+    // handle from an earlier manager never reaches this one's records.
+    HandlePool<TweenId> ids{Generations::ProcessWide};
     std::vector<TweenId> roots;  // creation order
     std::vector<uint32_t> pendingRelease;
     int depth = 0;  // > 0 while callbacks may run: releases wait

@@ -46,13 +46,41 @@ TEST(HandlePool, StaleNullAndForeignIdsAreNotLive) {
     EXPECT_FALSE(pool.IsLive(Id{}));
     EXPECT_FALSE(pool.Release(Id{}));
     EXPECT_FALSE(pool.IsLive(Id{reused.index + 1, reused.generation})) << "an index past the pool";
+}
 
-    // A pool made later hands out the same indices under other generations.
-    HandlePool<Id> later;
+TEST(HandlePool, PerSlotGenerationsRepeatFromPoolToPoolAndProcessWideOnesNever) {
+    // Two pools used the same way hand out the same ids (runs compare equal).
+    HandlePool<Id> first;
+    HandlePool<Id> second;
+    for (HandlePool<Id>* pool : {&first, &second}) {
+        pool->Release(pool->Acquire());
+        (void)pool->Acquire();
+    }
+    EXPECT_EQ(first.IdAt(0), second.IdAt(0));
+    EXPECT_TRUE(second.IsLive(first.IdAt(0)));
+
+    // Process-wide: the same indices under other generations, so an id of an
+    // earlier pool reaches nothing in a later one.
+    HandlePool<Id> earlier(Generations::ProcessWide);
+    const Id old = earlier.Acquire();
+    HandlePool<Id> later(Generations::ProcessWide);
     const Id fresh = later.Acquire();
-    EXPECT_EQ(fresh.index, reused.index);
-    EXPECT_FALSE(later.IsLive(reused));
-    EXPECT_FALSE(pool.IsLive(fresh));
+    EXPECT_EQ(fresh.index, old.index);
+    EXPECT_FALSE(later.IsLive(old));
+    EXPECT_FALSE(earlier.IsLive(fresh));
+    later.Release(fresh);
+    EXPECT_FALSE(later.IsLive(fresh));
+    EXPECT_NE(later.Acquire(), fresh) << "the slot's next life, under another generation";
+}
+
+TEST(HandlePool, AForgedIdOfAFreeSlotIsNotLive) {
+    HandlePool<Id> pool;
+    const Id a = pool.Acquire();
+    pool.Release(a);
+    // The generation the slot's next life will carry, before it is handed out.
+    EXPECT_FALSE(pool.IsLive(Id{a.index, a.generation + 1}));
+    EXPECT_FALSE(pool.Release(Id{a.index, a.generation + 1}));
+    EXPECT_EQ(pool.Count(), 0u);
 }
 
 TEST(HandlePool, IdAtNamesLiveSlotsOnly) {
