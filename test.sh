@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a Debian 12 machine, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
+# UndefinedBehaviorSanitizer and runs every test; then builds the browser
+# version and runs its end-to-end test in headless Chromium (VERDANT_WEB=0
+# leaves the browser part out).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/tools/install-deps.sh"
@@ -16,3 +18,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$here/build-test"
 ctest --output-on-failure --parallel "${VERDANT_JOBS:-$(nproc)}" --timeout 300
+
+if [ "${VERDANT_WEB:-1}" != "0" ]; then
+  echo "test.sh: the browser build and its test (tools/web-test.sh; VERDANT_WEB=0 leaves them out)"
+  if ! "$here/tools/web-test.sh" "$here/build-web-test"; then
+    echo "test.sh: error: the browser build or its test failed (see above); the desktop tests passed" >&2
+    exit 1
+  fi
+fi

@@ -55,6 +55,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/X11Watch.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +105,8 @@ Application::~Application() {
     // Objects first (the loop has shut the engine down, so the modules the
     // engine calls can go before it), then what they drew with, then the
     // window under it all.
+    windowDriver = nullptr;
+    driver.reset();
     tweens.reset();
     physics.reset();
     engine.reset();
@@ -212,28 +215,54 @@ void Application::ApplyScreenSize(int width, int height) {
 }
 
 int Application::Run() {
-    if (options.dumpSave) return DumpStoredRecord();
-    if (options.analytics) return SummariseEvents();
+    if (options.dumpSave) {
+        const int dumped = DumpStoredRecord();
+        engine::platform::ReportExit(dumped);
+        return dumped;
+    }
+    if (options.analytics) {
+        const int summarised = SummariseEvents();
+        engine::platform::ReportExit(summarised);
+        return summarised;
+    }
     if (!options.replay.empty())
-        if (const int failed = PrepareReplay(); failed != kExitOk) return failed;
+        if (const int failed = PrepareReplay(); failed != kExitOk) {
+            engine::platform::ReportExit(failed);
+            return failed;
+        }
     // Before anything is opened, so that a SIGTERM at any moment is a clean quit.
     CatchQuitSignals();
-    if (const int failed = StartUp(); failed != kExitOk) return failed;
+    if (const int failed = StartUp(); failed != kExitOk) {
+        engine::platform::ReportExit(failed);
+        return failed;
+    }
     if (replaying) {
-        ReplayDriver driver(
+        driver = std::make_unique<ReplayDriver>(
             *replaying, input, [](void* app, int w, int h) { static_cast<Application*>(app)->ApplyScreenSize(w, h); },
             this);
-        return Loop(driver);
+    } else if (options.headless) {
+        driver = std::make_unique<HeadlessDriver>();
+    } else {
+        auto windowed = std::make_unique<WindowDriver>(*window, *sdlInput, input, ui);
+        if (debugOverlay)
+            windowed->SetEventHook(
+                [overlay = debugOverlay.get()](const SDL_Event& event) { return overlay->HandleEvent(event); });
+        windowDriver = windowed.get();
+        driver = std::move(windowed);
     }
-    if (options.headless) {
-        HeadlessDriver driver;
-        return Loop(driver);
-    }
-    WindowDriver driver(*window, *sdlInput, input, ui);
-    if (debugOverlay)
-        driver.SetEventHook(
-            [overlay = debugOverlay.get()](const SDL_Event& event) { return overlay->HandleEvent(event); });
-    return Loop(driver);
+    // A page being hidden or closed counts as the window losing focus: the
+    // store commits, and held keys are let go.
+    engine::platform::OnPageHidden([this] {
+        if (running && windowDriver != nullptr) windowDriver->LoseFocus(*engine);
+    });
+    running = true;
+    engine::platform::RunFrames([this] { return Frame(*driver); },
+                                [this] {
+                                    running = false;
+                                    exitCode = EndLoop();
+                                    engine::platform::ReportExit(exitCode);
+                                });
+    return exitCode;
 }
 
 engine::Result<void> Application::OpenWindow() {
@@ -397,7 +426,9 @@ int Application::StartUp() {
     std::vector<engine::SceneSource> scenes;
     // The data files load while the window opens, as each takes about as
     // long as the other. Nothing the window touches is the loader's.
-    std::future<engine::Result<void>> dataLoaded = std::async(std::launch::async, [&]() -> engine::Result<void> {
+    // Without threads (a browser page) they load in turn, at get().
+    const auto policy = engine::platform::HasThreads() ? std::launch::async : std::launch::deferred;
+    std::future<engine::Result<void>> dataLoaded = std::async(policy, [&]() -> engine::Result<void> {
         if (auto content = folder.LoadContent(loader, *engine); !content) return content;
         if (auto list = folder.LoadSceneList(loader, scenes); !list) return list;
         return engine::Result<void>::Ok();
@@ -461,37 +492,37 @@ void ReturnFreedMemory() {
 
 }  // namespace
 
-int Application::Loop(FrameDriver& driver) {
-    int64_t frame = 0;
-    bool screenshotTaken = false;
-    std::string screenshotError;
-    while (!engine->QuitRequested() && !quitSignal && (!options.frames || frame < *options.frames)) {
-        if (options.untilLevel && ReachedLevel(*options.untilLevel)) {
-            engine::Log::Info("reached level {} (--until-level): quitting", *options.untilLevel);
-            break;
-        }
-        input.BeginFrame();
-        if (!driver.BeginFrame(*engine)) break;
-        if (recorder && (engine::Screen::Width() != recordedSize.x || engine::Screen::Height() != recordedSize.y)) {
-            recordedSize = {engine::Screen::Width(), engine::Screen::Height()};
-            recorder->Resized(recordedSize.x, recordedSize.y);
-        }
-        if (autoplay) autoplay->Feed(input, engine::Time::UnscaledDeltaTime());
-        ui.ProcessInput(input);
-        const float seconds = driver.FrameSeconds();
-        engine->Frame(seconds);
-        if (recorder) recorder->EndFrame(seconds);
-        ++frame;
-        // Read back before presenting: after a swap the surface's contents are undefined.
-        if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
-            auto shot = engine::render::Screenshot::Capture(renderModule->Device(), {}, options.screenshot);
-            screenshotTaken = static_cast<bool>(shot);
-            if (!shot) screenshotError = shot.Error();
-        }
-        driver.EndFrame();
-        // The first frame built the scene's shaders and drew what loading made.
-        if (frame == 1) ReturnFreedMemory();
+bool Application::Frame(FrameDriver& frameDriver) {
+    if (engine->QuitRequested() || quitSignal || (options.frames && frame >= *options.frames)) return false;
+    if (options.untilLevel && ReachedLevel(*options.untilLevel)) {
+        engine::Log::Info("reached level {} (--until-level): quitting", *options.untilLevel);
+        return false;
     }
+    input.BeginFrame();
+    if (!frameDriver.BeginFrame(*engine)) return false;
+    if (recorder && (engine::Screen::Width() != recordedSize.x || engine::Screen::Height() != recordedSize.y)) {
+        recordedSize = {engine::Screen::Width(), engine::Screen::Height()};
+        recorder->Resized(recordedSize.x, recordedSize.y);
+    }
+    if (autoplay) autoplay->Feed(input, engine::Time::UnscaledDeltaTime());
+    ui.ProcessInput(input);
+    const float seconds = frameDriver.FrameSeconds();
+    engine->Frame(seconds);
+    if (recorder) recorder->EndFrame(seconds);
+    ++frame;
+    // Read back before presenting: after a swap the surface's contents are undefined.
+    if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
+        auto shot = engine::render::Screenshot::Capture(renderModule->Device(), {}, options.screenshot);
+        screenshotTaken = static_cast<bool>(shot);
+        if (!shot) screenshotError = shot.Error();
+    }
+    frameDriver.EndFrame();
+    // The first frame built the scene's shaders and drew what loading made.
+    if (frame == 1) ReturnFreedMemory();
+    return true;
+}
+
+int Application::EndLoop() {
     if (const int signal = quitSignal; signal != 0)
         engine::Log::Info("quitting on {}: saving settings and progress", DescribeQuitSignal(signal));
     // A scene load at the end of a frame that failed made the engine quit.

@@ -23,6 +23,7 @@
 class Autoplay;
 class DebugOverlay;
 class FrameDriver;
+class WindowDriver;
 
 namespace engine {
 class SdlInput;
@@ -57,6 +58,9 @@ public:
     // Runs the whole life of the game. Start-up errors go to stderr as one
     // "verdant: ..." message.
     int Run();
+    // Whether the frames go on after Run() returned (in a browser page the
+    // page's animation frames run them): the application must then live on.
+    [[nodiscard]] bool Running() const { return running; }
 
     // The asset folder used when --assets is not given: an "assets" folder
     // next to the executable if there is one, else the one the build names.
@@ -78,7 +82,10 @@ private:
     int DumpStoredRecord();
     // --analytics: prints a summary of the events file; touches nothing.
     int SummariseEvents();
-    int Loop(FrameDriver& driver);
+    // One frame of the loop; false once the loop is over (nothing run).
+    bool Frame(FrameDriver& frameDriver);
+    // After the last frame: shuts the engine down; the exit code.
+    int EndLoop();
     // --replay: reads the recording and takes the run's start from it, in a
     // fresh temporary data folder.
     int PrepareReplay();
@@ -126,4 +133,11 @@ private:
     std::unique_ptr<engine::TweenManager> tweens;
     // --autoplay: feeds the input state each frame.
     std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<FrameDriver> driver;
+    WindowDriver* windowDriver = nullptr;  // the driver, when it is one
+    bool running = false;
+    int exitCode = kExitOk;
+    std::int64_t frame = 0;
+    bool screenshotTaken = false;
+    std::string screenshotError;
 };

@@ -51,6 +51,12 @@ bool WindowDriver::BeginFrame(engine::Engine& engine) {
     return true;
 }
 
+void WindowDriver::LoseFocus(engine::Engine& engine) {
+    if (!focused) return;
+    focused = false;
+    engine.NotifyFocus(false);
+}
+
 float WindowDriver::FrameSeconds() {
     if (window.IsOffscreen()) return kOffscreenFrameSeconds;
     const Clock::time_point now = Clock::now();

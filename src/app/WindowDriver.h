@@ -34,6 +34,10 @@ public:
     float FrameSeconds() override;
     void EndFrame() override;
 
+    // The window lost focus without an event saying so (the page it runs in
+    // was hidden): tells the engine at once, as a focus event would.
+    void LoseFocus(engine::Engine& engine);
+
     // Passes the window's current size on (also done on every size change).
     void ApplySize();
 

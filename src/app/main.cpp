@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "app/Application.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
         if (!stop.error.empty()) std::fprintf(stderr, "verdant: %s\n", stop.error.c_str());
         return stop.exitCode;
     }
-    Application app(std::move(parsed.Value()));
-    return app.Run();
+    auto app = std::make_unique<Application>(std::move(parsed.Value()));
+    const int code = app->Run();
+    // In a browser page the frames run after main has returned.
+    if (app->Running()) (void)app.release();
+    return code;
 }

@@ -41,9 +41,13 @@ DebugOverlay::DebugOverlay(engine::Engine& engine) : engine(engine) { liveOverla
 bool DebugOverlay::IsOpen() { return liveOverlay != nullptr && liveOverlay->visible; }
 
 Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Window& window, engine::Engine& engine) {
-    if (window.Api() != engine::render::GlApi::Desktop33Core)
-        return Result<std::unique_ptr<DebugOverlay>>::Fail(
-            "the debug overlay needs a desktop OpenGL context (ImGui's OpenGL 3 backend is built for it)");
+    // ImGui's OpenGL 3 backend is built for the platform's own GL: desktop
+    // OpenGL, or ES 3.0 in a browser.
+    const bool es = window.Api() == engine::render::GlApi::Es30;
+    if (window.Api() != engine::render::DefaultGlApi())
+        return Result<std::unique_ptr<DebugOverlay>>::Fail(std::string("the debug overlay needs ") +
+                                                           (es ? "a desktop OpenGL" : "an OpenGL ES 3.0") +
+                                                           " context (ImGui's OpenGL 3 backend is built for it)");
     SDL_GLContext gl = SDL_GL_GetCurrentContext();
     if (!gl)
         return Result<std::unique_ptr<DebugOverlay>>::Fail("the debug overlay needs the window's GL context current");
@@ -59,7 +63,7 @@ Result<std::unique_ptr<DebugOverlay>> DebugOverlay::Create(engine::render::Windo
 
     overlay->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window.Handle(), gl);
     if (!overlay->sdlBackend) return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's SDL2 backend did not start");
-    overlay->glBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    overlay->glBackend = ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
     if (!overlay->glBackend)
         return Result<std::unique_ptr<DebugOverlay>>::Fail("ImGui's OpenGL 3 backend did not start");
     return Result<std::unique_ptr<DebugOverlay>>::Ok(std::move(overlay));

@@ -26,17 +26,17 @@ Coroutine::~Coroutine() {
     if (handle) handle.destroy();
 }
 
-void WaitForNextFrame::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+void WaitForNextFrame::await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept {
     h.promise().wait = Coroutine::WaitKind::NextFrame;
     h.promise().frame = Engine::Current().GetTime().frameCount;
 }
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+void WaitForSeconds::await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept {
     h.promise().wait = Coroutine::WaitKind::ScaledSeconds;
     h.promise().until = Engine::Current().GetTime().time + seconds;
 }
 
-void WaitForMilliseconds::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+void WaitForMilliseconds::await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept {
     h.promise().wait = Coroutine::WaitKind::UnscaledSeconds;
     h.promise().until = Engine::Current().GetTime().unscaledTime + milliseconds / 1000.0;
 }

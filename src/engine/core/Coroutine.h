@@ -1,6 +1,11 @@
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (the browser build's) has coroutines only as the TS of that name.
+#include <experimental/coroutine>
+#endif
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -9,6 +14,16 @@
 #include "engine/scene/Object.h"
 
 namespace engine {
+
+namespace coro {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace coro
 
 // A resumable per-frame routine: a C++ coroutine that co_awaits one of the
 // waits below. It runs on the main thread, started by Scheduler::Start,
@@ -22,34 +37,34 @@ public:
         double until = 0.0;
         int64_t frame = 0;
 
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Coroutine get_return_object() { return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
 
     Coroutine() = default;
-    explicit Coroutine(std::coroutine_handle<promise_type> handle) : handle(handle) {}
+    explicit Coroutine(coro::coroutine_handle<promise_type> handle) : handle(handle) {}
     Coroutine(Coroutine&& other) noexcept : handle(other.handle) { other.handle = {}; }
     Coroutine& operator=(Coroutine&& other) noexcept;
     Coroutine(const Coroutine&) = delete;
     ~Coroutine();
 
-    std::coroutine_handle<promise_type> Release() {
+    coro::coroutine_handle<promise_type> Release() {
         auto h = handle;
         handle = {};
         return h;
     }
 
 private:
-    std::coroutine_handle<promise_type> handle;
+    coro::coroutine_handle<promise_type> handle;
 };
 
 // Resumes in the next frame.
 struct WaitForNextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -57,7 +72,7 @@ struct WaitForNextFrame {
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -65,7 +80,7 @@ struct WaitForSeconds {
 struct WaitForMilliseconds {
     int milliseconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_suspend(coro::coroutine_handle<Coroutine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -100,7 +115,7 @@ public:
 
 private:
     struct Entry {
-        std::coroutine_handle<Coroutine::promise_type> handle;
+        coro::coroutine_handle<Coroutine::promise_type> handle;
         std::function<void()> callback;
         double callbackAt = 0.0;
         int64_t callbackAfterFrame = 0;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <vector>
 
@@ -15,17 +16,21 @@ namespace engine::physics {
 
 namespace {
 
-static_assert(sizeof(std::uintptr_t) >= sizeof(std::uint64_t), "ids are packed into Box2D user data");
+// Box2D's user data is a uintptr_t unless its settings say otherwise; the
+// browser build's (32-bit) settings make it 64 bits wide.
+using UserData = decltype(b2BodyUserData::pointer);
+static_assert(sizeof(UserData) >= sizeof(std::uint64_t), "ids are packed into Box2D user data");
+static_assert(std::is_same_v<UserData, decltype(b2FixtureUserData::pointer)>);
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-std::uintptr_t Pack(std::uint32_t index, std::uint32_t generation) {
-    return (static_cast<std::uintptr_t>(index) << 32) | generation;
+UserData Pack(std::uint32_t index, std::uint32_t generation) {
+    return (static_cast<UserData>(index) << 32) | generation;
 }
 
 ColliderId ColliderOf(b2Fixture* fixture) {
-    const std::uintptr_t packed = fixture->GetUserData().pointer;
+    const UserData packed = fixture->GetUserData().pointer;
     return ColliderId{static_cast<std::uint32_t>(packed >> 32), static_cast<std::uint32_t>(packed & 0xFFFFFFFFu)};
 }
 

@@ -136,6 +136,8 @@ private:
 
     explicit GLDevice(Window& window);
     Result<void> Init();
+    // Builds the program of copies and quads without a material.
+    Result<void> CreatePlainProgram();
 
     void UseProgram(unsigned program);
     void BindVao(unsigned vao);

@@ -1,7 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -173,7 +172,8 @@ void MeshRenderer::BuildPrimitive() {
     meshBuilt = true;
     if (primitive == PrimitiveShape::None) return;
     const int n = std::clamp(segments, 1, 1024);
-    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // No std::bit_cast: the browser build's libc++ 13 lacks it.
+    const auto bits = [](float v) { return __builtin_bit_cast(uint32_t, v); };
     const PrimitiveKey key{
         static_cast<int>(primitive), bits(size.x), bits(size.y), bits(size.z), bits(radius), bits(height), n};
     auto& cache = PrimitiveCache();

@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 #include "engine/log/Log.h"
 
 #include "engine/render/X11Watch.h"
+
+#include "engine/platform/Gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VERDANT_HAS_LSAN 1
@@ -44,6 +45,8 @@ void KeepGlDriverLoaded() {
 }
 
 }  // namespace
+
+GlApi DefaultGlApi() { return platform::GlDefaultIsEs() ? GlApi::Es30 : GlApi::Desktop33Core; }
 
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     using R = Result<std::unique_ptr<Window>>;

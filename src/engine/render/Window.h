@@ -14,6 +14,10 @@ namespace engine::render {
 
 enum class GlApi : std::uint8_t { Desktop33Core, Es30 };
 
+// The GL the platform offers: OpenGL 3.3 core on the desktop, OpenGL ES 3.0
+// (WebGL 2) in a browser.
+[[nodiscard]] GlApi DefaultGlApi();
+
 struct WindowSettings {
     std::string title = "Verdant";
     int width = 540;  // portrait by default
@@ -25,7 +29,7 @@ struct WindowSettings {
     bool offscreen = false;
     // Opened unseen; Show() puts it on the screen.
     bool hidden = false;
-    GlApi api = GlApi::Desktop33Core;
+    GlApi api = DefaultGlApi();
     // Samples per pixel the GL device draws 3D views with, into a surface of
     // its own (0 or 1: no multisampling). Capped at what the GL offers.
     int samples = 4;

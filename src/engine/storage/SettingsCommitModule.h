@@ -9,7 +9,9 @@ class SettingsStore;
 // Brings the settings store's changes to disk on the engine's schedule: at
 // the end of every frame when the store's commit interval has passed (on the
 // engine's unscaled clock), and at once when the window loses focus and at
-// quit. The store must outlive the module; register it with AddModule.
+// quit. Where the platform keeps files only once they are copied (a browser
+// page), each commit is also checkpointed and handed to it to copy. The
+// store must outlive the module; register it with AddModule.
 class SettingsCommitModule final : public EngineModule {
 public:
     explicit SettingsCommitModule(SettingsStore& store) : store(store) {}
