@@ -172,8 +172,8 @@ void Autoplay::WatchStars() {
     if (!player || !level) return;
     const int32_t stars = player->levelsData->GetStars(level->index);
     if (level->index == watchedLevel && stars > watchedStars)
-        engine::Log::Info("autoplay: star {} of level {} at {:.0f} s ({} of {} points laid)", stars, level->index + 1,
-                          view.time, level->FilledPoints(), level->TotalPoints());
+        engine::Log::Info("autoplay: star {} of level {} at {:.0f} s ({} of {} points laid, {} coins)", stars,
+                          level->index + 1, view.time, level->FilledPoints(), level->TotalPoints(), player->GetMoney());
     watchedLevel = level->index;
     watchedStars = stars;
 }

@@ -77,7 +77,14 @@ std::string FetchRollsGoal::Summary() const {
 
 // ---- LayGrassGoal ----
 
-GrassPointComponent* LayGrassGoal::PickTarget(const AutoplayView& view, engine::Vector3 from, engine::Vector3 facing) {
+bool LayGrassGoal::PassedOver(const GrassPointComponent& point, float now) const {
+    for (const GivenUp& g : passedOver)
+        if (g.point.Get() == &point && now < g.until) return true;
+    return false;
+}
+
+GrassPointComponent* LayGrassGoal::PickTarget(const AutoplayView& view, engine::Vector3 from,
+                                              engine::Vector3 facing) const {
     LevelComponent* level = view.game ? view.game->levelComponent.Get() : nullptr;
     if (!level) return nullptr;
     const engine::Vector2 ahead =
@@ -86,7 +93,7 @@ GrassPointComponent* LayGrassGoal::PickTarget(const AutoplayView& view, engine::
     float bestCost = std::numeric_limits<float>::max();
     for (const auto& [key, ref] : level->Points()) {
         GrassPointComponent* point = ref.Get();
-        if (!point || point->Filled()) continue;
+        if (!point || point->Filled() || PassedOver(*point, view.time)) continue;
         const engine::Vector2 d = Flat(point->GetTransform()->GetPosition() - from);
         const float distance = glm::length(d);
         // Behind the roller or off to the side costs a turn: about the way
@@ -118,7 +125,11 @@ AutoplayAction LayGrassGoal::Step(const AutoplayView& view) {
     const bool stale = point && view.time - targetSince > kGiveUpSeconds;
     if (!point || point->Filled() || stale) {
         if (point && point->Filled()) ++laid;
-        if (stale && !point->Filled()) ++givenUp;
+        if (stale && !point->Filled()) {
+            ++givenUp;
+            std::erase_if(passedOver, [&](const GivenUp& g) { return !g.point || view.time >= g.until; });
+            passedOver.push_back({target, view.time + kPassOverSeconds});
+        }
         point = PickTarget(view, tool, facing);
         target = point;
         targetSince = view.time;

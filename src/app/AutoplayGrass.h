@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "engine/scene/Object.h"
@@ -38,14 +39,26 @@ public:
     std::string Summary() const override;
 
     // The bare point that is cheapest to reach from `from` facing `facing`:
-    // distance plus a penalty for turning away from the way ahead. Null
-    // when none is bare.
-    static GrassPointComponent* PickTarget(const AutoplayView& view, engine::Vector3 from, engine::Vector3 facing);
+    // distance plus a penalty for turning away from the way ahead; points
+    // given up lately are passed over. Null when none is bare.
+    GrassPointComponent* PickTarget(const AutoplayView& view, engine::Vector3 from, engine::Vector3 facing) const;
 
     // Seconds a target may take before it is given up for another.
     static constexpr float kGiveUpSeconds = 5.0f;
+    // Seconds a given-up point is passed over: a point the vehicle cannot
+    // reach (a wide roller against the factory's wall) would otherwise be
+    // the nearest again at once, and the vehicle would push the wall for
+    // good.
+    static constexpr float kPassOverSeconds = 60.0f;
 
 private:
+    struct GivenUp {
+        engine::Ref<GrassPointComponent> point;
+        float until = 0.0f;
+    };
+    bool PassedOver(const GrassPointComponent& point, float now) const;
+
+    std::vector<GivenUp> passedOver;
     engine::Ref<GrassPointComponent> target;
     float targetSince = 0.0f;
     int32_t laidAtStart = -1;

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/Bootstrap.h"
 #include "framework/GameData.h"
 #include "framework/PlayerData.h"
@@ -61,11 +62,54 @@ UpgradeButtonComponent* ButtonOf(const UpgradesUIScreen& window, EUpgrade type) 
     return nullptr;
 }
 
+// The tab whose page holds `object`; null for one on no page.
+const UpgradeHolder* PageOf(const UpgradesUIScreen& window, const engine::Transform& object) {
+    for (const UpgradeHolder& h : window.holders)
+        if (h.Object && object.IsChildOf(*h.Object->GetTransform())) return &h;
+    return nullptr;
+}
+
 // The tab whose page holds the button.
 const UpgradeHolder* HolderOf(const UpgradesUIScreen& window, const UpgradeButtonComponent& button) {
-    for (const UpgradeHolder& h : window.holders)
-        if (h.Object && button.GetTransform()->IsChildOf(*h.Object->GetTransform())) return &h;
-    return nullptr;
+    return PageOf(window, *button.GetTransform());
+}
+
+float GroundDistanceTo(const UpgradeComponent& zone, engine::Vector3 at) {
+    const engine::Vector3 to = zone.GetTransform()->GetPosition() - at;
+    return glm::length(engine::Vector2(to.x, to.z));
+}
+
+engine::UiRect ScreenRectOf(const engine::GameObject& object) {
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    return rect ? rect->GetScreenRect() : engine::UiRect{};
+}
+
+// The buy button a shown hint points at, as a player reads it: the button
+// on the page in front nearest to the hint's pointer. None without a hint
+// in sight (a hint on a page behind the front one is covered).
+UpgradeButtonComponent* HintedButton(const UpgradesUIScreen& window) {
+    const engine::GameObject* hint = nullptr;
+    for (const auto& ref : window.tutorialSteps) {
+        if (!ref || !ref->IsActiveInHierarchy()) continue;
+        const UpgradeHolder* page = PageOf(window, *ref->GetTransform());
+        if (!page || page->Type == window.CurrentHolder()) hint = ref.Get();
+    }
+    if (!hint) return nullptr;
+    const engine::Vector2 pointer = ScreenRectOf(*hint).Center();
+    UpgradeButtonComponent* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (const auto& ref : window.UpgradeComponents()) {
+        UpgradeButtonComponent* c = ref.Get();
+        if (!c || !c->Button || !c->Button->GetGameObject()->IsActiveInHierarchy()) continue;
+        const UpgradeHolder* tab = HolderOf(window, *c);
+        if (tab && tab->Type != window.CurrentHolder()) continue;
+        const float distance = glm::distance(ScreenRectOf(*c->Button->GetGameObject()).Center(), pointer);
+        if (!nearest || distance < nearestDistance) {
+            nearest = c;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -96,7 +140,9 @@ bool BuyUpgradesGoal::Best(const UpgradesSystem& system, int32_t money, bool aff
         if (level >= config->MaxLevel() - 1) continue;
         const int32_t price = config->GetPrice(level);
         if (affordable && price > money) continue;
-        const float score = Weight(type) / static_cast<float>(price > 1 ? price : 1);
+        // Each level of a kind counts for less than the one before, so the
+        // money spreads over every kind, as a player tries each of them.
+        const float score = Weight(type) / (static_cast<float>(price > 1 ? price : 1) * static_cast<float>(1 + level));
         if (!found || score > bestScore) {
             best = type;
             bestScore = score;
@@ -115,7 +161,9 @@ bool BuyUpgradesGoal::IsActive(const AutoplayView& view) {
     UpgradesUIScreen* shop = Window(view);
     UpgradesSystem* system = System();
     if (!shop || !system || !view.game || !view.vehicle) return false;
+    const UpgradeComponent* zone = view.game->upgradeComponent.Get();
     if (shop->IsOpen()) {
+        leaveFirst = true;
         if (!shopping) {
             shopping = true;
             going = false;
@@ -125,6 +173,9 @@ bool BuyUpgradesGoal::IsActive(const AutoplayView& view) {
         return true;
     }
     shopping = false;
+    // The pad opens the window on entry only: after a visit the vehicle
+    // drives off it before it can come back.
+    if (leaveFirst && (!zone || GroundDistanceTo(*zone, view.position) > kLeaveDistance)) leaveFirst = false;
     // Parked and waiting for the window.
     if (system->IsParked() || system->Dock().IsParking()) return true;
     if (!view.game->canMove) return false;
@@ -146,6 +197,13 @@ AutoplayAction BuyUpgradesGoal::Step(const AutoplayView& view) {
     if (!shopping) {
         const UpgradeComponent* zone = view.game->upgradeComponent.Get();
         if (!zone || !view.game->canMove) return action;
+        if (leaveFirst) {
+            // Off the pad toward the field (the level lies before the pads).
+            const engine::Vector3 away = view.position - zone->GetTransform()->GetPosition();
+            const engine::Vector2 flat(away.x, away.z + 1.0f);
+            if (glm::length(flat) > 1e-3f) action.stick = glm::normalize(flat);
+            return action;
+        }
         const engine::Transform* spot = zone->PlayerPos ? zone->PlayerPos.Get() : zone->GetTransform();
         const engine::Vector3 to = spot->GetPosition() - view.position;
         const engine::Vector2 flat(to.x, to.z);
@@ -165,8 +223,16 @@ AutoplayAction BuyUpgradesGoal::Step(const AutoplayView& view) {
         moneyBeforeTap = -1;
     }
     EUpgrade best;
-    UpgradeButtonComponent* button = nullptr;
-    if (Best(*system, Money(), true, best)) button = ButtonOf(*shop, best);
+    UpgradeButtonComponent* button = HintedButton(*shop);
+    if (button) {
+        best = button->Type;
+        if (!hintTapped) {
+            hintTapped = true;
+            engine::Log::Info("autoplay: tapping the hinted {} button", KindName(best));
+        }
+    } else if (Best(*system, Money(), true, best)) {
+        button = ButtonOf(*shop, best);
+    }
     waitFrames = kTapGapFrames;
     if (!button || !button->Button) {
         action.press = shop->closeButton.Get();

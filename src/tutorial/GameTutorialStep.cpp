@@ -24,4 +24,7 @@ void GameTutorialStep::HideArrow() {
     if (TutorialArrowComponent* arrow = Arrow()) arrow->Deactivate();
 }
 
-void GameTutorialStep::SendEvent(const std::string& name) { Analytics::SendDesignEvent(name, 0.0f); }
+// A step configured without an event name sends nothing.
+void GameTutorialStep::SendEvent(const std::string& name) {
+    if (!name.empty()) Analytics::SendDesignEvent(name, 0.0f);
+}

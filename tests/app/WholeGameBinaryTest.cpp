@@ -46,16 +46,30 @@ std::vector<std::vector<std::string>> TutorialEventsByStep() {
     return steps;
 }
 
+// Per level: its stars and the points laid on it. A level first entered
+// after a restart gains a record of bare points, which lays nothing.
+std::map<std::string, std::pair<int, std::vector<std::string>>> LaidPoints(const json& record) {
+    std::map<std::string, std::pair<int, std::vector<std::string>>> laid;
+    for (const auto& [level, data] : record.at("levelsData").at("levelsDDataDict").items()) {
+        auto& entry = laid[level];
+        entry.first = data.at("starsData").at("stars").get<int>();
+        const json& points = data.at("pointsData");
+        if (points.is_object())
+            for (const auto& [point, isLaid] : points.at("pointsDict").items())
+                if (isLaid.get<bool>()) entry.second.push_back(point);
+    }
+    return laid;
+}
+
 std::vector<std::string> TutorialNodes() {
     std::ifstream in(fs::path(VERDANT_TEST_ASSET_DIR) / "config/tutorial.json");
+    const json data = json::parse(in);
     std::vector<std::string> ids;
-    for (const auto& node : json::parse(in).at("assets")) ids.push_back(node.at("id"));
+    for (const auto& node : data.at("assets")) ids.push_back(node.at("id"));
     return ids;
 }
 
-// Off until the tutorial's purchase and close steps are in: without them the
-// tutorial cannot complete, and this run is what shows it does.
-TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartCarriesOn) {
+TEST(WholeGameBinary, AutoplayFromAFreshFolderReachesLevel2AndARestartCarriesOn) {
     ScratchDir dir;
     const std::string data = (dir / "data").string();
     // Bounded: a driver that stalls ends on the frame budget, not the test's clock.
@@ -73,11 +87,9 @@ TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartC
     EXPECT_EQ(record.at("levelIndex"), 2);
     const json& upgrades = record.at("upgradesData").at("upgrades");
     ASSERT_TRUE(upgrades.is_object()) << record.dump();
-    for (int kind = 0; kind < 5; ++kind) {
-        const std::string k = std::to_string(kind);
-        EXPECT_TRUE(upgrades.contains(k) && upgrades.at(k).get<int>() >= 1)
-            << "upgrade kind " << kind << " bought at least once: " << upgrades.dump();
-    }
+    for (const char* kind : {"PlayerSpeed", "PlayerStack", "CylinderSize", "CylinderPower", "FactorySpeed"})
+        EXPECT_TRUE(upgrades.contains(kind) && upgrades.at(kind).get<int>() >= 1)
+            << kind << " bought at least once: " << upgrades.dump();
     const json& levels = record.at("levelsData").at("levelsDDataDict");
     for (const char* level : {"0", "1"}) {
         ASSERT_TRUE(levels.contains(level)) << levels.dump().substr(0, 400);
@@ -126,7 +138,8 @@ TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartC
         EXPECT_GT(first, lastStep) << step.front() << " comes after the steps before it";
         lastStep = first;
     }
-    for (int level = 0; level < 2; ++level) {
+    // Level events are named by the level's number, counted from 1.
+    for (int level = 1; level <= 2; ++level) {
         const std::string started = "level" + std::to_string(level) + "_started";
         const std::string done = "level" + std::to_string(level) + "_completed";
         const std::string next = "level" + std::to_string(level + 1) + "_started";
@@ -145,7 +158,7 @@ TEST(WholeGameBinary, DISABLED_AutoplayFromAFreshFolderReachesLevel2AndARestartC
     const json after = DumpSave(data);
     EXPECT_EQ(after.at("levelIndex"), record.at("levelIndex"));
     EXPECT_EQ(after.at("money"), record.at("money"));
-    EXPECT_EQ(after.at("levelsData"), record.at("levelsData"));
+    EXPECT_EQ(LaidPoints(after), LaidPoints(record));
     EXPECT_EQ(after.at("upgradesData"), record.at("upgradesData"));
 }
 

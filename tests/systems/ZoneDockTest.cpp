@@ -3,7 +3,7 @@
 // camera swings to the window's view, and a release gives both back.
 #include <gtest/gtest.h>
 
-#include "components/FaceCameraComponent.h"
+#include "components/LookAtCameraComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/UpgradeComponent.h"
 #include "engine/render/Camera.h"
@@ -107,7 +107,7 @@ TEST_F(ZoneDockTest, SwingsTheCameraToTheWindowViewAndBack) {
 }
 
 TEST_F(ZoneDockTest, ZoneSignsHideInAWindowsCloseView) {
-    const auto signs = engine::FindObjectsOfType<FaceCameraComponent>();
+    const auto signs = engine::FindObjectsOfType<LookAtCameraComponent>();
     ASSERT_FALSE(signs.empty());
     engine::CameraRig* rig = dock.FollowCamera();
     const float driving = rig->GetCameraDistance();
@@ -115,8 +115,8 @@ TEST_F(ZoneDockTest, ZoneSignsHideInAWindowsCloseView) {
     scene.Vehicle()->GetTransform()->SetPosition(scene.Game()->upgradeComponent->GetTransform()->GetPosition());
     for (int i = 0; i < 60 && !scene.GetBootstrap()->GetSystem<UpgradesSystem>()->IsParked(); ++i) scene.Frames(1);
     scene.Frames(40);
-    const FaceCameraComponent* over = nullptr;
-    for (const FaceCameraComponent* sign : signs)
+    const LookAtCameraComponent* over = nullptr;
+    for (const LookAtCameraComponent* sign : signs)
         if (glm::distance(sign->GetTransform()->GetPosition(), scene.Vehicle()->GetTransform()->GetPosition()) < 4.0f)
             over = sign;
     ASSERT_NE(over, nullptr) << "a sign over the upgrade pad";
@@ -132,9 +132,9 @@ TEST_F(ZoneDockTest, ZoneSignsFaceTheCamera) {
     scene.Frames(2);
     const engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    const auto signs = engine::FindObjectsOfType<FaceCameraComponent>();
+    const auto signs = engine::FindObjectsOfType<LookAtCameraComponent>();
     ASSERT_GE(signs.size(), 2u) << "a sign over the upgrade pad and one over the map pad";
-    for (FaceCameraComponent* sign : signs) {
+    for (LookAtCameraComponent* sign : signs) {
         // The sign's -Z, its shown face, points back along the view.
         const engine::Vector3 shown = -sign->GetTransform()->Forward();
         EXPECT_LT(glm::dot(shown, camera->GetTransform()->Forward()), -0.99f) << sign->GetGameObject()->GetName();

@@ -177,38 +177,55 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
 
 bool Whitish(const std::uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
 
-// White pixels in the rect of `text`.
-int WhiteIn(const engine::render::Image& frame, const engine::Text& text) {
-    const engine::UiRect r = WindowRectOf(&text);
-    int white = 0;
+bool YellowishPixel(const std::uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; }
+
+// Pixels of `frame` in `r` that pass `test`.
+template <class Test>
+int CountPixelsIn(const engine::render::Image& frame, const engine::UiRect& r, Test test) {
+    int n = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-            if (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height() && Whitish(frame.Texel(x, y))) ++white;
-    return white;
+            if (x >= 0 && y >= 0 && x < frame.Width() && y < frame.Height() && test(frame.Texel(x, y))) ++n;
+    return n;
 }
 
-// Off until the merged renderer draws the price labels again (they read 0
-// white pixels after the player-view and performance work met this window).
-TEST_P(UpgradesWindowLayoutTest, DISABLED_TheDrawnWindowShowsThePricesAndLevels) {
+// Every page as drawn by the real renderer: each card's level, the price on
+// the buy button of a card that can still be bought, and the MAX mark laid
+// over the buy button (and its price) of one at its last level.
+TEST_P(UpgradesWindowLayoutTest, TheDrawnWindowShowsThePricesAndLevels) {
     GameScene scene(GetParam().size);
     scene.UseGl();
-    Open(scene, EUpgradeButton::Car);
+    Open(scene, EUpgradeButton::Factory);
     if (HasFatalFailure()) return;
-    engine::render::Image frame;
-    ASSERT_TRUE(scene.Render().Device().ReadPixels({}, frame));
-    ASSERT_EQ(frame.Width(), GetParam().size.x);
-    const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
-    const std::uint8_t* middle = frame.Texel(static_cast<int>(panel.Center().x), static_cast<int>(panel.y + 8));
-    EXPECT_GT(middle[1], middle[0]) << "the window's green panel is drawn";
-    for (UpgradeButtonComponent* card : FrontButtons()) {
-        SCOPED_TRACE(card->GetGameObject()->GetName());
-        const engine::UiRect price = WindowRectOf(card->PriceText.Get());
-        EXPECT_GT(WhiteIn(frame, *card->PriceText), static_cast<int>(price.width * price.height * 0.04f))
-            << "the price " << card->PriceText->GetText() << " is drawn";
-        const engine::UiRect level = WindowRectOf(card->LevelText.Get());
-        EXPECT_GT(WhiteIn(frame, *card->LevelText), static_cast<int>(level.width * level.height * 0.03f))
-            << "the level " << card->LevelText->GetText() << " is drawn";
+    int maxCards = 0;
+    for (EUpgradeButton tab : {EUpgradeButton::Factory, EUpgradeButton::Car, EUpgradeButton::Grass}) {
+        SCOPED_TRACE("tab " + std::to_string(static_cast<int>(tab)));
+        window->SwitchHolders(tab);
+        scene.Frames(2);
+        engine::render::Image frame;
+        ASSERT_TRUE(scene.Render().Device().ReadPixels({}, frame));
+        ASSERT_EQ(frame.Width(), GetParam().size.x);
+        const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
+        const std::uint8_t* middle = frame.Texel(static_cast<int>(panel.Center().x), static_cast<int>(panel.y + 8));
+        EXPECT_GT(middle[1], middle[0]) << "the window's green panel is drawn";
+        for (UpgradeButtonComponent* card : FrontButtons()) {
+            SCOPED_TRACE(card->GetGameObject()->GetName());
+            const engine::UiRect price = WindowRectOf(card->PriceText.Get());
+            if (card->MaxObject->IsActiveInHierarchy()) {
+                ++maxCards;
+                EXPECT_GT(CountPixelsIn(frame, price, YellowishPixel),
+                          static_cast<int>(price.width * price.height * 0.5f))
+                    << "the MAX mark covers the buy button";
+            } else {
+                EXPECT_GT(CountPixelsIn(frame, price, Whitish), static_cast<int>(price.width * price.height * 0.04f))
+                    << "the price " << card->PriceText->GetText() << " is drawn";
+            }
+            const engine::UiRect level = WindowRectOf(card->LevelText.Get());
+            EXPECT_GT(CountPixelsIn(frame, level, Whitish), static_cast<int>(level.width * level.height * 0.03f))
+                << "the level " << card->LevelText->GetText() << " is drawn";
+        }
     }
+    EXPECT_EQ(maxCards, 1) << "the capacity, at its last level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UpgradesWindowLayoutTest,
