@@ -28,3 +28,17 @@ set_property(TARGET verdant APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web
 add_custom_command(TARGET verdant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VERDANT_PAGE_DIR}/index.html
   VERBATIM)
+
+if(VERDANT_BUILD_TESTS)
+  # The suites for node (web/tests/node-suites.mjs runs them, leaving out what
+  # left-out.txt names and the GL suites). web/tests/node-host.js mounts the
+  # host's folders at their own paths, so the fixture, asset and scratch
+  # folders are where the desktop build has them.
+  set_target_properties(verdant_tests PROPERTIES SUFFIX ".js")
+  add_library(verdant_web_test_stubs STATIC ${CMAKE_SOURCE_DIR}/web/tests/host-stubs.c)
+  target_link_libraries(verdant_tests PRIVATE verdant_web_test_stubs)
+  target_link_options(verdant_tests PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=node
+    -lnodefs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/tests/node-host.js"
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sEXIT_RUNTIME=1 -sTOTAL_STACK=8MB -sASSERTIONS=1 --profiling-funcs)
+  set_property(TARGET verdant_tests APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/tests/node-host.js)
+endif()

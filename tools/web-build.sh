@@ -3,12 +3,19 @@
 # (tools/web-deps.sh, which says where they are kept), configures the
 # emscripten build beside the desktop ones and builds it.
 #
-#   tools/web-build.sh [BUILD_DIR]
+#   tools/web-build.sh [--tests] [BUILD_DIR]
 #
 # BUILD_DIR (default build-web/) gets page/: index.html, verdant.js,
-# verdant.wasm, verdant.data, each also gzipped for the server.
+# verdant.wasm, verdant.data, each also gzipped for the server. --tests
+# also builds the test suites for node (verdant_tests.js, which
+# web/tests/node-suites.mjs runs); tools/web-test.sh passes it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+tests=OFF
+if [ "${1:-}" = "--tests" ]; then
+  tests=ON
+  shift
+fi
 dir=${1:-$here/build-web}
 jobs=${VERDANT_JOBS:-$(nproc)}
 
@@ -27,7 +34,7 @@ fi
 # Node 20 refuses the flag emcmake's own test emulator passes, and needs
 # fetch off to read the .wasm from disk.
 emcmake cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVERDANT_WEB_DEPS="$prefix" \
-  -DVERDANT_BUILD_TESTS=OFF -DVERDANT_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DVERDANT_BUILD_TESTS=$tests -DVERDANT_BUILD_BENCH=OFF "${launcher[@]}" \
   "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null

@@ -9,11 +9,14 @@ namespace engine {
 namespace {
 
 #ifndef VERDANT_ASSERTS_OFF
+// Death tests fork; the browser build's gtest has none.
+#if GTEST_HAS_DEATH_TEST
 TEST(AssertDeathTest, AFailedCheckStopsWithItsMessageConditionAndPlace) {
     const int slots = 3;
     EXPECT_DEATH(VERDANT_ASSERT(slots > 4, "too few slots"),
                  "AssertTest\\.cpp:[0-9]+: assertion failed: too few slots \\(slots > 4\\)");
 }
+#endif
 
 std::vector<std::string> seen;
 bool Record(const AssertFailure& failure) {
