@@ -135,14 +135,15 @@ struct GrassGame {
             // level comes in as a copy under a new id and index; the
             // 10,000-point level, not one of the shipped ones, as it is.
             const bool last = levelId == "benchLevel08";
-            std::string level;
             const fs::path levelFile =
                 last ? fs::path(VERDANT_DEFAULT_ASSET_DIR) / "templates" / "levels" / "level08.json"
                      : fs::path(VERDANT_DEFAULT_ASSET_DIR) / "levels" / "level10k.json";
-            if (auto read = engine::AssetFolder::ReadText(levelFile, level); !read) {
+            auto read = engine::AssetFolder::ReadText(levelFile);
+            if (!read) {
                 error = read.Message();
                 return false;
             }
+            std::string level = read.Value();
             if (last) {
                 for (const auto& [from, to] :
                      {std::pair<std::string, std::string>{R"("id": "level08")", R"("id": "benchLevel08")"},

@@ -13,10 +13,9 @@ namespace {
 
 std::string LevelText(int points) {
     if (points == 10000) {
-        std::string text;
         const auto file = std::filesystem::path(VERDANT_BENCH_ASSET_DIR) / "levels" / "level10k.json";
-        if (!engine::AssetFolder::ReadText(file, text)) return {};
-        return text;
+        auto read = engine::AssetFolder::ReadText(file);
+        return read ? read.Value() : std::string{};
     }
     std::string text = R"({"templates": [{"id": "levelBig", "children": [{"id": "points", "children": [)";
     const int side = 316;

@@ -1,3 +1,11 @@
+// Sections, in order:
+//   signals       quitting on SIGINT / SIGTERM / SIGHUP
+//   set-up        the asset folder, replays, resetting the save, recording
+//   running       Run, the window and the graphics, input and tools, the display check
+//   one-shots     dumping the stored record, summarising events
+//   start-up      the engine, the data and the scene list, the first scene
+//   the loop      frames until quit, what is kept at the end
+
 #include "app/Application.h"
 
 #include "framework/SaveExtension.h"
@@ -420,13 +428,13 @@ int Application::StartUp() {
     // long as the other. Nothing the window touches is the loader's.
     // Without threads (a browser page) they load in turn, at get().
     const auto policy = engine::platform::HasThreads() ? std::launch::async : std::launch::deferred;
-    std::future<std::string> dataLoaded = std::async(policy, [&]() -> std::string {
-        if (auto content = folder.LoadContent(loader, *engine); !content) return content.Message();
-        if (auto list = folder.LoadSceneList(loader, scenes); !list) return list.Message();
-        return {};
+    std::future<engine::Result<void>> dataLoaded = std::async(policy, [&]() -> engine::Result<void> {
+        if (auto content = folder.LoadContent(loader, *engine); !content) return content;
+        if (auto list = folder.LoadSceneList(loader, scenes); !list) return list;
+        return engine::Result<void>::Ok();
     });
     const engine::Result<void> windowOpened = options.headless ? engine::Result<void>::Ok() : OpenWindow();
-    if (const std::string dataError = dataLoaded.get(); !dataError.empty()) return Fail(dataError);
+    if (const engine::Result<void> data = dataLoaded.get(); !data) return Fail(data.Message());
     engine->SetSceneList(std::move(scenes));
     const int first = options.scene.value_or(0);
     if (first >= engine->SceneCount())

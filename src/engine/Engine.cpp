@@ -279,12 +279,11 @@ Result<void> Engine::LoadSceneNow(int index) {
     auto fresh = std::make_unique<Scene>(sceneList[static_cast<size_t>(index)].name, false);
     activeScene = std::move(fresh);
     activeSceneIndex = index;
-    std::string message;
-    if (!sceneList[static_cast<size_t>(index)].build(*activeScene, message)) {
+    if (Result<void> built = sceneList[static_cast<size_t>(index)].build(*activeScene); !built) {
         DestroyAllIn(*activeScene);
         activeScene = std::make_unique<Scene>("", true);
-        lastSceneError = message;
-        return Result<void>::Fail(message);
+        lastSceneError = built.Message();
+        return built;
     }
     lastSceneError.clear();
     activeScene->MakeLive();

@@ -52,8 +52,8 @@ public:
 
 struct SceneSource {
     std::string name;
-    // Fills an empty storage scene; returns false with a message on error.
-    std::function<bool(Scene& scene, std::string& error)> build;
+    // Fills an empty storage scene.
+    std::function<Result<void>(Scene& scene)> build;
 };
 
 class Engine {

@@ -15,10 +15,11 @@ int DumpSave(const engine::SettingsStore& store, std::ostream& out, std::ostream
     }
     std::string problem;
     PlayerData data;
-    const std::optional<std::string> text = SaveExtension::ReadText(store, key, problem);
-    if (text)
-        if (auto decoded = SavedText::Decode(*text, data); !decoded) problem = decoded.Message();
-    if (!text || !problem.empty()) {
+    if (const engine::Result<std::string> text = SaveExtension::ReadText(store, key); !text)
+        problem = text.Message();
+    else if (auto decoded = SavedText::Decode(text.Value(), data); !decoded)
+        problem = decoded.Message();
+    if (!problem.empty()) {
         err << "verdant: the stored player record under \"" << key << "\" cannot be read: " << problem << "\n";
         return 1;
     }

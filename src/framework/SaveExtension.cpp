@@ -16,21 +16,15 @@ std::string BackupPrefix(std::string_view key) { return std::string(key) + ".unr
 
 }  // namespace
 
-std::optional<std::string> SaveExtension::ReadText(const engine::SettingsStore& store, std::string_view key,
-                                                   std::string& problem) {
-    if (HoldsInteger(store, key)) {
-        problem = "it holds the integer " + std::to_string(store.GetInt(key)) + ", not text";
-        return std::nullopt;
-    }
-    if (store.FailedCheck(key)) {
-        problem = "it holds " + store.DescribeUnread(key).value_or("a damaged value");
-        return std::nullopt;
-    }
+engine::Result<std::string> SaveExtension::ReadText(const engine::SettingsStore& store, std::string_view key) {
+    using R = engine::Result<std::string>;
+    if (HoldsInteger(store, key))
+        return R::Fail("it holds the integer " + std::to_string(store.GetInt(key)) + ", not text");
+    if (store.FailedCheck(key)) return R::Fail("it holds " + store.DescribeUnread(key).value_or("a damaged value"));
     if (const std::optional<std::string> unread = store.DescribeUnread(key)) {
-        problem = "it holds " + *unread + ", not text";
-        return std::nullopt;
+        return R::Fail("it holds " + *unread + ", not text");
     }
-    return store.GetString(key);
+    return R::Ok(store.GetString(key));
 }
 
 std::string SaveExtension::BackupKey(const engine::SettingsStore& store, std::string_view key, int64_t unixSeconds) {

@@ -40,26 +40,30 @@ public:
         if (!held && !store.HasKey(copyKey)) return defaultValue;
         std::string problem = "it is missing";
         if (held) {
-            if (std::optional<std::string> text = ReadText(store, key, problem)) {
+            if (engine::Result<std::string> text = ReadText(store, key)) {
                 auto loaded = std::make_shared<T>();
-                auto decoded = SavedText::Decode(*text, *loaded);
+                auto decoded = SavedText::Decode(text.Value(), *loaded);
                 if (decoded) {
                     if (!store.SameValue(key, copyKey)) store.CopyValue(key, copyKey);
                     return loaded;
                 }
                 problem = decoded.Message();
+            } else {
+                problem = text.Message();
             }
         }
         const std::string kept = held ? KeepAside(store, key) : std::string();
-        std::string copyProblem = "there is none";
-        if (std::optional<std::string> text = ReadText(store, copyKey, copyProblem)) {
+        std::string copyProblem;
+        if (engine::Result<std::string> text = ReadText(store, copyKey)) {
             auto loaded = std::make_shared<T>();
-            auto decoded = SavedText::Decode(*text, *loaded);
+            auto decoded = SavedText::Decode(text.Value(), *loaded);
             if (decoded) {
                 ReportUnreadable(key, problem, kept, "reading its last good copy, \"" + copyKey + "\", instead");
                 return loaded;
             }
             copyProblem = decoded.Message();
+        } else {
+            copyProblem = text.Message();
         }
         ReportUnreadable(
             key, problem, kept,
@@ -91,11 +95,9 @@ public:
     // "<key>.lastGood": the copy of the last record under `key` that read well.
     [[nodiscard]] static std::string LastGoodKey(std::string_view key) { return std::string(key) + ".lastGood"; }
 
-    // The text under `key`; empty with `problem` set when it holds an
-    // integer, a value of a type the store does not read, or one that failed
-    // the store's checksum.
-    [[nodiscard]] static std::optional<std::string> ReadText(const engine::SettingsStore& store, std::string_view key,
-                                                             std::string& problem);
+    // The text under `key`; fails when it holds an integer, a value of a
+    // type the store does not read, or one that failed the store's checksum.
+    static engine::Result<std::string> ReadText(const engine::SettingsStore& store, std::string_view key);
 
     // Copies what `key` holds to BackupKey() (unless a backup of the same
     // value is there already) and logs one error line naming both keys and

@@ -51,13 +51,9 @@ float PeakLevel(const std::vector<float>& samples) {
     return peak;
 }
 
-bool WriteWav(const std::filesystem::path& file, const std::vector<float>& samples, int sampleRate,
-              std::string& error) {
+engine::Result<void> WriteWav(const std::filesystem::path& file, const std::vector<float>& samples, int sampleRate) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
+    if (!out) return engine::Result<void>::Fail("cannot write " + file.string());
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     out.write("RIFF", 4);
     PutLittleEndian(out, 36 + dataBytes, 4);
@@ -76,9 +72,6 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<float>& sampl
         PutLittleEndian(out, static_cast<uint16_t>(v), 2);
     }
     out.flush();
-    if (!out) {
-        error = "could not write all of " + file.string();
-        return false;
-    }
-    return true;
+    if (!out) return engine::Result<void>::Fail("could not write all of " + file.string());
+    return engine::Result<void>::Ok();
 }

@@ -9,30 +9,21 @@
 
 std::string TutorialData::ToJson() const { return nlohmann::json{{"CompletedNodes", CompletedNodes}}.dump(); }
 
-bool TutorialData::FromJson(std::string_view text, TutorialData& out, std::string& problem) {
+engine::Result<TutorialData> TutorialData::FromJson(std::string_view text) {
+    using R = engine::Result<TutorialData>;
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-        problem = "it is not valid JSON";
-        return false;
-    }
+    if (parsed.is_discarded()) return R::Fail("it is not valid JSON");
     if (!parsed.is_object() || parsed.size() != 1 || !parsed.contains("CompletedNodes")) {
-        problem = "it is not an object whose one member is \"CompletedNodes\"";
-        return false;
+        return R::Fail("it is not an object whose one member is \"CompletedNodes\"");
     }
     const nlohmann::json& list = parsed["CompletedNodes"];
-    if (!list.is_array()) {
-        problem = "\"CompletedNodes\" is not an array";
-        return false;
-    }
-    out.CompletedNodes.clear();
+    if (!list.is_array()) return R::Fail("\"CompletedNodes\" is not an array");
+    TutorialData out;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string()) {
-            problem = "CompletedNodes[" + std::to_string(i) + "] is not a string";
-            return false;
-        }
+        if (!list[i].is_string()) return R::Fail("CompletedNodes[" + std::to_string(i) + "] is not a string");
         out.CompletedNodes.push_back(list[i].get<std::string>());
     }
-    return true;
+    return R::Ok(std::move(out));
 }
 
 TutorialDataController::TutorialDataController() {
@@ -47,15 +38,15 @@ TutorialDataController::TutorialDataController(engine::SettingsStore* settings) 
 void TutorialDataController::Load() {
     data = TutorialData{};
     if (store && (store->HasKey(saveKey) || store->DescribeUnread(saveKey))) {
-        std::string problem;
-        const std::optional<std::string> text = SaveExtension::ReadText(*store, saveKey, problem);
-        TutorialData loaded;
-        if (text && TutorialData::FromJson(*text, loaded, problem))
-            data = std::move(loaded);
+        const engine::Result<std::string> text = SaveExtension::ReadText(*store, saveKey);
+        engine::Result<TutorialData> loaded =
+            text ? TutorialData::FromJson(text.Value()) : engine::Result<TutorialData>::Fail(text.Message());
+        if (loaded)
+            data = std::move(loaded.Value());
         else
             // Kept aside, so the next completed node cannot overwrite it; the
             // tutorial starts from its beginning.
-            SaveExtension::KeepUnreadable(*store, saveKey, problem);
+            SaveExtension::KeepUnreadable(*store, saveKey, loaded.Message());
     }
     nodesMap = std::set<std::string, std::less<>>(data.CompletedNodes.begin(), data.CompletedNodes.end());
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class SettingsStore;
 }
@@ -16,9 +18,9 @@ struct TutorialData {
 
     // The compact JSON form, {"CompletedNodes":["a","b"]}.
     [[nodiscard]] std::string ToJson() const;
-    // Reads that form; false with `problem` set when `text` is not JSON of
-    // exactly that shape (an object whose one member is an array of strings).
-    [[nodiscard]] static bool FromJson(std::string_view text, TutorialData& out, std::string& problem);
+    // Reads that form; fails when `text` is not JSON of exactly that shape
+    // (an object whose one member is an array of strings).
+    static engine::Result<TutorialData> FromJson(std::string_view text);
 };
 
 // Owns the loaded progress and saves it under "TutorialDataController" of

@@ -90,11 +90,11 @@ struct LifecycleTest : testing::Test {
 
 TEST_F(LifecycleTest, WakeBeforeAnyStartThenStartsByOrder) {
     // Built in a storage scene and made live together, as a scene load does.
-    engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
+    engine.SetSceneList({{"s", [](Scene& scene) -> engine::Result<void> {
                               scene.CreateGameObject("a")->AddComponent<LastStarter>()->label = "600";
                               scene.CreateGameObject("b")->AddComponent<LateStarter>()->label = "500";
                               scene.CreateGameObject("c")->AddComponent<Recorder>()->label = "0";
-                              return true;
+                              return engine::Result<void>::Ok();
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     // Labels were set after Awake ran (AddComponent on a storage scene does not wake).
@@ -108,11 +108,11 @@ TEST_F(LifecycleTest, WakeBeforeAnyStartThenStartsByOrder) {
 
 TEST_F(LifecycleTest, ALoadedSceneIsWhollyActiveBeforeTheFirstWakeUp) {
     Finder* finder = nullptr;
-    engine.SetSceneList({{"s", [&](Scene& scene, std::string&) {
+    engine.SetSceneList({{"s", [&](Scene& scene) -> engine::Result<void> {
                               finder = scene.CreateGameObject("first")->AddComponent<Finder>();
                               GameObject* later = scene.CreateGameObject("later");
                               scene.CreateGameObject("child", later->GetTransform())->AddComponent<Recorder>();
-                              return true;
+                              return engine::Result<void>::Ok();
                           }}});
     ASSERT_TRUE(engine.LoadSceneNow(0));
     EXPECT_EQ(finder->foundOnWake, 1u) << "objects under later roots are found from an early Awake";
@@ -252,14 +252,11 @@ TEST_F(LifecycleTest, WaitsResumeInTheRightFrame) {
 
 TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     engine.SetSceneList({{"one",
-                          [](Scene& s, std::string&) {
+                          [](Scene& s) -> engine::Result<void> {
                               s.CreateGameObject("level")->AddComponent<Recorder>()->label = "level";
-                              return true;
+                              return engine::Result<void>::Ok();
                           }},
-                         {"bad", [](Scene&, std::string& e) {
-                              e = "broken";
-                              return false;
-                          }}});
+                         {"bad", [](Scene&) -> engine::Result<void> { return engine::Result<void>::Fail("broken"); }}});
     ASSERT_TRUE(engine.LoadSceneNow(0));
     auto* keeper = CreateGameObject("keeper");
     keeper->AddComponent<Recorder>()->label = "keeper";
@@ -277,13 +274,13 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
 }
 
 TEST_F(LifecycleTest, ObjectRemovingItselfWhileWakingLeavesTheLoadIntact) {
-    engine.SetSceneList({{"s", [](Scene& scene, std::string&) {
+    engine.SetSceneList({{"s", [](Scene& scene) -> engine::Result<void> {
                               GameObject* doomed = scene.CreateGameObject("doomed");
                               doomed->AddComponent<SelfRemover>();
                               scene.CreateGameObject("child", doomed->GetTransform())->AddComponent<Recorder>()->label =
                                   "child";
                               scene.CreateGameObject("after")->AddComponent<Recorder>()->label = "after";
-                              return true;
+                              return engine::Result<void>::Ok();
                           }}});
     ASSERT_TRUE(engine.LoadSceneNow(0));
     // The child never woke: it went with its parent.

@@ -181,7 +181,7 @@ TEST_F(BootstrapTest, FramePassesReachOnlyTheCurrentStateFromTheFrameAfterStartU
 
 TEST_F(BootstrapTest, GameRestartEndsTheGameThenSavesThenReloads) {
     engine::SubscriptionList subscriptions;
-    engine.SetSceneList({{"empty", [](engine::Scene&, std::string&) { return true; }}});
+    engine.SetSceneList({{"empty", [](engine::Scene&) -> engine::Result<void> { return engine::Result<void>::Ok(); }}});
     AddBootstrap({GameStateID::Game});
     AddSystem<RestartLevelBumpSystem>(AddState(GameStateID::Game, "GameState"), "bump");
     Step();

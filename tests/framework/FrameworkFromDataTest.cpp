@@ -74,10 +74,9 @@ TEST(FrameworkFromData, SceneFileStartsTheGameAndRunsItsStates) {
     ASSERT_TRUE(loader.AddAssetFile("config/game.json", kConfig));
     ASSERT_TRUE(loader.BuildContent(engine));
     const std::string scene = SceneText(R"({"class": "TestPlayerDataInstaller"},)", true);
-    engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
+    engine.SetSceneList({{"main", [&](engine::Scene& into) -> engine::Result<void> {
                               auto built = loader.BuildScene("scenes/main.json", scene, into);
-                              error = built.Message();
-                              return static_cast<bool>(built);
+                              return built;
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     Journal().clear();

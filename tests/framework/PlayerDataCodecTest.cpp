@@ -1,3 +1,9 @@
+// Sections, in order:
+//   fixtures      a record with every field and map filled
+//   round trips   full and fresh records, once-only checks, older and unknown fields, clamping
+//   refusals      records of the wrong shape, point runs read strictly, bytes that are no record
+//   robustness    mutated records never crash; the JSON view
+
 #include "framework/PlayerDataCodec.h"
 
 #include <gtest/gtest.h>

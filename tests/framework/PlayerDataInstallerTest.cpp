@@ -160,7 +160,7 @@ TEST_F(PlayerDataInstallerTest, WithoutAStoreStartUpStopsWithAConfigurationError
 }
 
 TEST_F(PlayerDataInstallerTest, ARestartSavesBeforeTheSceneIsReplaced) {
-    engine.SetSceneList({{"empty", [](engine::Scene&, std::string&) { return true; }}});
+    engine.SetSceneList({{"empty", [](engine::Scene&) -> engine::Result<void> { return engine::Result<void>::Ok(); }}});
     Start(false);
     bootstrap->GetPlayerData()->levelIndex = 4;
     bootstrap->GameRestart(0);

@@ -21,10 +21,9 @@ TEST(Screenshoter, SettingsComeFromTheSceneAndStartUpOrderIsTen) {
     const std::string scene = R"({"objects": [{"name": "Shots", "components": [{"class": "Screenshoter",
         "screenshotKey": )" + std::to_string(static_cast<int>(engine::Key::F12)) +
                               R"(, "targetResolutions": [[1080, 1920], [1242, 2688]], "path": "shots"}]}]})";
-    engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
+    engine.SetSceneList({{"main", [&](engine::Scene& into) -> engine::Result<void> {
                               auto built = loader.BuildScene("scenes/shots.json", scene, into);
-                              error = built.Message();
-                              return static_cast<bool>(built);
+                              return built;
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.02f);

@@ -39,11 +39,11 @@ struct SingletonTest : testing::Test {
 };
 
 TEST_F(SingletonTest, FirstToWakeInALoadedSceneSurvivesAndNamesTheDuplicate) {
-    engine.SetSceneList({{"two", [](engine::Scene& scene, std::string&) {
+    engine.SetSceneList({{"two", [](engine::Scene& scene) -> engine::Result<void> {
                               scene.CreateGameObject("first")->AddComponent<SoleDirector>();
                               engine::GameObject* holder = scene.CreateGameObject("holder");
                               scene.CreateGameObject("second", holder->GetTransform())->AddComponent<SoleDirector>();
-                              return true;
+                              return engine::Result<void>::Ok();
                           }}});
     engine::LogCapture log;
     ASSERT_TRUE(engine.LoadSceneNow(0));
@@ -89,11 +89,11 @@ TEST_F(SingletonTest, InstanceIsClearedAtQuitAndWhenDestroyed) {
 }
 
 TEST_F(SingletonTest, FirstKeeperSurvivesReloadsAndLaterOnesRemoveThemselves) {
-    engine.SetSceneList({{"level", [](engine::Scene& scene, std::string&) {
+    engine.SetSceneList({{"level", [](engine::Scene& scene) -> engine::Result<void> {
                               engine::GameObject* parent = scene.CreateGameObject("services");
                               scene.CreateGameObject("keeper", parent->GetTransform())->AddComponent<KeptService>();
                               scene.CreateGameObject("level");
-                              return true;
+                              return engine::Result<void>::Ok();
                           }}});
     ASSERT_TRUE(engine.LoadSceneNow(0));
     KeptService* first = KeptService::Instance();

@@ -74,9 +74,9 @@ struct UIManagerTest : FrameworkFixture {
     // Builds the scene in a storage scene and makes it live, so every object
     // wakes with the fields set here; start-up runs at the next Step.
     void LoadScene(const std::function<void()>& build) {
-        engine.SetSceneList({{"ui", [build](engine::Scene&, std::string&) {
+        engine.SetSceneList({{"ui", [build](engine::Scene&) -> engine::Result<void> {
                                   build();
-                                  return true;
+                                  return engine::Result<void>::Ok();
                               }}});
         ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     }
@@ -331,10 +331,9 @@ TEST(UIManagerFromData, ScreenFieldsComeFromTheSceneFile) {
     engine::AssetDatabase assets;
     engine::DataLoader loader(assets);
     ASSERT_TRUE(loader.BuildContent(engine));
-    engine.SetSceneList({{"main", [&](engine::Scene& into, std::string& error) {
+    engine.SetSceneList({{"main", [&](engine::Scene& into) -> engine::Result<void> {
                               auto built = loader.BuildScene("scenes/ui.json", scene, into);
-                              error = built.Message();
-                              return static_cast<bool>(built);
+                              return built;
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.02f);

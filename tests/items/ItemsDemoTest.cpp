@@ -142,7 +142,7 @@ TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
         {"id": "pickaxe", "class": "ItemConfig"}]})",
                                     "ItemsDemo/items.json"));
     ASSERT_TRUE(loader.BuildContent(engine));
-    engine.SetSceneList({{"demo", [&](engine::Scene& scene, std::string& error) {
+    engine.SetSceneList({{"demo", [&](engine::Scene& scene) -> engine::Result<void> {
                               auto r = loader.BuildScene("demo.json", R"({"objects": [
         {"id": "get", "components": [{"class": "Button"}]},
         {"id": "craft", "components": [{"class": "Button"}]},
@@ -150,8 +150,7 @@ TEST(ItemsDemoScene, ReadsItsItemsRecipeAndButtonsFromDataFiles) {
           "stone": {"Config": "stone", "count": 2}, "pick": {"Config": "pickaxe", "count": 1},
           "requiredToGetPick": [{"Config": "stone", "count": 3}]}]}]})",
                                                          scene);
-                              error = r.Message();
-                              return static_cast<bool>(r);
+                              return r;
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     engine.Frame(0.016f);

@@ -79,8 +79,8 @@ TEST(SoundRecording, WritesAPlayableWaveWithoutClipping) {
     verdant::test::ScratchDir dir;
     const std::vector<float> recording = RecordAllEffects(kRate);
     EXPECT_LT(PeakLevel(recording), 1.0f);
-    std::string error;
-    ASSERT_TRUE(WriteWav(dir / "sounds.wav", recording, kRate, error)) << error;
+    const engine::Result<void> written = WriteWav(dir / "sounds.wav", recording, kRate);
+    ASSERT_TRUE(written) << written.Message();
     std::ifstream in(dir / "sounds.wav", std::ios::binary);
     std::string header(44, '\0');
     in.read(header.data(), 44);
@@ -89,7 +89,9 @@ TEST(SoundRecording, WritesAPlayableWaveWithoutClipping) {
     EXPECT_EQ(header.substr(36, 4), "data");
     in.seekg(0, std::ios::end);
     EXPECT_EQ(static_cast<size_t>(in.tellg()), 44 + recording.size() * 2);
-    EXPECT_FALSE(WriteWav(dir / "no-such-folder" / "x.wav", recording, kRate, error));
+    const engine::Result<void> refused = WriteWav(dir / "no-such-folder" / "x.wav", recording, kRate);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Message().find("no-such-folder"), std::string::npos) << refused.Message();
 }
 
 }  // namespace

@@ -97,10 +97,8 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     nlohmann::json scene = nlohmann::json::parse(text.str());
     if (edit) edit(scene);
     const std::string edited = scene.dump();
-    engine->SetSceneList({{"main", [this, file, edited](engine::Scene& into, std::string& why) {
-                               auto built = loader->BuildScene(file, edited, into);
-                               why = built.Message();
-                               return static_cast<bool>(built);
+    engine->SetSceneList({{"main", [this, file, edited](engine::Scene& into) -> engine::Result<void> {
+                               return loader->BuildScene(file, edited, into);
                            }}});
     const auto loaded = engine->LoadSceneNow(0);
     error = loaded.Message();

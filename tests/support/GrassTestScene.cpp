@@ -145,10 +145,9 @@ void GrassScene::Start(const GrassSceneText& text) {
     const auto content = loader.BuildContent(engine);
     ASSERT_TRUE(content) << content.Message();
     sceneText = text.Scene();
-    engine.SetSceneList({{"grass", [this](engine::Scene& into, std::string& error) {
+    engine.SetSceneList({{"grass", [this](engine::Scene& into) -> engine::Result<void> {
                               auto built = loader.BuildScene("scenes/grass.json", sceneText, into);
-                              error = built.Message();
-                              return static_cast<bool>(built);
+                              return built;
                           }}});
     ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     Step();

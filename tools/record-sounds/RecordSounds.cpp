@@ -12,9 +12,8 @@
 int main(int argc, char** argv) {
     const std::string file = argc > 1 ? argv[1] : "verdant-sounds.wav";
     const std::vector<float> recording = RecordAllEffects(Sound::kSampleRate);
-    std::string error;
-    if (!WriteWav(file, recording, Sound::kSampleRate, error)) {
-        std::fprintf(stderr, "verdant_record_sounds: %s\n", error.c_str());
+    if (const engine::Result<void> written = WriteWav(file, recording, Sound::kSampleRate); !written) {
+        std::fprintf(stderr, "verdant_record_sounds: %s\n", written.Message().c_str());
         return 1;
     }
     const float peak = PeakLevel(recording);

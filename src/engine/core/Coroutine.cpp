@@ -41,63 +41,68 @@ void WaitForMilliseconds::await_suspend(coro::coroutine_handle<Coroutine::promis
     h.promise().until = Engine::Current().GetTime().unscaledTime + milliseconds / 1000.0;
 }
 
-Scheduler::Scheduler() { entries.reserve(64); }
+Scheduler::Scheduler() {
+    entries.Reserve(64);
+    order.reserve(64);
+}
 
 Scheduler::~Scheduler() {
-    for (auto& e : entries)
+    entries.ForEach([](Entry& e) {
         if (e.handle) e.handle.destroy();
+    });
 }
 
 CoroutineId Scheduler::Start(Object* owner, Coroutine routine) {
     Entry e;
-    e.id = nextId++;
     e.handle = routine.Release();
     e.owner = Ref<Object>(owner);
     e.hasOwner = owner != nullptr;
-    if (!e.handle) return 0;
+    if (!e.handle) return {};
     e.handle.resume();
     if (e.handle.done()) {
         e.handle.destroy();
-        return e.id;
+        const CoroutineId done = entries.Add(Entry{});
+        entries.Remove(done);
+        return done;
     }
-    const CoroutineId id = e.id;
-    entries.push_back(std::move(e));
+    const CoroutineId id = entries.Add(std::move(e));
+    order.push_back(id);
     return id;
 }
 
 CoroutineId Scheduler::Delay(Object* owner, int milliseconds, std::function<void()> callback) {
     Entry e;
-    e.id = nextId++;
     e.callback = std::move(callback);
     const TimeState& t = Engine::Current().GetTime();
     e.callbackAt = t.unscaledTime + milliseconds / 1000.0;
     e.callbackAfterFrame = t.frameCount;
     e.owner = Ref<Object>(owner);
     e.hasOwner = owner != nullptr;
-    const CoroutineId id = e.id;
-    entries.push_back(std::move(e));
+    const CoroutineId id = entries.Add(std::move(e));
+    order.push_back(id);
     return id;
 }
 
 void Scheduler::Stop(CoroutineId id) {
-    for (auto& e : entries)
-        if (e.id == id && !e.finished) Finish(e);
+    Entry* e = entries.Find(id);
+    if (e && !e->finished) Finish(*e);
 }
 
 void Scheduler::StopAll(const Object* owner) {
-    for (auto& e : entries)
+    for (const CoroutineId id : order) {
+        Entry& e = *entries.Find(id);
         if (!e.finished && e.hasOwner && e.owner.Get() == owner) Finish(e);
+    }
 }
 
 bool Scheduler::IsRunning(CoroutineId id) const {
-    for (auto& e : entries)
-        if (e.id == id && !e.finished) return true;
-    return false;
+    const Entry* e = entries.Find(id);
+    return e && !e->finished;
 }
 
 size_t Scheduler::RunningCount() const {
     size_t n = 0;
-    for (auto& e : entries) n += e.finished ? 0 : 1;
+    for (const CoroutineId id : order) n += entries.Find(id)->finished ? 0 : 1;
     return n;
 }
 
@@ -133,9 +138,11 @@ bool Scheduler::Due(const Entry& e) const {
 
 void Scheduler::Tick() {
     ticking = true;
-    const size_t count = entries.size();
+    // Routines started while this runs wait for the next tick.
+    const size_t count = order.size();
     for (size_t i = 0; i < count; ++i) {
-        Entry* e = &entries[i];
+        // Looked up again after every call: starting a routine may move the entries.
+        Entry* e = entries.Find(order[i]);
         if (e->finished) continue;
         if (e->hasOwner && !e->owner) {
             Finish(*e);
@@ -150,24 +157,21 @@ void Scheduler::Tick() {
         }
         auto handle = e->handle;
         handle.resume();
-        e = &entries[i];  // resuming may have started routines
-        if (handle.done()) {
-            e->finished = true;
-        }
+        if (handle.done()) entries.Find(order[i])->finished = true;
     }
     ticking = false;
     // Compact without reallocating.
     size_t out = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = entries[i];
+    for (size_t i = 0; i < order.size(); ++i) {
+        Entry& e = *entries.Find(order[i]);
         if (e.finished) {
             if (e.handle) e.handle.destroy();
+            entries.Remove(order[i]);
             continue;
         }
-        if (out != i) entries[out] = std::move(e);
-        ++out;
+        order[out++] = order[i];
     }
-    entries.resize(out);
+    order.resize(out);
 }
 
 }  // namespace engine

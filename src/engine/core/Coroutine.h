@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/HandleMap.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -83,7 +84,10 @@ struct WaitForMilliseconds {
     void await_resume() const noexcept {}
 };
 
-using CoroutineId = uint64_t;
+struct CoroutineTag {};
+// A routine or timed callback of the Scheduler; stale once it has finished
+// or been stopped.
+using CoroutineId = Handle<CoroutineTag>;
 
 // Runs coroutines and timed callbacks on the main thread. A routine or
 // callback whose owner has been destroyed is dropped without running.
@@ -92,7 +96,9 @@ public:
     Scheduler();
     ~Scheduler();
 
-    // `owner` may be null (lives until done or stopped).
+    // `owner` may be null (lives until done or stopped). A routine done
+    // within its first run gets an id that is already stale; an empty one
+    // the null id.
     CoroutineId Start(Object* owner, Coroutine routine);
     void Stop(CoroutineId id);
     void StopAll(const Object* owner);
@@ -109,7 +115,6 @@ public:
 
 private:
     struct Entry {
-        CoroutineId id = 0;
         coro::coroutine_handle<Coroutine::promise_type> handle;
         std::function<void()> callback;
         double callbackAt = 0.0;
@@ -121,8 +126,8 @@ private:
     bool Due(const Entry& e) const;
     void Finish(Entry& e);
 
-    std::vector<Entry> entries;
-    CoroutineId nextId = 1;
+    HandleMap<CoroutineId, Entry> entries;
+    std::vector<CoroutineId> order;  // start order, the order Tick runs them in
     bool ticking = false;
 };
 

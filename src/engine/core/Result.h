@@ -71,6 +71,11 @@ class [[nodiscard]] Result<void, E> {
 public:
     static Result Ok() { return Result(std::nullopt); }
     static Result Fail(E error) { return Result(detail::NonEmpty(std::move(error))); }
+    // The outcome of a call whose reason is a struct, in words.
+    template <class E2>
+    requires(std::is_same_v<E, std::string> && !std::is_same_v<E2, std::string>)
+        Result(const Result<void, E2>& other)  // NOLINT(google-explicit-constructor): converts like a value
+        : error_(other.IsOk() ? std::nullopt : std::optional<E>(other.Message())) {}
 
     [[nodiscard]] bool IsOk() const { return !error_.has_value(); }
     explicit operator bool() const { return IsOk(); }

@@ -24,18 +24,18 @@ Result<void, DataError> Failure(const fs::path& file, std::string place, std::st
 
 }  // namespace
 
-Result<void, DataError> AssetFolder::ReadText(const fs::path& file, std::string& text) {
+Result<std::string, DataError> AssetFolder::ReadText(const fs::path& file) {
+    using R = Result<std::string, DataError>;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        return Failure(file, "", fs::exists(file, ec) ? "is not a regular file" : "no such file");
+        return R::Fail(DataError{file.string(), "", fs::exists(file, ec) ? "is not a regular file" : "no such file"});
     }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Failure(file, "", std::string("cannot be read: ") + std::strerror(errno));
+    if (!in) return R::Fail(DataError{file.string(), "", std::string("cannot be read: ") + std::strerror(errno)});
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) return Failure(file, "", "cannot be read");
-    text = buffer.str();
-    return Result<void, DataError>::Ok();
+    if (in.bad()) return R::Fail(DataError{file.string(), "", "cannot be read"});
+    return R::Ok(buffer.str());
 }
 
 std::vector<fs::path> AssetFolder::JsonFilesUnder(const fs::path& folder) const {
@@ -56,8 +56,9 @@ Result<void, DataError> AssetFolder::LoadContent(DataLoader& loader, Engine& eng
     for (int pass = 0; pass < 2; ++pass) {
         const bool templates = pass == 1;
         for (const fs::path& file : JsonFilesUnder(root / (templates ? "templates" : "config"))) {
-            std::string text;
-            if (Result<void, DataError> read = ReadText(file, text); !read) return read;
+            const Result<std::string, DataError> read = ReadText(file);
+            if (!read) return Result<void, DataError>::Fail(read.Error());
+            const std::string& text = read.Value();
             Result<void, DataError> added =
                 templates ? loader.AddTemplateFile(file.string(), text)
                           : loader.AddAssetFile(file.string(), text,
@@ -70,8 +71,9 @@ Result<void, DataError> AssetFolder::LoadContent(DataLoader& loader, Engine& eng
 
 Result<void, DataError> AssetFolder::LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const {
     const fs::path listFile = root / "scenes.json";
-    std::string text;
-    if (Result<void, DataError> read = ReadText(listFile, text); !read) return read;
+    const Result<std::string, DataError> read = ReadText(listFile);
+    if (!read) return Result<void, DataError>::Fail(read.Error());
+    const std::string& text = read.Value();
     std::vector<SceneSource> sources;
     try {
         const nlohmann::json list = ParseDataJson(listFile.string(), text);
@@ -93,12 +95,10 @@ Result<void, DataError> AssetFolder::LoadSceneList(DataLoader& loader, std::vect
             if (!fs::is_regular_file(file, ec)) reader.Fail("no such file " + file.string());
             SceneSource source;
             source.name = relative.stem().string();
-            source.build = [&loader, file](Scene& scene, std::string& error) {
-                std::string sceneText;
-                Result<void, DataError> result = ReadText(file, sceneText);
-                if (result) result = loader.BuildScene(file.string(), sceneText, scene);
-                if (!result) error = result.Message();
-                return static_cast<bool>(result);
+            source.build = [&loader, file](Scene& scene) -> engine::Result<void> {
+                const Result<std::string, DataError> sceneText = ReadText(file);
+                if (!sceneText) return Result<void, DataError>::Fail(sceneText.Error());
+                return loader.BuildScene(file.string(), sceneText.Value(), scene);
             };
             sources.push_back(std::move(source));
         }

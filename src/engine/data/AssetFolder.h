@@ -33,7 +33,7 @@ public:
     Result<void, DataError> LoadSceneList(DataLoader& loader, std::vector<SceneSource>& out) const;
 
     // The whole file as text, or an error naming it.
-    static Result<void, DataError> ReadText(const std::filesystem::path& file, std::string& text);
+    static Result<std::string, DataError> ReadText(const std::filesystem::path& file);
 
 private:
     std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& folder) const;

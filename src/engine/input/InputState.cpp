@@ -1,3 +1,12 @@
+// Sections, in order:
+//   set-up        the current input state, the start of a frame
+//   keys
+//   mouse         buttons, the mouse standing in for a touch
+//   touches       fingers (real ones and the mouse's), the touch list, the pointer log
+//   gamepad       connection, axes, buttons
+//   focus         letting go of everything held
+//   replay
+
 #include "engine/input/InputState.h"
 
 #include "engine/core/Assert.h"

@@ -41,7 +41,7 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         const RayTarget target = resolve(result.m_collisionObject, part);
-        if (target.collider.IsNull() || ((layerMask >> target.layer) & 1u) == 0) {
+        if (!target.collider.IsValid() || ((layerMask >> target.layer) & 1u) == 0) {
             return m_closestHitFraction;
         }
         collider = target.collider;

@@ -49,7 +49,7 @@ class Collider : public Component {
     // The body it is a piece of; null when it is static or not in the world.
     Rigidbody* GetAttachedRigidbody() const { return link.attachedBody; }
     // In the physics world now (enabled and taken in by a sync).
-    bool IsInWorld() const { return !link.colliderId.IsNull(); }
+    bool IsInWorld() const { return link.colliderId.IsValid(); }
 
     void OnEnable() override;
     void OnDisable() override;

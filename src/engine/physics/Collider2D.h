@@ -38,7 +38,7 @@ class Collider2D : public Component {
     void SetOffset(Vector2 value);
     int GetLayer() const;
     Rigidbody2D* GetAttachedRigidbody() const { return link.attachedBody; }
-    bool IsInWorld() const { return !link.colliderId.IsNull(); }
+    bool IsInWorld() const { return link.colliderId.IsValid(); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -298,8 +298,8 @@ void PhysicsModule::RemoveFromWorld(T& component) {
     auto& link = component.link;
     if constexpr (kIsCollider<T>) {
         DropDirty(roster.dirtyColliders, component);
-        if (link.colliderId.IsNull()) return;
-        if (!link.staticBody.IsNull())
+        if (!link.colliderId.IsValid()) return;
+        if (link.staticBody.IsValid())
             world.DestroyBody(link.staticBody);
         else
             world.RemoveCollider(link.colliderId);
@@ -308,7 +308,7 @@ void PhysicsModule::RemoveFromWorld(T& component) {
         link.staticBody = {};
         link.attachedBody = nullptr;
     } else {
-        if (link.bodyId.IsNull()) return;
+        if (!link.bodyId.IsValid()) return;
         // Kept for the body when it is made again.
         component.velocity = component.GetVelocity();
         component.angularVelocity = component.GetAngularVelocity();

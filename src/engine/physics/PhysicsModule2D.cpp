@@ -65,7 +65,7 @@ bool PhysicsModule::Build(Collider2D& c) {
     if (owner) {
         if (!owner->IsInWorld()) return false;
         link.colliderId = world2D.AddCollider(owner->link.bodyId, def);
-        if (link.colliderId.IsNull()) return false;
+        if (!link.colliderId.IsValid()) return false;
         link.attachedBody = owner;
         owner->link.colliders.push_back(&c);
     } else {
@@ -75,8 +75,8 @@ bool PhysicsModule::Build(Collider2D& c) {
         bodyDef.angle = angle;
         bodyDef.user = def.user;
         link.staticBody = world2D.CreateBody(bodyDef);
-        if (!link.staticBody.IsNull()) link.colliderId = world2D.AddCollider(link.staticBody, def);
-        if (link.colliderId.IsNull()) {
+        if (link.staticBody.IsValid()) link.colliderId = world2D.AddCollider(link.staticBody, def);
+        if (!link.colliderId.IsValid()) {
             world2D.DestroyBody(link.staticBody);
             link.staticBody = {};
             return false;
@@ -109,7 +109,7 @@ void PhysicsModule::Update(Collider2D& c) {
     Vector2 position(0.0f);
     float angle = 0.0f;
     Geometry(c, link.attachedBody, def, position, angle);
-    if (!link.staticBody.IsNull()) {
+    if (link.staticBody.IsValid()) {
         if (position != c.builtPosition) world2D.SetPosition(link.staticBody, position);
         if (angle != c.builtAngle) world2D.SetAngle(link.staticBody, angle);
         c.builtPosition = position;
@@ -117,12 +117,12 @@ void PhysicsModule::Update(Collider2D& c) {
     }
     if (!SameGeometry(def, c.built)) {
         // Box2D fixtures cannot change shape: a new one.
-        const physics::BodyId body = link.staticBody.IsNull() ? link.attachedBody->link.bodyId : link.staticBody;
+        const physics::BodyId body = link.staticBody.IsValid() ? link.staticBody : link.attachedBody->link.bodyId;
         world2D.RemoveCollider(link.colliderId);
         link.colliderId = world2D.AddCollider(body, def);
-        if (link.colliderId.IsNull()) {
+        if (!link.colliderId.IsValid()) {
             // Refused (logged): out of the world until the next change.
-            if (!link.staticBody.IsNull()) world2D.DestroyBody(link.staticBody);
+            if (link.staticBody.IsValid()) world2D.DestroyBody(link.staticBody);
             if (Rigidbody2D* owner = link.attachedBody) {
                 auto& pieces = owner->link.colliders;
                 pieces.erase(std::find(pieces.begin(), pieces.end(), &c));
@@ -168,7 +168,7 @@ void PhysicsModule::BuildBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale;
     def.user = physics::UserOf(&rb);
     rb.link.bodyId = world2D.CreateBody(def);
-    if (rb.link.bodyId.IsNull()) return;
+    if (!rb.link.bodyId.IsValid()) return;
     rb.syncedPosition = def.position;
     rb.syncedAngle = def.angle;
     rb.bodyPosition = world2D.GetPosition(rb.link.bodyId);

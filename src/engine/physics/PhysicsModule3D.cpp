@@ -101,7 +101,7 @@ void PhysicsModule::Update(Collider& c) {
         RemoveFromWorld(c);
         return;
     }
-    if (!c.link.staticBody.IsNull()) {
+    if (c.link.staticBody.IsValid()) {
         if (position != c.builtPosition) world3D.SetPosition(c.link.staticBody, position);
         if (rotation != c.builtRotation) world3D.SetRotation(c.link.staticBody, rotation);
         c.builtPosition = position;
@@ -144,7 +144,7 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
     def.useGravity = rb.useGravity;
     def.user = physics::UserOf(&rb);
     rb.link.bodyId = world3D.CreateBody(def);
-    if (rb.link.bodyId.IsNull()) return;
+    if (!rb.link.bodyId.IsValid()) return;
     rb.syncedPosition = pose.position;
     rb.syncedRotation = pose.rotation;
     rb.bodyPosition = world3D.GetPosition(rb.link.bodyId);
@@ -167,7 +167,7 @@ void PhysicsModule::BuildPendingColliders3D() {
         if (owner) {
             if (!owner->IsInWorld()) continue;
             c->link.colliderId = world3D.AddCollider(owner->link.bodyId, def);
-            if (c->link.colliderId.IsNull()) continue;
+            if (!c->link.colliderId.IsValid()) continue;
             c->link.attachedBody = owner;
             owner->link.colliders.push_back(c);
             c->built = std::move(def);

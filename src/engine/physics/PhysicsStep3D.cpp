@@ -65,7 +65,7 @@ void PhysicsWorld3D::Impl::CollectTouching() {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             const ColliderId a = Resolve(o0, point.m_index0);
             const ColliderId b = Resolve(o1, point.m_index1);
-            if (a.IsNull() || b.IsNull()) {
+            if (!a.IsValid() || !b.IsValid()) {
                 continue;
             }
             if (point.getDistance() > 0.0f && (trigger || !tracker.WasTouching(a, b))) {
@@ -83,7 +83,7 @@ void PhysicsWorld3D::Impl::CollectTouching() {
     for (const TriggerOverlap& overlap : dispatcher.TriggerOverlaps()) {
         const ColliderId a = Resolve(overlap.object0, overlap.child0);
         const ColliderId b = Resolve(overlap.object1, overlap.child1);
-        if (a.IsNull() || b.IsNull() || !layers.Collides(colliders.Find(a)->layer, colliders.Find(b)->layer)) {
+        if (!a.IsValid() || !b.IsValid() || !layers.Collides(colliders.Find(a)->layer, colliders.Find(b)->layer)) {
             continue;
         }
         tracker.Add(a, b, true);

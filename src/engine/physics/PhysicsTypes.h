@@ -2,32 +2,23 @@
 
 // Handles and report records shared by the 3D and the 2D physics worlds.
 
-#include <compare>
 #include <cstdint>
+
+#include "engine/core/Handle.h"
 
 namespace engine::physics {
 
 inline constexpr int kLayerCount = 32;
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
-// A body handle. Generation 0 is the null handle; a handle whose body was
+// A body handle. The null handle is not valid; a handle whose body was
 // destroyed (or whose slot was reused) is stale, and every call ignores it.
-struct BodyId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    [[nodiscard]] constexpr bool IsNull() const { return generation == 0; }
-    constexpr auto operator<=>(const BodyId&) const = default;
-};
+struct BodyTag {};
+using BodyId = Handle<BodyTag>;
 
 // A collider handle, with the same rules as BodyId.
-struct ColliderId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    [[nodiscard]] constexpr bool IsNull() const { return generation == 0; }
-    constexpr auto operator<=>(const ColliderId&) const = default;
-};
+struct ColliderTag {};
+using ColliderId = Handle<ColliderTag>;
 
 enum class BodyType : std::uint8_t {
     Static,     // never moves by itself; moved only by SetPosition / SetRotation

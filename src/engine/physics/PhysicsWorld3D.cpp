@@ -99,7 +99,7 @@ std::vector<StaticColliderIds> PhysicsWorld3D::AddStaticBatch(std::span<const St
             continue;
         }
         const BodyId body = w.CreateBody(def);
-        const ColliderId collider = body.IsNull() ? ColliderId{} : w.AddCollider(body, entry.collider);
+        const ColliderId collider = body.IsValid() ? w.AddCollider(body, entry.collider) : ColliderId{};
         ids.push_back({body, collider});
     }
     w.FlushStatics();

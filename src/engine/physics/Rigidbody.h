@@ -64,7 +64,7 @@ class Rigidbody : public Component {
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    bool IsInWorld() const { return !link.bodyId.IsNull(); }
+    bool IsInWorld() const { return link.bodyId.IsValid(); }
 
     void OnEnable() override;
     void OnDisable() override;

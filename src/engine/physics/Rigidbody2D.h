@@ -48,7 +48,7 @@ class Rigidbody2D : public Component {
     void MovePosition(Vector2 position);
     void MoveRotation(float degrees);
 
-    bool IsInWorld() const { return !link.bodyId.IsNull(); }
+    bool IsInWorld() const { return link.bodyId.IsValid(); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Result.h"
 
 namespace engine::render {
@@ -25,22 +26,11 @@ enum class CullMode : std::uint8_t { Back, Front, None };
 
 [[nodiscard]] constexpr int BytesPerPixel(PixelFormat format) { return format == PixelFormat::R8 ? 1 : 4; }
 
-// A generation-checked reference to a device resource. Zero generation means
-// none; a destroyed resource's handle never matches a new one.
-template <class Tag>
-struct Handle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    [[nodiscard]] constexpr bool IsValid() const { return generation != 0; }
-    constexpr explicit operator bool() const { return IsValid(); }
-    friend constexpr bool operator==(Handle, Handle) = default;
-};
-
 struct TextureTag {};
 struct MeshTag {};
 struct ShaderTag {};
 
+// Device resources are addressed by generation-checked handles (Handle).
 // A texture or a render target (a render target is a texture that can be drawn
 // into). An invalid TextureId used as a target means the window's surface.
 using TextureId = Handle<TextureTag>;

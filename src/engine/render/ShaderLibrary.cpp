@@ -32,7 +32,7 @@ Result<std::string> ReadStage(const std::filesystem::path& path) {
 
 // Lines "// @default NAME x [y z w]" declare a property's value when no
 // material sets it.
-std::string ReadDefaults(const std::string& body, const std::filesystem::path& path, Shader& shader) {
+Result<void> ReadDefaults(const std::string& body, const std::filesystem::path& path, Shader& shader) {
     std::istringstream lines(body);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -45,12 +45,12 @@ std::string ReadDefaults(const std::string& body, const std::filesystem::path& p
         int count = 0;
         while (count < 4 && (words >> v[count])) ++count;
         if (name.empty() || count == 0 || !(words >> std::ws).eof()) {
-            return path.string() + ":" + std::to_string(number) +
-                   ": expected '// @default NAME x [y z w]' with 1 to 4 numbers";
+            return Result<void>::Fail(path.string() + ":" + std::to_string(number) +
+                                      ": expected '// @default NAME x [y z w]' with 1 to 4 numbers");
         }
         shader.SetDefault(PropertyId::Of(name), {v[0], v[1], v[2], v[3]});
     }
-    return {};
+    return Result<void>::Ok();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ Result<std::shared_ptr<Shader>> ShaderLibrary::Load(std::string_view name, std::
     auto shader = std::make_shared<Shader>(*device_, id.Value(), std::string(name));
     for (const auto& [body, path] :
          {std::pair{&source.vertex, &vertexPath}, std::pair{&source.fragment, &fragmentPath}}) {
-        if (std::string error = ReadDefaults(*body, *path, *shader); !error.empty()) return R::Fail(error);
+        if (const Result<void> read = ReadDefaults(*body, *path, *shader); !read) return R::Fail(read.Message());
     }
     if (const Shader::CpuFragment* twin = BuiltinCpuFragment(name)) shader->SetCpuFragment(*twin);
     shader->SetCpuQuadFill(BuiltinCpuQuadFill(name));

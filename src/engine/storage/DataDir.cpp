@@ -20,23 +20,23 @@ namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// mkdir -p with mode 0700 for what it creates. Empty on success.
-std::string MakeDirectories(const fs::path& dir) {
+// mkdir -p with mode 0700 for what it creates.
+Result<void> MakeDirectories(const fs::path& dir) {
     fs::path partial;
     for (const fs::path& part : dir) {
         partial /= part;
         struct stat info {};
         if (::stat(partial.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode)) {
-                return fmt::format("{} is not a folder", partial.string());
+                return Result<void>::Fail(fmt::format("{} is not a folder", partial.string()));
             }
             continue;
         }
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            return fmt::format("cannot create {}: {}", partial.string(), ErrnoText(errno));
+            return Result<void>::Fail(fmt::format("cannot create {}: {}", partial.string(), ErrnoText(errno)));
         }
     }
-    return {};
+    return Result<void>::Ok();
 }
 
 // The process id the holder wrote into the lock file, or 0.
@@ -97,8 +97,8 @@ Result<DataDir> DataDir::Open(const fs::path& dir) {
     if (dir.empty()) {
         return Fail("no data folder: pass --data-dir DIR, or set XDG_DATA_HOME or HOME");
     }
-    if (std::string error = MakeDirectories(dir); !error.empty()) {
-        return Fail(fmt::format("cannot use the data folder {}: {}", dir.string(), error));
+    if (const Result<void> made = MakeDirectories(dir); !made) {
+        return Fail(fmt::format("cannot use the data folder {}: {}", dir.string(), made.Message()));
     }
     // The lock is on the folder itself, which cannot be deleted from under
     // a running copy as the lock file can; the file names the holder.

@@ -1,7 +1,12 @@
 #include "engine/storage/SettingsStore.h"
 
 // The store's life once open: values in memory, and committing the changed
-// ones in one transaction.
+// ones in one transaction. (Opening, recovery and the write check are in
+// SettingsStoreOpen.cpp.) Sections, in order:
+//   lifetime      moving, closing, the prepared statements
+//   reading       the rows as read, getters, the values of types it does not read
+//   writing       setters, deleting, copying and comparing values
+//   committing    the throttle, the one transaction, starting afresh after damage
 
 #include "engine/log/Log.h"
 #include "engine/storage/RowCheck.h"
@@ -350,12 +355,11 @@ bool SettingsStore::Commit() {
         return false;  // lost to damage that could not be set aside (logged)
     }
     std::string_view failedKey;
-    std::string error;
-    bool ok = StepDone(begin_, error);
-    if (ok && clearAll_) {
-        ok = StepDone(eraseAll_, error);
+    Result<void> step = StepDone(begin_);
+    if (step && clearAll_) {
+        step = StepDone(eraseAll_);
     }
-    for (auto keyIt = dirty_.begin(); ok && keyIt != dirty_.end(); ++keyIt) {
+    for (auto keyIt = dirty_.begin(); step && keyIt != dirty_.end(); ++keyIt) {
         const std::string& key = *keyIt;
         const auto it = values_.find(key);
         const auto unread = it == values_.end() ? unread_.find(key) : unread_.end();
@@ -394,19 +398,19 @@ bool SettingsStore::Commit() {
             // A damaged row keeps failing its check wherever it is written.
             sqlite3_bind_int64(statement, 3, value.damagedChecksum.value_or(rowcheck::Checksum(key, value.type, raw)));
         }
-        ok = StepDone(statement, error);
-        if (!ok) {
+        step = StepDone(statement);
+        if (!step) {
             failedKey = key;
         }
     }
-    if (ok) {
-        ok = StepDone(commit_, error);
+    if (step) {
+        step = StepDone(commit_);
     }
-    if (!ok) {
+    if (!step) {
+        const std::string error = step.Message();
         const int code = sqlite3_errcode(db_) & 0xff;
         if (sqlite3_get_autocommit(db_) == 0) {
-            std::string ignored;
-            StepDone(rollback_, ignored);
+            (void)StepDone(rollback_);  // nothing more to do if it fails too
         }
         if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !startingFresh_) {
             return StartFreshAfterDamage(failedKey.empty() ? error : fmt::format("at key {}: {}", failedKey, error));
@@ -441,27 +445,26 @@ bool SettingsStore::StartFreshAfterDamage(const std::string& cause) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    std::string error;
-    const std::filesystem::path aside = storefiles::MoveAside(path_, "damaged", error);
+    const Result<std::filesystem::path> aside = storefiles::MoveAside(path_, "damaged");
     Result<SettingsStore, OpenError> fresh = OpenFile(path_);
     if (!fresh) {
         Log::Error(
             "settings database {}: it turned out damaged while the game ran ({}), and {}; nothing more can be "
             "saved until the game starts again",
-            path_.string(), cause, aside.empty() ? error : fresh.Error().cause);
+            path_.string(), cause, aside ? fresh.Error().cause : aside.Message());
         lastCommitFailed_ = true;
         return false;
     }
     SettingsStore& opened = fresh.Value();
-    if (aside.empty()) {
+    if (!aside) {
         // Not moved, so opened again as it is: no better than before.
         Log::Error("settings database {}: it turned out damaged while the game ran ({}), and {}", path_.string(), cause,
-                   error);
+                   aside.Message());
     } else {
         Log::Error(
             "settings database {}: it turned out damaged while the game ran ({}); it was moved to {} (with its -wal "
             "and -shm, if any) and the {} values held in memory were written to a fresh store",
-            path_.string(), cause, aside.string(), values_.size() + unread_.size());
+            path_.string(), cause, aside.Value().string(), values_.size() + unread_.size());
     }
     db_ = std::exchange(opened.db_, nullptr);
     begin_ = std::exchange(opened.begin_, nullptr);

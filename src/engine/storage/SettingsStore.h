@@ -166,8 +166,8 @@ private:
 
     SettingsStore() = default;
     static Result<SettingsStore, OpenError> OpenFile(const std::filesystem::path& file);
-    // Empty when a write reaches the disk; else why it cannot.
-    [[nodiscard]] std::string CheckWritable();
+    // Whether a write reaches the disk; why not when it cannot.
+    Result<void> CheckWritable();
     bool Commit();
     // Moves a file found damaged by a commit aside, opens a fresh one and
     // marks every value for the next commit. False when that fails.

@@ -106,58 +106,60 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     // ours is refused before a byte of it changes. The full check compares
     // every index with its table: an index that lost a row would make the
     // next save of that key a second row nobody reads.
-    std::string error;
-    const std::optional<std::string> check = QueryText(store.db_, "PRAGMA integrity_check(1)", error);
+    const Result<std::string> check = QueryText(store.db_, "PRAGMA integrity_check(1)");
     if (!check) {
         const int code = sqlite3_errcode(store.db_) & 0xff;  // primary code
         if (code == SQLITE_NOTADB) {
             return fail(Problem::Damaged, "not an SQLite database");
         }
         if (code == SQLITE_CORRUPT) {
-            return fail(Problem::Damaged, fmt::format("damaged ({})", error));
+            return fail(Problem::Damaged, fmt::format("damaged ({})", check.Message()));
         }
-        return failure("cannot read it", error);
+        return failure("cannot read it", check.Message());
     }
-    if (*check != "ok") {
-        return fail(Problem::Damaged, fmt::format("damaged ({})", *check));
+    if (check.Value() != "ok") {
+        return fail(Problem::Damaged, fmt::format("damaged ({})", check.Value()));
     }
-    const auto appId = QueryInt(store.db_, "PRAGMA application_id", error);
-    const auto version = QueryInt(store.db_, "PRAGMA user_version", error);
-    const auto otherTables =
-        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'settings'", error);
-    const auto ourTable =
-        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'", error);
-    if (!appId || !version || !otherTables || !ourTable) {
-        return failure("cannot read it", error);
+    const Result<std::int64_t> counts[] = {
+        QueryInt(store.db_, "PRAGMA application_id"),
+        QueryInt(store.db_, "PRAGMA user_version"),
+        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'settings'"),
+        QueryInt(store.db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings'"),
+    };
+    for (const Result<std::int64_t>& count : counts) {
+        if (!count) return failure("cannot read it", count.Message());
     }
-    if (*appId != applicationId && *ourTable == 1 && *otherTables == 0 &&
-        std::popcount(static_cast<std::uint32_t>(*appId ^ applicationId)) == 1) {
+    const std::int64_t appId = counts[0].Value();
+    const std::int64_t version = counts[1].Value();
+    const std::int64_t otherTables = counts[2].Value();
+    const std::int64_t ourTable = counts[3].Value();
+    if (appId != applicationId && ourTable == 1 && otherTables == 0 &&
+        std::popcount(static_cast<std::uint32_t>(appId ^ applicationId)) == 1) {
         // Our table alone, under our mark but for one bit: ours, damaged.
-        return fail(Problem::Damaged, fmt::format("damaged (its application id reads {:#x})", *appId));
+        return fail(Problem::Damaged, fmt::format("damaged (its application id reads {:#x})", appId));
     }
-    if (*appId != applicationId && (*appId != 0 || *otherTables != 0)) {
+    if (appId != applicationId && (appId != 0 || otherTables != 0)) {
         return fail(Problem::Foreign, "not a Verdant settings database (it belongs to another program)");
     }
-    if (*version > schemaVersion) {
+    if (version > schemaVersion) {
         return fail(Problem::Newer, fmt::format("made by a newer version of Verdant (schema {}, this one reads {})",
-                                                *version, schemaVersion));
+                                                version, schemaVersion));
     }
 
     // WAL: readers never block the commit, and a commit is one append to the
     // log that a kill cannot tear. NORMAL: see the class comment.
-    const std::optional<std::string> mode = QueryText(store.db_, "PRAGMA journal_mode = WAL", error);
+    const Result<std::string> mode = QueryText(store.db_, "PRAGMA journal_mode = WAL");
     if (!mode) {
-        return failure("cannot switch it to WAL", error);
+        return failure("cannot switch it to WAL", mode.Message());
     }
-    if (*mode != "wal") {
+    if (mode.Value() != "wal") {
         // Still one atomic transaction per commit, through a rollback journal.
-        Log::Error("settings database {}: the file system refuses WAL; using journal mode {}", name, *mode);
+        Log::Error("settings database {}: the file system refuses WAL; using journal mode {}", name, mode.Value());
     }
-    if (std::string problem = Exec(store.db_, "PRAGMA synchronous = NORMAL; PRAGMA trusted_schema = OFF");
-        !problem.empty()) {
-        return failure("cannot set it up", problem);
+    if (const Result<void> set = Exec(store.db_, "PRAGMA synchronous = NORMAL; PRAGMA trusted_schema = OFF"); !set) {
+        return failure("cannot set it up", set.Message());
     }
-    if (*ourTable == 0) {
+    if (ourTable == 0) {
         const std::string schema = fmt::format(
             "BEGIN IMMEDIATE;"
             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value, checksum INTEGER);"
@@ -165,15 +167,15 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
             "PRAGMA user_version = {};"
             "COMMIT;",
             applicationId, schemaVersion);
-        if (std::string problem = Exec(store.db_, schema.c_str()); !problem.empty()) {
-            auto failed = failure("cannot set it up", problem);
-            Exec(store.db_, "ROLLBACK");
+        if (const Result<void> made = Exec(store.db_, schema.c_str()); !made) {
+            auto failed = failure("cannot set it up", made.Message());
+            (void)Exec(store.db_, "ROLLBACK");  // nothing more to do if it fails too
             return failed;
         }
     }
     // A table of the first schema has no checksums yet: its rows read as
     // they are, and get one below.
-    const bool checked = *ourTable == 0 || *version >= 2;
+    const bool checked = ourTable == 0 || version >= 2;
     std::vector<std::pair<std::int64_t, std::uint32_t>> checksums;
 
     sqlite3_stmt* rows = nullptr;
@@ -226,29 +228,29 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenFile(const st
     // and reading it needs no checksums.
     const bool readOnly = sqlite3_db_readonly(store.db_, "main") == 1;
     if (!checked && !readOnly) {
-        std::string problem = Exec(store.db_, "BEGIN IMMEDIATE; ALTER TABLE settings ADD COLUMN checksum INTEGER");
+        Result<void> step = Exec(store.db_, "BEGIN IMMEDIATE; ALTER TABLE settings ADD COLUMN checksum INTEGER");
         sqlite3_stmt* update = nullptr;
-        if (problem.empty() && sqlite3_prepare_v2(store.db_, "UPDATE settings SET checksum = ?1 WHERE rowid = ?2", -1,
-                                                  &update, nullptr) != SQLITE_OK) {
-            problem = ErrorText(store.db_);
+        if (step && sqlite3_prepare_v2(store.db_, "UPDATE settings SET checksum = ?1 WHERE rowid = ?2", -1, &update,
+                                       nullptr) != SQLITE_OK) {
+            step = Result<void>::Fail(ErrorText(store.db_));
         }
         for (const auto& [rowid, checksum] : checksums) {
-            if (!problem.empty()) {
+            if (!step) {
                 break;
             }
             sqlite3_bind_int64(update, 1, checksum);
             sqlite3_bind_int64(update, 2, rowid);
-            StepDone(update, problem);
+            step = StepDone(update);
         }
         sqlite3_finalize(update);
-        if (problem.empty()) {
-            problem = Exec(store.db_, fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT",
-                                                  applicationId, schemaVersion)
-                                          .c_str());
+        if (step) {
+            step = Exec(store.db_, fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT",
+                                               applicationId, schemaVersion)
+                                       .c_str());
         }
-        if (!problem.empty()) {
-            auto failed = failure("cannot give its rows checksums", problem);
-            Exec(store.db_, "ROLLBACK");
+        if (!step) {
+            auto failed = failure("cannot give its rows checksums", step.Message());
+            (void)Exec(store.db_, "ROLLBACK");  // nothing more to do if it fails too
             return failed;
         }
     }
@@ -287,14 +289,15 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
     Result<SettingsStore, OpenError> opened = Open(file);
     if (!opened && (opened.Error().problem == Problem::Damaged || opened.Error().problem == Problem::Foreign)) {
         const OpenError& refused = opened.Error();
-        std::string error;
-        const fs::path aside = MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign", error);
-        if (aside.empty()) {
+        const Result<fs::path> movedAside =
+            MoveAside(file, refused.problem == Problem::Damaged ? "damaged" : "foreign");
+        if (!movedAside) {
             std::string message = fmt::format("settings database {}: {}, and {}; it was left as it is", file.string(),
-                                              refused.cause, error);
+                                              refused.cause, movedAside.Message());
             return Result<SettingsStore, OpenError>::Fail(
                 OpenError{refused.problem, std::move(message), refused.cause});
         }
+        const fs::path& aside = movedAside.Value();
         const std::string cause = refused.cause;
         opened = Open(file);
         std::string carried;
@@ -312,7 +315,8 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
         return opened;
     }
     SettingsStore& store = opened.Value();
-    if (std::string problem = store.CheckWritable(); !problem.empty()) {
+    if (Result<void> writable = store.CheckWritable(); !writable) {
+        std::string problem = writable.Message();
         const bool readOnlyFile =
             sqlite3_db_readonly(store.db_, "main") == 1 && !ReadOnlyFileSystem(file.parent_path());
         { const SettingsStore closing = std::move(store); }
@@ -344,26 +348,27 @@ Result<SettingsStore, SettingsStore::OpenError> SettingsStore::OpenToPlay(const 
     return opened;
 }
 
-std::string SettingsStore::CheckWritable() {
+Result<void> SettingsStore::CheckWritable() {
     const std::filesystem::path folder = path_.parent_path();
     if (sqlite3_db_readonly(db_, "main") == 1) {
         if (ReadOnlyFileSystem(folder)) {
-            return "its file system is mounted read-only, so nothing could be saved; pass --data-dir with a "
-                   "writable folder";
+            return Result<void>::Fail(
+                "its file system is mounted read-only, so nothing could be saved; pass --data-dir with a "
+                "writable folder");
         }
-        return fmt::format("the file is read-only, so nothing could be saved; make it writable (chmod u+w {})",
-                           path_.string());
+        return Result<void>::Fail(fmt::format(
+            "the file is read-only, so nothing could be saved; make it writable (chmod u+w {})", path_.string()));
     }
     // One real write: a full disk shows now, not at the first commit.
     const std::string probe = fmt::format("BEGIN IMMEDIATE; PRAGMA user_version = {}; COMMIT", schemaVersion);
-    if (std::string error = Exec(db_, probe.c_str()); !error.empty()) {
+    if (const Result<void> probed = Exec(db_, probe.c_str()); !probed) {
         // Another program holding the write lock for a moment is no fault of the store.
         const bool busy = (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
-        std::string described = busy ? std::string() : Failure(db_, path_, error);
-        Exec(db_, "ROLLBACK");
-        return described.empty() ? std::string() : fmt::format("it cannot be written: {}", described);
+        std::string described = busy ? std::string() : Failure(db_, path_, probed.Message());
+        (void)Exec(db_, "ROLLBACK");  // nothing more to do if it fails too
+        if (!described.empty()) return Result<void>::Fail(fmt::format("it cannot be written: {}", described));
     }
-    return {};
+    return Result<void>::Ok();
 }
 
 }  // namespace engine

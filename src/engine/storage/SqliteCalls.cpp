@@ -14,49 +14,43 @@ using storefiles::ReadOnlyFileSystem;
 
 std::string ErrorText(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
-std::string Exec(sqlite3* db, const char* sql) {
+Result<void> Exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
-        return {};
+        return Result<void>::Ok();
     }
     std::string error = message != nullptr ? message : ErrorText(db);
     sqlite3_free(message);
-    return error;
+    return Result<void>::Fail(std::move(error));
 }
 
-std::optional<std::int64_t> QueryInt(sqlite3* db, const char* sql, std::string& error) {
+namespace {
+
+// Steps a one-row query and hands its first column to `read`.
+template <class T, class Read>
+Result<T> QueryOne(sqlite3* db, const char* sql, Read read) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        error = ErrorText(db);
-        return std::nullopt;
+        return Result<T>::Fail(ErrorText(db));
     }
-    std::optional<std::int64_t> value;
     const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        value = sqlite3_column_int64(statement, 0);
-    } else {
-        error = rc == SQLITE_DONE ? "no result" : ErrorText(db);
-    }
+    Result<T> result = rc == SQLITE_ROW ? Result<T>::Ok(read(statement))
+                                        : Result<T>::Fail(rc == SQLITE_DONE ? "no result" : ErrorText(db));
     sqlite3_finalize(statement);
-    return value;
+    return result;
 }
 
-std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& error) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        error = ErrorText(db);
-        return std::nullopt;
-    }
-    std::optional<std::string> value;
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        value = text != nullptr ? text : "";
-    } else {
-        error = rc == SQLITE_DONE ? "no result" : ErrorText(db);
-    }
-    sqlite3_finalize(statement);
-    return value;
+}  // namespace
+
+Result<std::int64_t> QueryInt(sqlite3* db, const char* sql) {
+    return QueryOne<std::int64_t>(db, sql, [](sqlite3_stmt* s) { return sqlite3_column_int64(s, 0); });
+}
+
+Result<std::string> QueryText(sqlite3* db, const char* sql) {
+    return QueryOne<std::string>(db, sql, [](sqlite3_stmt* s) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        return std::string(text != nullptr ? text : "");
+    });
 }
 
 std::string Failure(sqlite3* db, const std::filesystem::path& file, const std::string& sqliteText) {
@@ -99,13 +93,12 @@ void Reset(sqlite3_stmt* statement) {
     sqlite3_clear_bindings(statement);
 }
 
-bool StepDone(sqlite3_stmt* statement, std::string& error) {
+Result<void> StepDone(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE && error.empty()) {
-        error = sqlite3_errmsg(sqlite3_db_handle(statement));
-    }
+    Result<void> done =
+        rc == SQLITE_DONE ? Result<void>::Ok() : Result<void>::Fail(sqlite3_errmsg(sqlite3_db_handle(statement)));
     Reset(statement);
-    return rc == SQLITE_DONE;
+    return done;
 }
 
 }  // namespace engine::sqlite

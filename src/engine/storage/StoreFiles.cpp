@@ -40,8 +40,9 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
     return result;
 }
 
-std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view label, std::string& error) {
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string_view label) {
     namespace fs = std::filesystem;
+    using R = Result<fs::path>;
     const std::string base = fmt::format("{}.{}-{}", file.string(), label, UtcStamp());
     fs::path target = base;
     std::error_code ec;
@@ -56,10 +57,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
         }
     };
     fs::rename(file, target, ec);
-    if (ec) {
-        error = fmt::format("cannot move it to {}: {}", target.string(), ec.message());
-        return {};
-    }
+    if (ec) return R::Fail(fmt::format("cannot move it to {}: {}", target.string(), ec.message()));
     moved.emplace_back(file, target);
     // A side file left behind would be read as the fresh store's own.
     for (const std::string_view side : sideFiles) {
@@ -70,13 +68,12 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
         const fs::path to = WithSuffix(target, side);
         fs::rename(from, to, ec);
         if (ec) {
-            error = fmt::format("cannot move {} to {}: {}", from.string(), to.string(), ec.message());
             undo();
-            return {};
+            return R::Fail(fmt::format("cannot move {} to {}: {}", from.string(), to.string(), ec.message()));
         }
         moved.emplace_back(from, to);
     }
-    return target;
+    return R::Ok(target);
 }
 
 }  // namespace engine::storefiles

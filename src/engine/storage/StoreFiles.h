@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine::storefiles {
 
 // The files SQLite keeps beside a database.
@@ -23,8 +25,7 @@ std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder);
 // Whether the file system holding `folder` is mounted read-only.
 bool ReadOnlyFileSystem(const std::filesystem::path& folder);
 // Renames `file` and its side files to `<file>.<label>-<UTC time>` (and a
-// number when that is taken), all or none. The new name, or empty with
-// `error` set.
-std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view label, std::string& error);
+// number when that is taken), all or none. The new name.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string_view label);
 
 }  // namespace engine::storefiles

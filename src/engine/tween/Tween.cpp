@@ -100,7 +100,7 @@ Tween& Tween::OnComplete(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasComplete = static_cast<bool>(callback);
-        m->HooksOf(index).onComplete = std::move(callback);
+        m->HooksOf(id.index).onComplete = std::move(callback);
     }
     return *this;
 }
@@ -109,7 +109,7 @@ Tween& Tween::OnStepComplete(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasStep = static_cast<bool>(callback);
-        m->HooksOf(index).onStepComplete = std::move(callback);
+        m->HooksOf(id.index).onStepComplete = std::move(callback);
     }
     return *this;
 }
@@ -118,7 +118,7 @@ Tween& Tween::OnUpdate(TweenCallback callback) {
     TweenManager* m = TweenManager::CurrentOrNull();
     if (auto* n = m ? m->Resolve(*this) : nullptr) {
         n->hasUpdate = static_cast<bool>(callback);
-        m->HooksOf(index).onUpdate = std::move(callback);
+        m->HooksOf(id.index).onUpdate = std::move(callback);
     }
     return *this;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Handle.h"
 #include "engine/core/InlineFunction.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
@@ -9,6 +10,9 @@
 namespace engine {
 
 class Object;
+
+struct TweenTag {};
+using TweenId = Handle<TweenTag>;
 
 // Tween callbacks live inside the tween records, so making a tween with a
 // callback allocates nothing.
@@ -103,14 +107,13 @@ public:
     float Duration(bool includeLoops = true) const;
     int CompletedLoops() const;
 
-    friend bool operator==(const Tween& a, const Tween& b) { return a.index == b.index && a.serial == b.serial; }
+    friend bool operator==(const Tween& a, const Tween& b) { return a.id == b.id; }
 
 private:
     friend class TweenManager;
-    Tween(uint32_t slot, uint64_t id) : index(slot), serial(id) {}
+    explicit Tween(TweenId tween) : id(tween) {}
 
-    uint32_t index = 0;
-    uint64_t serial = 0;
+    TweenId id;
 };
 
 }  // namespace engine

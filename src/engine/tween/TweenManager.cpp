@@ -12,9 +12,6 @@ namespace engine {
 namespace {
 
 TweenManager* currentTweens = nullptr;
-// Process-wide, never reused: a handle from a dead manager or to a recycled
-// record never matches.
-uint64_t nextSerial = 1;
 
 }  // namespace
 
@@ -42,28 +39,24 @@ TweenManager& TweenManager::Current() {
 TweenManager* TweenManager::CurrentOrNull() { return currentTweens; }
 
 void TweenManager::Grow() {
-    const uint32_t base = static_cast<uint32_t>(chunks.size() * kChunkSize);
     chunks.push_back(std::make_unique<Chunk>());
     const size_t total = chunks.size() * kChunkSize;
-    freeList.reserve(total);
+    ids.Reserve(total);
     roots.reserve(total);
     pendingRelease.reserve(total);
-    // Lowest indices first out.
-    for (uint32_t i = static_cast<uint32_t>(kChunkSize); i-- > 0;) freeList.push_back(base + i);
 }
 
 uint32_t TweenManager::Allocate(Kind kind) {
-    if (freeList.empty()) Grow();
-    const uint32_t index = freeList.back();
-    freeList.pop_back();
+    // Freed records first (the last freed first), else the next new one.
+    if (ids.Count() == chunks.size() * kChunkSize) Grow();
+    const TweenId id = ids.Acquire();
+    const uint32_t index = id.index;
     Node& n = At(index);
     n = Node{};
-    n.serial = nextSerial++;
     n.state = State::Alive;
     n.kind = kind;
     if (kind != Kind::Tweener) n.ease = Ease::Linear;
-    ++inUse;
-    if (kind != Kind::Callback) roots.push_back(RootEntry{index, n.serial});
+    if (kind != Kind::Callback) roots.push_back(id);
     return index;
 }
 
@@ -103,10 +96,8 @@ void TweenManager::Release(uint32_t index) {
     h.setter = nullptr;
     n.target.Reset();
     n.state = State::Free;
-    n.serial = 0;
     n.firstChild = n.lastChild = n.nextSibling = n.prevSibling = n.parent = kNone;
-    freeList.push_back(index);
-    --inUse;
+    ids.Release(ids.IdAt(index));
 }
 
 void TweenManager::FlushReleases() {
@@ -120,12 +111,17 @@ void TweenManager::FlushReleases() {
 
 void TweenManager::CompactRoots() {
     size_t out = 0;
-    for (const RootEntry& e : roots) {
-        const Node& n = At(e.index);
-        if (n.serial == e.serial && n.state == State::Alive && n.parent == kNone) roots[out++] = e;
+    for (const TweenId e : roots) {
+        if (IsLiveRoot(e)) roots[out++] = e;
     }
     roots.resize(out);
     rootsDirty = false;
+}
+
+bool TweenManager::IsLiveRoot(TweenId id) const {
+    if (!ids.IsLive(id)) return false;
+    const Node& n = At(id.index);
+    return n.state == State::Alive && n.parent == kNone;
 }
 
 TweenManager::Node* TweenManager::Resolve(const Tween& handle) {
@@ -134,9 +130,8 @@ TweenManager::Node* TweenManager::Resolve(const Tween& handle) {
 }
 
 uint32_t TweenManager::ResolveIndex(const Tween& handle) const {
-    if (handle.serial == 0 || handle.index >= chunks.size() * kChunkSize) return kNone;
-    const Node& n = At(handle.index);
-    return (n.serial == handle.serial && n.state == State::Alive) ? handle.index : kNone;
+    if (!ids.IsLive(handle.id)) return kNone;
+    return At(handle.id.index).state == State::Alive ? handle.id.index : kNone;
 }
 
 uint32_t TweenManager::RootOf(uint32_t index) const {
@@ -151,12 +146,12 @@ void TweenManager::Frame(float deltaTime, float unscaledDeltaTime) {
     // Tweens created by callbacks during the walk start with the next frame.
     const size_t count = roots.size();
     for (size_t i = 0; i < count; ++i) {
-        const RootEntry e = roots[i];
-        const Node& n = At(e.index);
-        if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) {
+        const TweenId e = roots[i];
+        if (!IsLiveRoot(e)) {
             rootsDirty = true;
             continue;
         }
+        const Node& n = At(e.index);
         if (!n.playing) continue;
         Advance(e.index, n.unscaled ? unscaledDeltaTime : deltaTime);
     }
@@ -168,7 +163,7 @@ void TweenManager::Quit() { KillAll(false); }
 
 bool TweenManager::Fire(uint32_t index, Hook hook) {
     if (At(index).state != State::Alive) return false;
-    const uint64_t serial = At(index).serial;
+    const TweenId id = ids.IdAt(index);
     Hooks& h = HooksOf(index);  // chunks never move
     TweenCallback& slot = hook == Hook::Complete ? h.onComplete : hook == Hook::Step ? h.onStepComplete : h.onUpdate;
     if (!slot) return true;
@@ -179,8 +174,7 @@ bool TweenManager::Fire(uint32_t index, Hook hook) {
     ++depth;
     callback();
     --depth;
-    const Node& n = At(index);
-    const bool alive = n.serial == serial && n.state == State::Alive;
+    const bool alive = ids.IsLive(id) && At(index).state == State::Alive;
     // Kept for the next loop (a sequence replays its children's callbacks).
     if (alive && !slot) slot = std::move(callback);
     return alive;
@@ -285,7 +279,7 @@ Tween TweenManager::CreateTransformTween(Property property, Transform* target, c
     n.params = params;
     n.duration = std::max(0.0f, duration);
     n.rotateMode = mode;
-    return Tween(index, n.serial);
+    return Tween(ids.IdAt(index));
 }
 
 Tween TweenManager::CreateFloatTween(Object* target, TweenGetter getter, TweenSetter setter, float end,
@@ -306,12 +300,12 @@ Tween TweenManager::CreateFloatTween(Object* target, TweenGetter getter, TweenSe
     Hooks& h = HooksOf(index);
     h.getter = std::move(getter);
     h.setter = std::move(setter);
-    return Tween(index, n.serial);
+    return Tween(ids.IdAt(index));
 }
 
 Tween TweenManager::CreateSequence() {
     const uint32_t index = Allocate(Kind::Sequence);
-    return Tween(index, At(index).serial);
+    return Tween(ids.IdAt(index));
 }
 
 // ---- control by target ----
@@ -321,9 +315,9 @@ int TweenManager::Kill(const Object* target, bool complete) {
     int count = 0;
     ++depth;
     for (size_t i = 0; i < roots.size(); ++i) {
-        const RootEntry e = roots[i];
+        const TweenId e = roots[i];
+        if (!IsLiveRoot(e)) continue;
         const Node& n = At(e.index);
-        if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
         if (!n.hasTarget || n.target.Get() != target) continue;
         ++count;
         if (complete)
@@ -339,9 +333,8 @@ int TweenManager::KillAll(bool complete) {
     int count = 0;
     ++depth;
     for (size_t i = 0; i < roots.size(); ++i) {
-        const RootEntry e = roots[i];
-        const Node& n = At(e.index);
-        if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
+        const TweenId e = roots[i];
+        if (!IsLiveRoot(e)) continue;
         ++count;
         if (complete)
             CompleteNow(e.index);
@@ -358,9 +351,9 @@ int TweenManager::Play(const Object* target) { return SetPlaying(target, true); 
 
 int TweenManager::SetPlaying(const Object* target, bool playing) {
     int count = 0;
-    for (const RootEntry& e : roots) {
+    for (const TweenId e : roots) {
+        if (!IsLiveRoot(e)) continue;
         Node& n = At(e.index);
-        if (n.serial != e.serial || n.state != State::Alive || n.parent != kNone) continue;
         if (target && n.hasTarget && n.target.Get() == target) {
             n.playing = playing;
             ++count;
@@ -371,21 +364,15 @@ int TweenManager::SetPlaying(const Object* target, bool playing) {
 
 bool TweenManager::IsTweening(const Object* target) const {
     if (!target) return false;
-    for (const RootEntry& e : roots) {
-        const Node& n = At(e.index);
-        if (n.serial == e.serial && n.state == State::Alive && n.parent == kNone && n.hasTarget &&
-            n.target.Get() == target)
-            return true;
+    for (const TweenId e : roots) {
+        if (IsLiveRoot(e) && At(e.index).hasTarget && At(e.index).target.Get() == target) return true;
     }
     return false;
 }
 
 size_t TweenManager::ActiveCount() const {
     size_t count = 0;
-    for (const RootEntry& e : roots) {
-        const Node& n = At(e.index);
-        if (n.serial == e.serial && n.state == State::Alive && n.parent == kNone) ++count;
-    }
+    for (const TweenId e : roots) count += IsLiveRoot(e) ? 1 : 0;
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/HandlePool.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 
@@ -51,7 +52,7 @@ public:
 
     // Top-level tweens alive (playing or paused), and tween records in use.
     size_t ActiveCount() const;
-    size_t RecordsInUse() const { return inUse; }
+    size_t RecordsInUse() const { return ids.Count(); }
     size_t Capacity() const { return chunks.size() * kChunkSize; }
 
     // ---- creation (see Tweens for the documented entry points) ----
@@ -91,7 +92,6 @@ private:
     // out; the callbacks live beside it in Hooks so the frame walk stays on
     // the hot data.
     struct Node {
-        uint64_t serial = 0;
         Ref<Object> target;
         Vector4 start{0.0f};   // captured when the tween starts (quaternion for rotations)
         Vector4 end{0.0f};     // as given; resolved to absolute at start
@@ -143,16 +143,14 @@ private:
         std::array<Hooks, kChunkSize> hooks;
     };
     enum class Hook : uint8_t { Complete, Step, Update };
-    // A top-level node; the serial tells a recycled record from the one listed.
-    struct RootEntry {
-        uint32_t index;
-        uint64_t serial;
-    };
 
     Node& At(uint32_t i) { return chunks[i / kChunkSize]->nodes[i % kChunkSize]; }
     const Node& At(uint32_t i) const { return chunks[i / kChunkSize]->nodes[i % kChunkSize]; }
     Hooks& HooksOf(uint32_t i) { return chunks[i / kChunkSize]->hooks[i % kChunkSize]; }
 
+    // A root listed under `id` that is still alive and still top-level (a
+    // listed record may since have been killed, reused or put in a sequence).
+    bool IsLiveRoot(TweenId id) const;
     // The record a handle refers to, if it is still alive.
     Node* Resolve(const Tween& handle);
     uint32_t ResolveIndex(const Tween& handle) const;
@@ -191,10 +189,11 @@ private:
 
     Engine& engine;
     std::vector<std::unique_ptr<Chunk>> chunks;
-    std::vector<uint32_t> freeList;
-    std::vector<RootEntry> roots;  // creation order
+    // Which records are in use, under which id. Process-wide generations: a
+    // handle from an earlier manager never reaches this one's records.
+    HandlePool<TweenId> ids{Generations::ProcessWide};
+    std::vector<TweenId> roots;  // creation order
     std::vector<uint32_t> pendingRelease;
-    size_t inUse = 0;
     int depth = 0;  // > 0 while callbacks may run: releases wait
     bool rootsDirty = false;
     TweenManager* previous = nullptr;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
 
 namespace engine {
 namespace {
@@ -37,7 +36,7 @@ TEST(HandleMap, GenerationNeverWrapsToNull) {
     BodyId id = map.Add(0);
     // Walk one slot through many lives; every handle it hands out is non-null.
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_FALSE(id.IsNull());
+        ASSERT_TRUE(id.IsValid());
         map.Remove(id);
         id = map.Add(i);
     }
@@ -46,7 +45,7 @@ TEST(HandleMap, GenerationNeverWrapsToNull) {
 
 TEST(HandleMap, StaleHandlesFindNothing) {
     struct Tag {};
-    HandleMap<render::Handle<Tag>, int> pool;
+    HandleMap<Handle<Tag>, int> pool;
     auto a = pool.Add(1);
     auto b = pool.Add(2);
     EXPECT_EQ(*pool.Find(a), 1);

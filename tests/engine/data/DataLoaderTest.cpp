@@ -28,10 +28,9 @@ struct DataLoaderTest : testing::Test {
 
     // Loads a scene file the way the engine does: built in storage, then live.
     void Scene(const char* text) {
-        engine.SetSceneList({{"test", [this, text](engine::Scene& scene, std::string& error) {
+        engine.SetSceneList({{"test", [this, text](engine::Scene& scene) -> engine::Result<void> {
                                   auto r = loader.BuildScene("scene.json", text, scene);
-                                  error = r.Message();
-                                  return static_cast<bool>(r);
+                                  return r;
                               }}});
         ASSERT_TRUE(verdant::test::IsOk(engine.LoadSceneNow(0)));
     }
@@ -239,11 +238,10 @@ TEST_F(DataLoaderTest, AssetsReferToTemplatesThroughTheirComponents) {
 TEST_F(DataLoaderTest, AFailedSceneLeavesTheActiveSceneEmpty) {
     Content(R"({"assets": []})", R"({"templates": []})");
     engine.SetSceneList(
-        {{"bad", [this](engine::Scene& scene, std::string& error) {
+        {{"bad", [this](engine::Scene& scene) -> engine::Result<void> {
               auto r = loader.BuildScene(
                   "bad.json", R"({"objects": [{"components": [{"class": "LoaderProbe"}]}, {"template": "x"}]})", scene);
-              error = r.Message();
-              return static_cast<bool>(r);
+              return r;
           }}});
     const auto loaded = engine.LoadSceneNow(0);
     EXPECT_FALSE(loaded);

@@ -29,10 +29,9 @@ protected:
         if (auto added = loader.AddTemplateFile("templates.json", templates); !added) return added;
         if (auto built = loader.BuildContent(engine); !built) return built;
         auto result = Result<void, DataError>::Ok();
-        engine.SetSceneList({{"test", [&](Scene& s, std::string& error) {
+        engine.SetSceneList({{"test", [&](Scene& s) -> engine::Result<void> {
                                   result = loader.BuildScene("scene.json", scene, s);
-                                  error = result.Message();
-                                  return static_cast<bool>(result);
+                                  return result;
                               }}});
         (void)engine.LoadSceneNow(0);
         return result;

@@ -17,7 +17,7 @@ protected:
         def.position = position;
         def.user = user;
         const BodyId id = world.CreateBody(def);
-        EXPECT_FALSE(id.IsNull());
+        EXPECT_TRUE(id.IsValid());
         return id;
     }
 
@@ -26,7 +26,7 @@ protected:
         def.isTrigger = sensor;
         def.layer = layer;
         const ColliderId id = world.AddCollider(body, def);
-        EXPECT_FALSE(id.IsNull());
+        EXPECT_TRUE(id.IsValid());
         return id;
     }
 
@@ -135,7 +135,7 @@ TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored) {
     world.SetAngularVelocity(body, 9.0f);
     world.DestroyBody(body);
     world.RemoveCollider(collider);
-    EXPECT_TRUE(world.AddCollider(body, ColliderDef2D::Circle(1.0f)).IsNull());
+    EXPECT_FALSE(world.AddCollider(body, ColliderDef2D::Circle(1.0f)).IsValid());
     EXPECT_EQ(world.GetPosition(body), glm::vec2(0.0f));
     EXPECT_EQ(world.BodyUser(body), 0u);
     EXPECT_EQ(world.ColliderUser(collider), 0u);
@@ -148,11 +148,11 @@ TEST_F(World2D, StaleHandlesAndBadDefinitionsAreIgnored) {
     badDensity.density = -1.0f;
     for (const ColliderDef2D& def :
          {ColliderDef2D::Circle(0.0f), ColliderDef2D::Box(glm::vec2(1.0f, -1.0f)), badLayer, badDensity}) {
-        EXPECT_TRUE(world.AddCollider(reused, def).IsNull());
+        EXPECT_FALSE(world.AddCollider(reused, def).IsValid());
     }
     BodyDef2D badBody;
     badBody.linearDrag = -2.0f;
-    EXPECT_TRUE(world.CreateBody(badBody).IsNull());
+    EXPECT_FALSE(world.CreateBody(badBody).IsValid());
 }
 
 TEST_F(World2D, KinematicSensorOverStaticSensorsReportsNothing) {

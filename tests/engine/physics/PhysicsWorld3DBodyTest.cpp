@@ -45,7 +45,7 @@ TEST(World3DBodies, StaleHandlesAreIgnored) {
         world.SetDrag(stale, 1.0f, 1.0f);
         world.SetFreezeRotation(stale, {true, true, true});
         world.SetUseGravity(stale, false);
-        EXPECT_TRUE(world.AddCollider(stale, ColliderDef3D::Sphere(1.0f)).IsNull());
+        EXPECT_FALSE(world.AddCollider(stale, ColliderDef3D::Sphere(1.0f)).IsValid());
         EXPECT_EQ(world.GetPosition(stale), glm::vec3(0.0f));
         EXPECT_EQ(world.GetLinearVelocity(stale), glm::vec3(0.0f));
         EXPECT_EQ(world.BodyUser(stale), 0u);
@@ -55,7 +55,7 @@ TEST(World3DBodies, StaleHandlesAreIgnored) {
     world.RemoveCollider(collider);
     world.SetColliderLayer(collider, 3);
     EXPECT_EQ(world.ColliderUser(collider), 0u);
-    EXPECT_TRUE(world.ColliderBody(collider).IsNull());
+    EXPECT_FALSE(world.ColliderBody(collider).IsValid());
 
     EXPECT_TRUE(world.IsValid(other));
     EXPECT_EQ(world.BodyUser(other), 6u);
@@ -68,12 +68,12 @@ TEST(World3DBodies, BadDefinitionsAreRefused) {
     PhysicsWorld3D world;
     BodyDef3D noMass = Dynamic();
     noMass.mass = 0.0f;
-    EXPECT_TRUE(world.CreateBody(noMass).IsNull());
+    EXPECT_FALSE(world.CreateBody(noMass).IsValid());
     BodyDef3D negativeDrag = Dynamic();
     negativeDrag.linearDrag = -1.0f;
-    EXPECT_TRUE(world.CreateBody(negativeDrag).IsNull());
+    EXPECT_FALSE(world.CreateBody(negativeDrag).IsValid());
     BodyDef3D nanPosition = Dynamic(glm::vec3(std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_TRUE(world.CreateBody(nanPosition).IsNull());
+    EXPECT_FALSE(world.CreateBody(nanPosition).IsValid());
 
     const BodyId dynamicBody = world.CreateBody(Dynamic());
     const BodyId staticBody = world.CreateBody(BodyDef3D{});
@@ -114,10 +114,10 @@ TEST(World3DBodies, BadDefinitionsAreRefused) {
     };
     for (const Case& c : cases) {
         LogCapture log;
-        EXPECT_TRUE(world.AddCollider(c.body, c.def).IsNull()) << c.name;
+        EXPECT_FALSE(world.AddCollider(c.body, c.def).IsValid()) << c.name;
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.name;
     }
-    EXPECT_FALSE(world.AddCollider(staticBody, ColliderDef3D::Mesh(mesh)).IsNull());
+    EXPECT_TRUE(world.AddCollider(staticBody, ColliderDef3D::Mesh(mesh)).IsValid());
     EXPECT_EQ(world.ColliderCount(), 1u);
 
     StaticColliderDef3D good;
@@ -127,10 +127,10 @@ TEST(World3DBodies, BadDefinitionsAreRefused) {
     const StaticColliderDef3D batch[] = {good, bad, good};
     const auto ids = world.AddStaticBatch(batch);
     ASSERT_EQ(ids.size(), 3u);
-    EXPECT_FALSE(ids[0].collider.IsNull());
-    EXPECT_TRUE(ids[1].body.IsNull());
-    EXPECT_TRUE(ids[1].collider.IsNull());
-    EXPECT_FALSE(ids[2].collider.IsNull());
+    EXPECT_TRUE(ids[0].collider.IsValid());
+    EXPECT_FALSE(ids[1].body.IsValid());
+    EXPECT_FALSE(ids[1].collider.IsValid());
+    EXPECT_TRUE(ids[2].collider.IsValid());
     EXPECT_EQ(world.ColliderBody(ids[2].collider), ids[2].body);
 }
 
@@ -154,11 +154,11 @@ TEST(World3DBodies, FrozenRotationStaysPutWhenHitOffCentre) {
     BodyDef3D def = Dynamic();
     def.freezeRotation = {true, true, true};
     const BodyId target = world.CreateBody(def);
-    ASSERT_FALSE(world.AddCollider(target, ColliderDef3D::Box(glm::vec3(1.0f, 0.2f, 0.2f))).IsNull());
+    ASSERT_TRUE(world.AddCollider(target, ColliderDef3D::Box(glm::vec3(1.0f, 0.2f, 0.2f))).IsValid());
     BodyDef3D bulletDef = Dynamic(glm::vec3(0.8f, 0.0f, -3.0f));
     bulletDef.linearVelocity = glm::vec3(0.0f, 0.0f, 10.0f);
     const BodyId bullet = world.CreateBody(bulletDef);
-    ASSERT_FALSE(world.AddCollider(bullet, ColliderDef3D::Sphere(0.2f)).IsNull());
+    ASSERT_TRUE(world.AddCollider(bullet, ColliderDef3D::Sphere(0.2f)).IsValid());
 
     world.SetAngularVelocity(target, glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(world.GetAngularVelocity(target), glm::vec3(0.0f));
@@ -208,7 +208,7 @@ TEST(World3DBodies, KinematicBodyMovesByItsVelocity) {
     const BodyId body = world.CreateBody(def);
     ColliderDef3D arm = ColliderDef3D::Sphere(0.1f);
     arm.localPosition = glm::vec3(1.0f, 0.0f, 0.0f);
-    ASSERT_FALSE(world.AddCollider(body, arm).IsNull());
+    ASSERT_TRUE(world.AddCollider(body, arm).IsValid());
     for (int i = 0; i < 50; ++i) {
         world.Step(kDt);
     }

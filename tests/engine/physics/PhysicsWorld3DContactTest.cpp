@@ -1,3 +1,10 @@
+// Sections, in order:
+//   triggers and solids   enter/exit once, id order, begin/end, resting, hairline gaps
+//   compounds             children of one body on box or mesh ground, changing solids
+//   moving volumes        a volume over rows of points, points added one by one, meshes
+//   filtering             destroyed bodies, one body's colliders, static/kinematic/dynamic, layers
+//   steps                 bad durations, determinism, geometry changed in place
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +33,7 @@ protected:
         def.position = position;
         def.user = user;
         const BodyId id = world.CreateBody(def);
-        EXPECT_FALSE(id.IsNull());
+        EXPECT_TRUE(id.IsValid());
         return id;
     }
 
@@ -35,7 +42,7 @@ protected:
         def.isTrigger = trigger;
         def.layer = layer;
         const ColliderId id = world.AddCollider(body, def);
-        EXPECT_FALSE(id.IsNull());
+        EXPECT_TRUE(id.IsValid());
         return id;
     }
 
@@ -558,7 +565,7 @@ TEST(World3DGeometry, NewGeometryKeepsTheTouchesItStillHas) {
             def.user = user;
             def.isTrigger = trigger;
             const ColliderId id = world.AddCollider(world.CreateBody(body), def);
-            EXPECT_FALSE(id.IsNull());
+            EXPECT_TRUE(id.IsValid());
             return id;
         };
         // The dynamic volume is a solid meeting trigger points; the others

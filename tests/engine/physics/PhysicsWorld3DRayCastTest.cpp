@@ -26,7 +26,7 @@ protected:
         def.rotation = rotation;
         def.user = user;
         const BodyId body = world.CreateBody(def);
-        EXPECT_FALSE(world.AddCollider(body, collider).IsNull());
+        EXPECT_TRUE(world.AddCollider(body, collider).IsValid());
         return body;
     }
 
@@ -162,8 +162,8 @@ TEST_F(World3DRays, MaskIsCheckedPerColliderOfADynamicBody) {
     lower.localPosition = glm::vec3(0.0f, -1.0f, 0.0f);
     lower.layer = 5;
     lower.user = 5;
-    ASSERT_FALSE(world.AddCollider(body, upper).IsNull());
-    ASSERT_FALSE(world.AddCollider(body, lower).IsNull());
+    ASSERT_TRUE(world.AddCollider(body, upper).IsValid());
+    ASSERT_TRUE(world.AddCollider(body, lower).IsValid());
 
     const auto any = world.RayCast(glm::vec3(0.0f, 10.0f, 0.0f), kDown, 20.0f);
     ASSERT_TRUE(any.has_value());
@@ -195,11 +195,11 @@ TEST_F(World3DRays, FollowsDynamicBodiesAfterAStep) {
     def.linearVelocity = glm::vec3(50.0f, 0.0f, 0.0f);
     const BodyId body = world.CreateBody(def);
     ColliderDef3D box = ColliderDef3D::Box(glm::vec3(0.2f));
-    ASSERT_FALSE(world.AddCollider(body, box).IsNull());
+    ASSERT_TRUE(world.AddCollider(body, box).IsValid());
     ColliderDef3D sensor = ColliderDef3D::Sphere(0.2f);
     sensor.isTrigger = true;
     sensor.localPosition = glm::vec3(0.0f, 0.0f, 2.0f);
-    ASSERT_FALSE(world.AddCollider(body, sensor).IsNull());
+    ASSERT_TRUE(world.AddCollider(body, sensor).IsValid());
     for (int i = 0; i < 10; ++i) {
         world.Step(0.02f);
     }

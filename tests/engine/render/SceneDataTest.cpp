@@ -19,10 +19,9 @@ protected:
         if (auto r = loader.BuildContent(engine); !r) return r;
         std::string text = sceneText;
         auto result = Result<void, DataError>::Ok();
-        engine.SetSceneList({{"scene", [this, text, &result](Scene& scene, std::string& error) {
+        engine.SetSceneList({{"scene", [this, text, &result](Scene& scene) -> engine::Result<void> {
                                   result = loader.BuildScene("scenes/scene.json", text, scene);
-                                  error = result.Message();
-                                  return static_cast<bool>(result);
+                                  return result;
                               }}});
         (void)engine.LoadSceneNow(0);
         return result;

@@ -1,6 +1,7 @@
 #include "engine/storage/SettingsStore.h"
 
 #include "engine/log/LogCapture.h"
+#include "support/RawDb.h"
 #include "support/ScratchDir.h"
 #include "support/SqliteCheck.h"
 
@@ -13,17 +14,13 @@
 #include <string>
 #include <vector>
 
+using verdant::test::FileBytes;
 using verdant::test::ScratchDir;
 
 namespace fs = std::filesystem;
 
 namespace engine {
 namespace {
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -50,7 +47,7 @@ void MakeStore(const fs::path& file) {
 
 // Flips one bit of the byte at `offset` of the file.
 void FlipBit(const fs::path& file, std::size_t offset, int bit) {
-    std::string bytes = ReadBytes(file);
+    std::string bytes = FileBytes(file);
     ASSERT_LT(offset, bytes.size());
     bytes[offset] = static_cast<char>(bytes[offset] ^ (1 << bit));
     WriteBytes(file, bytes);
@@ -58,7 +55,7 @@ void FlipBit(const fs::path& file, std::size_t offset, int bit) {
 
 // Where the table row of the record lies: its key is followed by its value.
 std::size_t RecordRowOffset(const fs::path& file) {
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = FileBytes(file);
     const std::size_t at = bytes.find("saveKey" + progress.substr(0, 16));
     EXPECT_NE(at, std::string::npos);
     return at;
@@ -132,7 +129,7 @@ TEST_F(SettingsStoreDamageTest, ARowThatFailsItsChecksumIsNotReadAndOneFlippedBi
 
     FlipBit(file_, RecordRowOffset(file_) + 7 + 100, 0);
     FlipBit(file_, RecordRowOffset(file_) + 7 + 200, 1);
-    const std::string damagedFile = ReadBytes(file_);
+    const std::string damagedFile = FileBytes(file_);
     LogCapture log;
     auto opened = SettingsStore::Open(file_);
     ASSERT_TRUE(opened) << opened.Message();
@@ -163,7 +160,7 @@ TEST_F(SettingsStoreDamageTest, ARowThatFailsItsChecksumIsNotReadAndOneFlippedBi
 TEST_F(SettingsStoreDamageTest, AFlippedBitInAKeyIsFoundAndPutRight) {
     MakeStore(file_);
     FlipBit(file_, RecordRowOffset(file_) + 1, 2);  // 'a' -> 'e': "seveKey"
-    ASSERT_EQ(ReadBytes(file_).find("saveKey" + progress.substr(0, 16)), std::string::npos);
+    ASSERT_EQ(FileBytes(file_).find("saveKey" + progress.substr(0, 16)), std::string::npos);
     LogCapture log;
     auto opened = SettingsStore::OpenToPlay(file_);
     ASSERT_TRUE(opened) << opened.Message();
@@ -227,7 +224,7 @@ TEST_F(SettingsStoreDamageTest, DamageFoundByACommitStartsAFreshStoreWithEveryth
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    std::string bytes = ReadBytes(file_);
+    std::string bytes = FileBytes(file_);
     ASSERT_GE(bytes.size(), 3u * 4096u);
     std::fill(bytes.begin() + 4096, bytes.end(), '\x5a');
     WriteBytes(file_, bytes);

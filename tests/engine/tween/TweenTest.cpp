@@ -1,3 +1,10 @@
+// Sections, in order:
+//   values        every kind reaches its end; eases, axes, rotations, loops, punch, jump, look-at, floats
+//   timing        relative and from values, delays, zero durations, time scale, pause and play
+//   targets       killing, completing and pausing by target; destroyed targets
+//   storage       handles against reused records, callbacks that kill and start, growth, misuse
+//   managers      no manager, an earlier manager, engine shutdown
+
 #include <gtest/gtest.h>
 
 #include <string>
