@@ -34,7 +34,7 @@ fi
 # Node 20 refuses the flag emcmake's own test emulator passes, and needs
 # fetch off to read the .wasm from disk.
 emcmake cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVERDANT_WEB_DEPS="$prefix" \
-  -DVERDANT_BUILD_TESTS=$tests -DVERDANT_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DVERDANT_BUILD_TESTS=$tests -DVERDANT_BUILD_BENCH=OFF -DVERDANT_UNITY=ON "${launcher[@]}" \
   "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
