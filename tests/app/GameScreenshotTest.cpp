@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
+#include "support/WindowEnvironment.h"
 
 namespace verdant::test {
 namespace {
@@ -43,7 +44,7 @@ protected:
         auto run = ChildProcess::Run(VERDANT_BINARY,
                                      {"--autoplay", "--screenshot", file.string(), "--frames", "180", "--size", size,
                                       "--data-dir", (dir / "data").string(), "--seed", "5"},
-                                     240, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+                                     240, WindowEnvironment(dir, "offscreen"));
         Shot shot;
         EXPECT_TRUE(run.exited && run.exitCode == 0) << run.err;
         int n = 0;

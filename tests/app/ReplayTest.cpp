@@ -11,6 +11,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDir.h"
+#include "support/WindowEnvironment.h"
 
 namespace verdant::test {
 namespace {
@@ -212,18 +213,13 @@ TEST(ReplayBinary, ARunThatStartedFromASavedGameReplaysFromThatSaveInAFreshFolde
 
 TEST(ReplayBinary, ARunRecordedInAWindowReplaysHeadlessToTheSameState) {
     ScratchDir dir;
-    const fs::path suppressions = dir / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\n";
     const fs::path rec = dir / "window.rec";
     // Frames of the wall clock: the replay must follow their lengths.
     auto recorded = ChildProcess::Run(
         "/usr/bin/xvfb-run",
         {"-a", "-s", "-screen 0 1280x1024x24", VERDANT_BINARY, "--autoplay", "--frames", "240", "--seed", "3", "--size",
          "360x640", "--data-dir", (dir / "data").string(), "--record", rec.string()},
-        280,
-        {{"SDL_VIDEODRIVER", "x11"},
-         {"SDL_AUDIODRIVER", "dummy"},
-         {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}});
+        280, WindowEnvironment(dir, "x11"));
     ASSERT_FALSE(recorded.timedOut);
     ASSERT_TRUE(recorded.exited && recorded.exitCode == 0) << recorded.err;
     const std::string want = StateHash(recorded.out, "record");

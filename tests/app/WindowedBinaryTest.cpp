@@ -18,6 +18,7 @@
 #include "support/SqliteCheck.h"
 #include "support/LogLine.h"
 #include "support/ScratchDir.h"
+#include "support/WindowEnvironment.h"
 
 namespace verdant::test {
 
@@ -43,16 +44,6 @@ std::string FindProgram(const std::string& name) {
         if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     return {};
-}
-
-// X11 and D-Bus keep allocations alive to the end of the process; the leak
-// checker of sanitizer builds is told about those libraries, and only those.
-ChildProcess::Environment WindowEnvironment(const ScratchDir& dir, const std::string& videoDriver) {
-    const fs::path suppressions = dir / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\n";
-    return {{"SDL_VIDEODRIVER", videoDriver},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}};
 }
 
 }  // namespace
