@@ -24,35 +24,51 @@ void WriteIntMap(RecordWriter& w, const std::optional<std::map<int32_t, V>>& map
     }
 }
 
+using PointEntry = PointsDict::value_type;
+
+// One past the last entry of the run that starts at `begin`. Keys ascend and
+// differ, so a stretch is one run exactly when its last key is its first plus
+// its length: a level recorded whole (the usual case) is known in one step.
+size_t RunEnd(const PointEntry* e, size_t begin, size_t n) {
+    if (static_cast<int64_t>(e[n - 1].first) - e[begin].first == static_cast<int64_t>(n - 1 - begin)) return n;
+    size_t i = begin + 1;
+    while (i < n && static_cast<int64_t>(e[i].first) == static_cast<int64_t>(e[i - 1].first) + 1) ++i;
+    return i;
+}
+
 void WritePoints(RecordWriter& w, const PointsDict& dict) {
+    const size_t n = dict.size();
+    const PointEntry* e = n > 0 ? &*dict.begin() : nullptr;
     uint32_t runs = 0;
-    int64_t previous = std::numeric_limits<int64_t>::min();
-    for (const auto& entry : dict) {
-        runs += entry.first != previous + 1;
-        previous = entry.first;
-    }
+    for (size_t i = 0; i < n; i = RunEnd(e, i, n)) ++runs;
     w.Array(runs);
-    // Branch-free on the laid flags: they follow no pattern a predictor learns.
-    // The buffer is kept: a save per laid point allocates nothing here.
+    // Eight laid flags to a byte, without a branch on them (they follow no
+    // pattern a predictor learns). The buffer is kept: a save per laid point
+    // allocates nothing here.
     thread_local std::string bits;
-    auto it = dict.begin();
-    while (it != dict.end()) {
-        const int32_t first = it->first;
-        bits.clear();
-        uint32_t count = 0;
-        uint8_t byte = 0;
-        for (int64_t expected = first; it != dict.end() && it->first == expected; ++it, ++expected) {
-            byte = static_cast<uint8_t>(byte | (static_cast<uint8_t>(it->second) << (count % 8)));
-            if (++count % 8 == 0) {
-                bits.push_back(static_cast<char>(byte));
-                byte = 0;
-            }
+    for (size_t begin = 0; begin < n;) {
+        const size_t end = RunEnd(e, begin, n);
+        const size_t count = end - begin;
+        bits.resize((count + 7) / 8);
+        char* out = bits.data();
+        const PointEntry* p = e + begin;
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8, p += 8) {
+            const unsigned byte = unsigned{p[0].second} | unsigned{p[1].second} << 1 | unsigned{p[2].second} << 2 |
+                                  unsigned{p[3].second} << 3 | unsigned{p[4].second} << 4 | unsigned{p[5].second} << 5 |
+                                  unsigned{p[6].second} << 6 | unsigned{p[7].second} << 7;
+            out[i / 8] = static_cast<char>(byte);
         }
-        if (count % 8 != 0) bits.push_back(static_cast<char>(byte));
+        if (i < count) {
+            unsigned byte = 0;
+            for (size_t b = 0; i + b < count; ++b) byte |= unsigned{p[b].second} << b;
+            out[i / 8] = static_cast<char>(byte);
+        }
         w.Array(3);
-        w.Int(first);
-        w.Int(count);
+        w.Int(e[begin].first);
+        w.Int(static_cast<uint32_t>(count));
         w.Bin(bits);
+        begin = end;
     }
 }
 

@@ -89,6 +89,39 @@ TEST(PlayerDataCodec, RoundTripsEveryFieldAndMap) {
     EXPECT_EQ(SavedText::Encode(loaded), text);  // stable: the same record gives the same text
 }
 
+// The record of Fill() and a level of 1,000 points laid in no pattern plus
+// runs of 8, 13 and 16, as this format's writer stored it when the writer
+// was rewritten for speed (points to the byte): players' saves look like
+// this, so it must load whole and be written back byte for byte.
+void FillWithLongRuns(PlayerData& data) {
+    Fill(data);
+    for (int32_t p = 0; p < 1000; ++p) data.levelsData->SetPointStatus(4, p, (p * 7919 + p / 3) % 5 < 2);
+    for (int32_t p = 0; p < 8; ++p) data.levelsData->SetPointStatus(6, 100 + p, p != 3);
+    for (int32_t p = 0; p < 13; ++p) data.levelsData->SetPointStatus(6, 200 + p, p % 4 == 1);
+    for (int32_t p = 0; p < 16; ++p) data.levelsData->SetPointStatus(6, 300 + p, true);
+}
+constexpr const char* kSavedRecord =
+    "iKd2ZXJzaW9uAaxwbGF5ZWRCZWZvcmXDrHZpYnJhdGlvbnNPbsKqbGV2ZWxJbmRleAOlbW9uZXnOAAHiQKx1cGdyYWRlc0RhdGGB"
+    "qHVwZ3JhZGVzgwACAwEEAKpsZXZlbHNEYXRhga9sZXZlbHNERGF0YURpY3SGAIKpc3RhcnNEYXRhgaVzdGFycwKqcG9pbnRzRGF0"
+    "YYGqcG9pbnRzRGljdJWT0oAAAAABxAEBk/kBxAEAkwAVxANJkgSTKAHEAQGTzn////8BxAEBAYKpc3RhcnNEYXRhgaVzdGFycwCq"
+    "cG9pbnRzRGF0YcACgqlzdGFyc0RhdGHAqnBvaW50c0RhdGGBqnBvaW50c0RpY3TABIKpc3RhcnNEYXRhwKpwb2ludHNEYXRhgapw"
+    "b2ludHNEaWN0kZMAzQPoxH3h4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eD"
+    "w8Hh4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eDw8Hh4HBwODgcHA4OB4eDw8Hh4HBwOAWCqXN0YXJz"
+    "RGF0YcCqcG9pbnRzRGF0YYGqcG9pbnRzRGljdJAGgqlzdGFyc0RhdGHAqnBvaW50c0RhdGGBqnBvaW50c0RpY3STk2QIxAH3k8zI"
+    "DcQCIgKTzQEsEMQC//+zYW5hbHl0aWNzTGV2ZWxzRGF0YYKtbGV2ZWxzU3RhcnRlZIIAwwPDr2xldmVsc0NvbXBsZXRlZIEAww==";
+
+TEST(PlayerDataCodec, ASaveOfThisFormatLoadsWholeAndIsWrittenBackTheSame) {
+    PlayerData expected;
+    FillWithLongRuns(expected);
+    PlayerData loaded;
+    ASSERT_EQ(DecodeError(kSavedRecord, loaded), "");
+    ExpectSame(expected, loaded);
+    EXPECT_EQ(loaded.levelsData->GetPointsData(4).GetCount(true) + loaded.levelsData->GetPointsData(4).GetCount(false),
+              1000);
+    EXPECT_EQ(SavedText::Encode(loaded), kSavedRecord);
+    EXPECT_EQ(SavedText::Encode(expected), kSavedRecord);
+}
+
 TEST(PlayerDataCodec, RoundTripsAFreshRecordWithEveryMapAbsent) {
     PlayerData original;
     PlayerData loaded;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -22,6 +23,13 @@ Quaternion EulerToRotation(const Vector3& degrees) {
     const Quaternion qy = glm::angleAxis(r.y, kUp);
     const Quaternion qz = glm::angleAxis(r.z, kForward);
     return qy * qx * qz;
+}
+
+void SinCosDegreesWide(float degrees, float& sine, float& cosine) {
+    // Whole turns off first, exactly (in double), so the angle keeps its value.
+    const double r = std::fmod(static_cast<double>(degrees), 360.0) * (3.14159265358979323846 / 180.0);
+    sine = static_cast<float>(std::sin(r));
+    cosine = static_cast<float>(std::cos(r));
 }
 
 Vector3 RotationToEuler(const Quaternion& rotation) {

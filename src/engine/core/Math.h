@@ -3,6 +3,8 @@
 // Vector and rotation conventions shared by the whole game: forward is +Z,
 // up is +Y, right is +X; Euler angles are degrees applied Z, then X, then Y.
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,6 +25,52 @@ constexpr Vector3 kRight{1.0f, 0.0f, 0.0f};
 inline Quaternion IdentityRotation() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quaternion EulerToRotation(const Vector3& degrees);
+// The library's, for angles beyond what SinCosDegrees reduces exactly.
+void SinCosDegreesWide(float degrees, float& sine, float& cosine);
+
+// Sine and cosine of an angle in degrees, by polynomial after an exact
+// reduction to +-45 degrees; within about 1e-7 of the library's.
+inline void SinCosDegrees(float degrees, float& sine, float& cosine) {
+    // Below 2^24 quarter turns' worth the multiple of 90 and the remainder
+    // are exact floats; beyond, the angle's own spacing is degrees wide.
+    if (!(degrees < 3.0e7f && degrees > -3.0e7f)) {
+        SinCosDegreesWide(degrees, sine, cosine);
+        return;
+    }
+    const float quarters = degrees * (1.0f / 90.0f);
+    const auto q = static_cast<int32_t>(quarters + (quarters >= 0.0f ? 0.5f : -0.5f));
+    const float x = (degrees - static_cast<float>(q) * 90.0f) * 0.017453292519943295f;
+    const float z = x * x;
+    // Minimax polynomials on [-pi/4, pi/4].
+    const float s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * x + x;
+    const float c =
+        ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+    // Quarter turns swap the two and flip signs, without a branch.
+    const bool odd = (q & 1) != 0;
+    const float a = odd ? c : s;
+    const float b = odd ? s : c;
+    sine = (q & 2) ? -a : a;
+    cosine = ((q + 1) & 2) ? -b : b;
+}
+// The rotation of Euler angles given by the sines and cosines of their
+// halves (a turn about an axis is (cos a/2, axis sin a/2)).
+inline Quaternion EulerHalfSinCosToRotation(const Vector3& s, const Vector3& c) {
+    // Ry * Rx * Rz written out: the products of the zero parts are left out.
+    return Quaternion(c.y * c.x * c.z + s.y * s.x * s.z, c.y * s.x * c.z + s.y * c.x * s.z,
+                      s.y * c.x * c.z - c.y * s.x * s.z, c.y * c.x * s.z - s.y * s.x * c.z);
+}
+
+// EulerToRotation through SinCosDegrees (within a few float steps of it):
+// for what turns every frame (tweens), where the library's six sines and
+// cosines cost more than the rest of the step.
+inline Quaternion EulerToRotationFast(const Vector3& degrees) {
+    Vector3 s, c;
+    SinCosDegrees(degrees.x * 0.5f, s.x, c.x);
+    SinCosDegrees(degrees.y * 0.5f, s.y, c.y);
+    SinCosDegrees(degrees.z * 0.5f, s.z, c.z);
+    return EulerHalfSinCosToRotation(s, c);
+}
+
 // Angles in [0, 360).
 Vector3 RotationToEuler(const Quaternion& rotation);
 

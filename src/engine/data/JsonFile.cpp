@@ -1,6 +1,7 @@
 #include "engine/data/JsonFile.h"
 
-#include <set>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/data/DataError.h"
@@ -9,12 +10,13 @@ namespace engine {
 
 namespace {
 
-// Where the parser is, for the duplicate-key check.
+using Json = nlohmann::json;
+
+// Where the parser is, for the error paths.
 struct Level {
     bool isArray = false;
     size_t count = 0;  // elements finished so far (arrays)
     std::string key;   // the key being read (objects)
-    std::set<std::string> keys;
 };
 
 std::string PathOf(const std::vector<Level>& levels) {
@@ -30,9 +32,80 @@ std::string PathOf(const std::vector<Level>& levels) {
     return out;
 }
 
-void ElementDone(std::vector<Level>& levels) {
-    if (!levels.empty() && levels.back().isArray) levels.back().count++;
-}
+// Builds the document from the library's events. The library's callback
+// parse would do the same but looks through the parent for dropped values
+// after every element, which is quadratic in an array's length: a level of
+// 100,000 points took minutes.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(const std::string& file) : file_(file) {}
+
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool v) { return Put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& /*text*/) { return Put(Json(v)); }
+    bool string(Json::string_t& v) { return Put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t /*size*/) { return Open(Json::object(), false); }
+    bool start_array(std::size_t /*size*/) { return Open(Json::array(), true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(Json::string_t& k) {
+        Level& top = levels_.back();
+        top.key = k;
+        if (open_.back()->contains(k))
+            throw DataException(DataError{file_, PathOf(levels_), "the key \"" + k + "\" is given twice"});
+        return true;
+    }
+
+    // The library's own exception, thrown on as the plain parse would.
+    template <class Exception>
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& e) {
+        throw e;
+    }
+
+    Json& Document() { return root_; }
+    const std::vector<Level>& Levels() const { return levels_; }
+
+private:
+    // Where the next value goes: the document, the end of an array or the
+    // object's slot for the key just read.
+    Json* Slot() {
+        if (open_.empty()) return &root_;
+        Json& top = *open_.back();
+        if (top.is_array()) {
+            top.push_back(nullptr);
+            return &top.back();
+        }
+        return &top[levels_.back().key];
+    }
+    bool Put(Json&& v) {
+        *Slot() = std::move(v);
+        if (!levels_.empty() && levels_.back().isArray) levels_.back().count++;
+        return true;
+    }
+    bool Open(Json&& v, bool isArray) {
+        Json* slot = Slot();
+        *slot = std::move(v);
+        open_.push_back(slot);
+        levels_.push_back(Level{isArray});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        levels_.pop_back();
+        if (!levels_.empty() && levels_.back().isArray) levels_.back().count++;
+        return true;
+    }
+
+    const std::string& file_;
+    Json root_;
+    std::vector<Json*> open_;  // the arrays and objects being filled
+    std::vector<Level> levels_;
+};
 
 // The library's message without its "[json.exception...] parse error at
 // line L, column C: " prefix.
@@ -59,36 +132,10 @@ std::string RangeProblem(const std::string& what) {
 std::string JsonProblem(const nlohmann::json::exception& e) { return ParseProblem(e.what()); }
 
 nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
-    using Event = nlohmann::json::parse_event_t;
-    std::vector<Level> levels;
-    auto watch = [&](int /*depth*/, Event event, nlohmann::json& parsed) {
-        switch (event) {
-            case Event::object_start:
-                levels.push_back(Level{});
-                break;
-            case Event::array_start:
-                levels.push_back(Level{true});
-                break;
-            case Event::key: {
-                Level& top = levels.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second)
-                    throw DataException(DataError{file, PathOf(levels), "the key \"" + top.key + "\" is given twice"});
-                break;
-            }
-            case Event::object_end:
-            case Event::array_end:
-                levels.pop_back();
-                ElementDone(levels);
-                break;
-            case Event::value:
-                ElementDone(levels);
-                break;
-        }
-        return true;
-    };
+    DocumentBuilder builder(file);
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), watch);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        return std::move(builder.Document());
     } catch (const nlohmann::json::parse_error& e) {
         // e.byte is the 1-based offset of the character that did not fit
         // (one past the end when the text stops early).
@@ -107,7 +154,7 @@ nlohmann::json ParseDataJson(const std::string& file, std::string_view text) {
     } catch (const nlohmann::json::exception& e) {
         // Thrown while a value is read (a number beyond the double range):
         // the parser's path is where it stopped.
-        throw DataException(DataError{file, PathOf(levels), RangeProblem(e.what())});
+        throw DataException(DataError{file, PathOf(builder.Levels()), RangeProblem(e.what())});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include "engine/core/Assert.h"
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -119,7 +120,10 @@ void Transform::MarkWorldDirty() {
 }
 
 void Transform::RefreshWorld() const {
+    // Stamps start at 1: 0 stands for none.
+    static std::atomic<uint64_t> lastStamp{0};
     world = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldStamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     worldDirty = false;
 }
 

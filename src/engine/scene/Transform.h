@@ -75,6 +75,13 @@ class Transform : public Component {
     }
     // Kept like LocalToWorldMatrix, inverted at most once per change.
     const Matrix4& WorldToLocalMatrix() const;
+    // A number that changes whenever LocalToWorldMatrix is made again and is
+    // never given twice, by any transform: what is worked out from the world
+    // matrix (a tween's path in its parent's space) stays good while it holds.
+    uint64_t WorldStamp() const {
+        if (worldDirty) RefreshWorld();
+        return worldStamp;
+    }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return GetRotation() * local; }
@@ -172,6 +179,7 @@ private:
     WatchSlot watches[kWatchChannelCount];  // by WatchChannel
     mutable Matrix4 world{1.0f};
     mutable Matrix4 worldInverse{1.0f};
+    mutable uint64_t worldStamp = 0;
     mutable bool worldDirty = true;
     mutable bool inverseDirty = true;
     // Channel watches in this subtree, this one's included.

@@ -151,9 +151,20 @@ void TweenManager::Frame(float deltaTime, float unscaledDeltaTime) {
             rootsDirty = true;
             continue;
         }
-        const Node& n = At(e.index);
+        Node& n = At(e.index);
         if (!n.playing) continue;
-        Advance(e.index, n.unscaled ? unscaledDeltaTime : deltaTime);
+        const float dt = n.unscaled ? unscaledDeltaTime : deltaTime;
+        // Most steps: a running tween moves on inside its loop (as Advance
+        // does, without its checks for delays, starts and loop ends).
+        if (n.started && n.delayDone && dt < n.duration - n.position) {
+            n.position += dt;
+            if (!Pose(e.index))
+                KillNode(e.index);
+            else if (n.hasUpdate)
+                Fire(e.index, Hook::Update);
+            continue;
+        }
+        Advance(e.index, dt);
     }
     if (--depth == 0) FlushReleases();
     if (rootsDirty) CompactRoots();

@@ -91,28 +91,14 @@ private:
     // One tween, sequence or sequence callback. Small and trivially laid
     // out; the callbacks live beside it in Hooks so the frame walk stays on
     // the hot data.
-    struct Node {
+    struct alignas(64) Node {
+        // What every step reads, in the first two cache lines.
         Ref<Object> target;
-        Vector4 start{0.0f};   // captured when the tween starts (quaternion for rotations)
-        Vector4 end{0.0f};     // as given; resolved to absolute at start
-        Vector4 change{0.0f};  // end - start, for vectors, floats and Euler angles
-        Vector4 params{0.0f};
-        Vector4 from{0.0f};
         float duration = 0.0f;  // one loop (sequences: their timeline)
-        float delay = 0.0f;
-        float delayElapsed = 0.0f;
-        float position = 0.0f;        // inside the current loop
-        float timeline = 0.0f;        // sequences: the timeline time last applied to the children
-        float startTime = 0.0f;       // inside the parent sequence, delay included
-        float lastAddedStart = 0.0f;  // sequences: where Join puts the next tween
-        float applied = -1.0f;        // children: local time last applied, -1 before they are reached
-        int32_t loops = 1;            // -1 endless
-        int32_t loopIndex = 0;        // loops completed
+        float position = 0.0f;  // inside the current loop
+        int32_t loops = 1;      // -1 endless
+        int32_t loopIndex = 0;  // loops completed
         uint32_t parent = kNone;
-        uint32_t firstChild = kNone;
-        uint32_t lastChild = kNone;
-        uint32_t nextSibling = kNone;
-        uint32_t prevSibling = kNone;
         Kind kind = Kind::Tweener;
         State state = State::Free;
         Property property = Property::None;
@@ -122,14 +108,36 @@ private:
         bool playing = true;
         bool started = false;  // start values captured / sequence locked
         bool delayDone = false;
-        bool relative = false;
-        bool hasFrom = false;
         bool unscaled = false;
         bool hasTarget = false;
-        bool completing = false;
-        bool hasComplete = false;
-        bool hasStep = false;
         bool hasUpdate = false;
+        bool hasStep = false;
+        bool hasComplete = false;
+        bool completing = false;
+        bool relative = false;
+        bool hasFrom = false;
+        Vector4 start{0.0f};   // captured when the tween starts (quaternion for rotations)
+        Vector4 change{0.0f};  // end - start, for vectors, floats and Euler angles
+        // Worked out once so that steps are cheap. A world move under a
+        // parent runs as a local move: its start and change in the parent's
+        // space, made for the parent's WorldStamp. An Euler turn: the sines
+        // and cosines of the half angles of the axes that do not turn.
+        Vector4 pathA{0.0f};
+        Vector4 pathB{0.0f};
+        uint64_t pathStamp = 0;
+        Vector4 end{0.0f};  // as given; resolved to absolute at start
+        Vector4 params{0.0f};
+        Vector4 from{0.0f};
+        float delay = 0.0f;
+        float delayElapsed = 0.0f;
+        float timeline = 0.0f;        // sequences: the timeline time last applied to the children
+        float startTime = 0.0f;       // inside the parent sequence, delay included
+        float lastAddedStart = 0.0f;  // sequences: where Join puts the next tween
+        float applied = -1.0f;        // children: local time last applied, -1 before they are reached
+        uint32_t firstChild = kNone;
+        uint32_t lastChild = kNone;
+        uint32_t nextSibling = kNone;
+        uint32_t prevSibling = kNone;
     };
     struct Hooks {
         TweenCallback onComplete;

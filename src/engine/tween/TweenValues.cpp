@@ -105,6 +105,10 @@ bool TweenManager::StartNode(uint32_t index) {
             if (n.relative) n.end = n.start + n.end;
             n.change = n.end - n.start;
         }
+        if (rotation) {
+            // An Euler turn: the axes that stay put are worked out once.
+            for (int axis = 0; axis < 3; ++axis) SinCosDegrees(n.start[axis] * 0.5f, n.pathA[axis], n.pathB[axis]);
+        }
     }
     return true;
 }
@@ -137,9 +141,24 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
     if (!object) return true;
     auto* t = static_cast<Transform*>(object);
     switch (n.property) {
-        case Property::Position:
-            t->SetPosition(Vector3(n.start + n.change * k));
+        case Property::Position: {
+            const Transform* parent = t->GetParent();
+            if (!parent) {
+                t->SetLocalPosition(Vector3(n.start + n.change * k));
+                break;
+            }
+            // The path is a line, and so is its image in the parent's space:
+            // mapped once per move of the parent, not once a step.
+            const uint64_t stamp = parent->WorldStamp();
+            if (stamp != n.pathStamp) {
+                const Matrix4& toLocal = parent->WorldToLocalMatrix();
+                n.pathA = toLocal * Vector4(Vector3(n.start), 1.0f);
+                n.pathB = toLocal * Vector4(Vector3(n.change), 0.0f);
+                n.pathStamp = stamp;
+            }
+            t->SetLocalPosition(Vector3(n.pathA + n.pathB * k));
             break;
+        }
         case Property::LocalPosition:
             t->SetLocalPosition(Vector3(n.start + n.change * k));
             break;
@@ -169,7 +188,11 @@ bool TweenManager::ApplyTweener(uint32_t index, float e, int incrementalLoops) {
         case Property::LocalRotation: {
             Quaternion q;
             if (n.rotateMode == RotateMode::Beyond360) {
-                q = EulerToRotation(Vector3(n.start + n.change * k));
+                const Vector3 degrees(n.start + n.change * k);
+                Vector3 s(n.pathA), c(n.pathB);
+                for (int axis = 0; axis < 3; ++axis)
+                    if (n.change[axis] != 0.0f) SinCosDegrees(degrees[axis] * 0.5f, s[axis], c[axis]);
+                q = EulerHalfSinCosToRotation(s, c);
             } else {
                 const Quaternion a = ToQuat(n.start);
                 const Quaternion b = ToQuat(n.end);

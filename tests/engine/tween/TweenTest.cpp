@@ -127,6 +127,53 @@ TEST_F(Tweening, MoveYLeavesTheOtherAxesFree) {
     ExpectVec(t->GetPosition(), {5, 2, 7});
 }
 
+TEST_F(Tweening, AWorldMoveFollowsItsLineWhileItsParentMovesOrChanges) {
+    // The line in the parent's space is worked out once per change of the
+    // parent: each change must show in the next step.
+    Transform* parent = Make("Parent");
+    parent->SetPosition({10, 0, 0});
+    Transform* other = Make("Other");
+    other->SetPosition({0, -3, 2});
+    other->SetLocalScale({0.5f, 2, 1});
+    Transform* coin = Make("Coin", parent);
+    coin->SetPosition({0, 0, 0});
+    Tweens::Move(coin, {4, 8, 0}, 1.0f).SetEase(Ease::Linear);
+    const auto at = [](float share) { return Vector3(4, 8, 0) * share; };
+    engine.Frame(0.25f);
+    ExpectVec(coin->GetPosition(), at(0.25f));
+    parent->SetPositionAndRotation({-2, 5, 1}, EulerToRotation({0, 90, 30}));
+    parent->SetLocalScale({2, 2, 2});
+    engine.Frame(0.25f);
+    ExpectVec(coin->GetPosition(), at(0.5f));
+    coin->SetParent(other);
+    engine.Frame(0.125f);
+    ExpectVec(coin->GetPosition(), at(0.625f));
+    other->SetParent(parent);  // a change of an ancestor, not of the parent itself
+    parent->SetPosition({7, 7, 7});
+    engine.Frame(0.125f);
+    ExpectVec(coin->GetPosition(), at(0.75f));
+    coin->SetParent(nullptr);
+    engine.Frame(0.25f);
+    ExpectVec(coin->GetPosition(), {4, 8, 0});
+}
+
+TEST_F(Tweening, ABeyond360TurnIsItsEulerAnglesAtEveryStep) {
+    // Two axes turn, one stays: every step is the rotation of the
+    // interpolated angles, also past whole turns.
+    Transform* t = Make();
+    t->SetLocalEulerAngles({10, 20, 30});
+    Tweens::LocalRotate(t, {370, 20, -330}, 2.0f, RotateMode::Beyond360)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental);
+    const Vector3 start = t->GetLocalEulerAngles();
+    const Vector3 change = Vector3(370, 20, -330) - start;
+    for (int i = 1; i <= 20; ++i) {
+        engine.Frame(0.3f);
+        SCOPED_TRACE(i);
+        ExpectRotation(t->GetLocalRotation(), EulerToRotation(start + change * (0.3f * static_cast<float>(i) / 2.0f)));
+    }
+}
+
 TEST_F(Tweening, ShortestRotationTakesTheShortWayAndBeyond360TurnsFully) {
     Transform* shortest = Make();
     Tweens::LocalRotate(shortest, {0, 270, 0}, 1.0f).SetEase(Ease::Linear);
