@@ -18,10 +18,10 @@
 //     collider's slot, or kSolidSet for a dynamic body's rigid body, whose
 //     collider comes from the child index of a contact or ray hit.
 //   - Trigger pairs of convex shapes (or compounds of them) skip Bullet's
-//     contact generation: a boolean GJK test per pair of pieces says whether
-//     they overlap (contact generation would run EPA for every point deep
-//     inside a volume, every step). Trigger pairs with a mesh go through
-//     Bullet's manifolds.
+//     contact generation: a boolean test per pair of pieces (PieceOverlap,
+//     else GJK) says whether they overlap (contact generation would run EPA
+//     for every point deep inside a volume, every step). Trigger pairs with a
+//     mesh go through Bullet's manifolds.
 //   - The broadphase group of an object is the set of its layers and the mask
 //     the set of layers those collide with, so Bullet's own group / mask test
 //     is the layer matrix; PairFilter adds the body-kind rules. A dynamic
