@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "engine/physics/PhysicsWorld3DImpl.h"
 
@@ -262,8 +263,8 @@ bool PhysicsWorld3D::Impl::SetColliderGeometry(ColliderId id, const ColliderDef3
 // Enters pending static colliders into the broadphase. The dynamic AABB
 // tree grows badly when fed neighbours in order (a grid row by row makes
 // it a near list, and every insert slower), so the batch goes in shuffled
-// with a fixed seed; a large batch is then settled into the fixed tree at
-// once, so the next steps do not pay for moving it there.
+// with a fixed seed. A few go in one by one; a large batch goes straight
+// into the fixed tree (EnterStaticBatch).
 void PhysicsWorld3D::Impl::FlushStatics() {
     if (pendingStatics.empty()) {
         return;
@@ -274,19 +275,97 @@ void PhysicsWorld3D::Impl::FlushStatics() {
         const std::size_t j = (state >> 8) % (i + 1);
         std::swap(pendingStatics[i], pendingStatics[j]);
     }
-    std::size_t entered = 0;
-    for (ColliderId id : pendingStatics) {
-        Collider* c = colliders.Find(id);
-        if (c != nullptr && !c->inBroadphase) {
-            AttachStatic(*c);
-            ++entered;
+    if (pendingStatics.size() >= kSettleThreshold) {
+        EnterStaticBatch();
+    } else {
+        for (ColliderId id : pendingStatics) {
+            Collider* c = colliders.Find(id);
+            if (c != nullptr && !c->inBroadphase) {
+                AttachStatic(*c);
+            }
         }
     }
     pendingStatics.clear();
-    if (entered >= kSettleThreshold) {
-        for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
-            broadphase.calculateOverlappingPairs(&dispatcher);
+}
+
+namespace {
+
+// The broadphase's list of the proxies of one stage (its own helper is
+// private to it): the new proxy goes first.
+void PushStage(btDbvtProxy* proxy, btDbvtProxy*& list) {
+    proxy->links[0] = nullptr;
+    proxy->links[1] = list;
+    if (list != nullptr) {
+        list->links[0] = proxy;
+    }
+    list = proxy;
+}
+
+// Pairs a moving proxy with the statics of this batch its volume meets.
+struct NewStaticPairs final : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    btDbvtProxy* moving = nullptr;
+    int firstNew = 0;  // unique ids from here on are the batch's
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other->m_uniqueId < firstNew || other == moving) {
+            return;
         }
+        // Lower id first, as the broadphase orders its own pairs.
+        btDbvtProxy* a = moving;
+        btDbvtProxy* b = other;
+        if (a->m_uniqueId > b->m_uniqueId) {
+            std::swap(a, b);
+        }
+        broadphase->m_paircache->addOverlappingPair(a, b);
+        ++broadphase->m_newpairs;
+    }
+};
+
+}  // namespace
+
+// A batch of statics enters the broadphase's fixed tree at once. Each proxy
+// made the usual way enters the moving tree, looks there and in the fixed
+// tree for pairs (statics pair with no static, so it finds only refusals
+// among its neighbours), and is moved to the fixed tree by a later pass.
+// Here each proxy is made as that would leave it (an id in the same order,
+// the fixed tree, the fixed stage's list, its tree to be optimised over the
+// next steps), and the pairs with moving objects are found from their side:
+// a few queries instead of one per static.
+void PhysicsWorld3D::Impl::EnterStaticBatch() {
+    const int firstNew = broadphase.m_gid + 1;
+    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    for (ColliderId id : pendingStatics) {
+        Collider* c = colliders.Find(id);
+        if (c == nullptr || c->inBroadphase) {
+            continue;
+        }
+        btCollisionObject& object = *c->object;
+        btVector3 aabbMin;
+        btVector3 aabbMax;
+        c->btShape->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+        const int group = LayerBits(c->layer);
+        const int mask = static_cast<int>(layers.Row(c->layer));
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, &object, group, mask);
+        proxy->m_uniqueId = ++broadphase.m_gid;
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+        proxy->leaf = fixed.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+        PushStage(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
+        object.setBroadphaseHandle(proxy);
+        c->inBroadphase = true;
+    }
+    broadphase.m_fixedleft = fixed.m_leaves;
+    NewStaticPairs pairs;
+    pairs.broadphase = &broadphase;
+    pairs.firstNew = firstNew;
+    const btCollisionObjectArray& moving = world.getCollisionObjectArray();
+    for (int i = 0; i < moving.size(); ++i) {
+        auto* proxy = static_cast<btDbvtProxy*>(moving[i]->getBroadphaseHandle());
+        if (proxy == nullptr) {
+            continue;
+        }
+        pairs.moving = proxy;
+        fixed.collideTV(fixed.m_root, proxy->leaf->volume, pairs);
     }
 }
 

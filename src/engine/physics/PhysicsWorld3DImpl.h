@@ -52,8 +52,8 @@ namespace engine::physics {
 namespace world3d {
 
 constexpr int kSolidSet = -1;
-// Pending static colliders beyond this count are settled into the
-// broadphase's fixed tree during the flush instead of over the next steps.
+// A flush of at least this many static colliders enters them into the
+// broadphase's fixed tree at once.
 constexpr std::size_t kSettleThreshold = 64;
 
 inline bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -173,6 +173,8 @@ struct PhysicsWorld3D::Impl {
     bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def);
 
     void FlushStatics();
+
+    void EnterStaticBatch();
 
     // --- stepping --------------------------------------------------------
 
