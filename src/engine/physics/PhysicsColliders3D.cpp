@@ -200,7 +200,7 @@ void PhysicsWorld3D::Impl::RemoveCollider(ColliderId id) {
         return;
     }
     Body& body = *bodies.Find(c->body);
-    body.colliders.erase(std::find(body.colliders.begin(), body.colliders.end(), id));
+    body.colliders.erase(id);
     if (!c->object) {
         body.solids.erase(std::find(body.solids.begin(), body.solids.end(), id));
         RebuildDynamicShape(body);
@@ -269,15 +269,10 @@ void PhysicsWorld3D::Impl::FlushStatics() {
     if (pendingStatics.empty()) {
         return;
     }
-    std::uint32_t state = 0x9E3779B9u;
-    for (std::size_t i = pendingStatics.size() - 1; i > 0; --i) {
-        state = state * 1664525u + 1013904223u;
-        const std::size_t j = (state >> 8) % (i + 1);
-        std::swap(pendingStatics[i], pendingStatics[j]);
-    }
     if (pendingStatics.size() >= kSettleThreshold) {
         EnterStaticBatch();
     } else {
+        Shuffle([this](std::size_t i, std::size_t j) { std::swap(pendingStatics[i], pendingStatics[j]); });
         for (ColliderId id : pendingStatics) {
             Collider* c = colliders.Find(id);
             if (c != nullptr && !c->inBroadphase) {
@@ -333,10 +328,11 @@ struct NewStaticPairs final : btDbvt::ICollide {
 // next steps), and the pairs with moving objects are found from their side:
 // a few queries instead of one per static.
 void PhysicsWorld3D::Impl::EnterStaticBatch() {
-    const int firstNew = broadphase.m_gid + 1;
-    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-    for (ColliderId id : pendingStatics) {
-        Collider* c = colliders.Find(id);
+    // The proxies are made in the order the colliders were (their memory
+    // side by side), then ordered, numbered and entered shuffled.
+    std::vector<btDbvtProxy*> made(pendingStatics.size(), nullptr);
+    for (std::size_t i = 0; i < pendingStatics.size(); ++i) {
+        Collider* c = colliders.Find(pendingStatics[i]);
         if (c == nullptr || c->inBroadphase) {
             continue;
         }
@@ -346,13 +342,21 @@ void PhysicsWorld3D::Impl::EnterStaticBatch() {
         c->btShape->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
         const int group = LayerBits(c->layer);
         const int mask = static_cast<int>(layers.Row(c->layer));
-        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, &object, group, mask);
+        made[i] = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, &object, group, mask);
+        object.setBroadphaseHandle(made[i]);
+        c->inBroadphase = true;
+    }
+    Shuffle([&made](std::size_t i, std::size_t j) { std::swap(made[i], made[j]); });
+    const int firstNew = broadphase.m_gid + 1;
+    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    for (btDbvtProxy* proxy : made) {
+        if (proxy == nullptr) {
+            continue;
+        }
         proxy->m_uniqueId = ++broadphase.m_gid;
         proxy->stage = btDbvtBroadphase::STAGECOUNT;
-        proxy->leaf = fixed.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+        proxy->leaf = fixed.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
         PushStage(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
-        object.setBroadphaseHandle(proxy);
-        c->inBroadphase = true;
     }
     broadphase.m_fixedleft = fixed.m_leaves;
     NewStaticPairs pairs;

@@ -29,6 +29,7 @@
 //     reports and rays then check each child's own layer, but Bullet still
 //     lets such a body's children push whatever the union allows.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -77,6 +78,50 @@ struct Collider {
     bool inWorld = false;       // objects of moving bodies
 };
 
+// A body's colliders. Almost every body has one (a level's points are
+// thousands of them): that one is held in place, not on the heap.
+class ColliderList {
+public:
+    [[nodiscard]] const ColliderId* begin() const { return many_.empty() ? &one_ : many_.data(); }
+    [[nodiscard]] const ColliderId* end() const { return begin() + size(); }
+    [[nodiscard]] std::size_t size() const {
+        if (!many_.empty()) {
+            return many_.size();
+        }
+        return one_.IsValid() ? 1 : 0;
+    }
+    void push_back(ColliderId id) {
+        if (many_.empty() && !one_.IsValid()) {
+            one_ = id;
+            return;
+        }
+        if (many_.empty()) {
+            many_.push_back(one_);
+        }
+        many_.push_back(id);
+    }
+    void erase(ColliderId id) {
+        if (many_.empty()) {
+            if (one_ == id) {
+                one_ = {};
+            }
+            return;
+        }
+        const auto at = std::find(many_.begin(), many_.end(), id);
+        if (at != many_.end()) {
+            many_.erase(at);
+        }
+        if (many_.size() == 1) {
+            one_ = many_[0];
+            many_.clear();
+        }
+    }
+
+private:
+    ColliderId one_;                // when many_ is empty: the only one, or none
+    std::vector<ColliderId> many_;  // two or more
+};
+
 struct Body {
     BodyType type = BodyType::Static;
     std::uint64_t user = 0;
@@ -88,7 +133,7 @@ struct Body {
     float angularDrag = 0.0f;
     std::array<bool, 3> freeze{false, false, false};
     bool useGravity = true;
-    std::vector<ColliderId> colliders;
+    ColliderList colliders;
     std::vector<ColliderId> solids;  // dynamic: the children of the rigid body's shape
     std::unique_ptr<btRigidBody> rigid;
     std::shared_ptr<btCollisionShape> rigidShape;
@@ -173,6 +218,17 @@ struct PhysicsWorld3D::Impl {
     bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def);
 
     void FlushStatics();
+
+    // Calls swap(i, j) for the steps of a shuffle of the pending statics
+    // (a fixed seed: the same order every run).
+    template <class Swap>
+    void Shuffle(Swap swap) const {
+        std::uint32_t state = 0x9E3779B9u;
+        for (std::size_t i = pendingStatics.size() - 1; i > 0; --i) {
+            state = state * 1664525u + 1013904223u;
+            swap(i, static_cast<std::size_t>((state >> 8) % (i + 1)));
+        }
+    }
 
     void EnterStaticBatch();
 
