@@ -262,9 +262,9 @@ bool PhysicsWorld3D::Impl::SetColliderGeometry(ColliderId id, const ColliderDef3
 
 // Enters pending static colliders into the broadphase. The dynamic AABB
 // tree grows badly when fed neighbours in order (a grid row by row makes
-// it a near list, and every insert slower), so the batch goes in shuffled
-// with a fixed seed. A few go in one by one; a large batch goes straight
-// into the fixed tree (EnterStaticBatch).
+// it a near list, and every insert slower), so a few go in one by one,
+// shuffled with a fixed seed; a large batch goes straight into the fixed
+// tree (EnterStaticBatch).
 void PhysicsWorld3D::Impl::FlushStatics() {
     if (pendingStatics.empty()) {
         return;
@@ -296,6 +296,50 @@ void PushStage(btDbvtProxy* proxy, btDbvtProxy*& list) {
     list = proxy;
 }
 
+// A node as the tree's own allocator makes them (it frees them the same way).
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode;
+    node->parent = parent;
+    node->childs[0] = nullptr;
+    node->childs[1] = nullptr;
+    return node;
+}
+
+// A leaf of a batch with its centre beside it, so that splitting reads a
+// flat array.
+struct BatchLeaf {
+    btVector3 centre;
+    btDbvtNode* node;
+};
+
+// A subtree over leaves[first, last): split in two halves along the longest
+// extent of their centres, down to single leaves. Built top-down, the tree
+// is as shallow as a tree of single inserts gets only after many passes of
+// its incremental optimisation.
+btDbvtNode* BuildSubtree(std::vector<BatchLeaf>& leaves, std::size_t first, std::size_t last, btDbvtNode* parent) {
+    if (last - first == 1) {
+        leaves[first].node->parent = parent;
+        return leaves[first].node;
+    }
+    btVector3 low = leaves[first].centre;
+    btVector3 high = low;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        low.setMin(leaves[i].centre);
+        high.setMax(leaves[i].centre);
+    }
+    const int axis = (high - low).maxAxis();
+    const std::size_t middle = first + (last - first) / 2;
+    std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(first),
+                     leaves.begin() + static_cast<std::ptrdiff_t>(middle),
+                     leaves.begin() + static_cast<std::ptrdiff_t>(last),
+                     [axis](const BatchLeaf& a, const BatchLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+    btDbvtNode* node = NewNode(parent);
+    node->childs[0] = BuildSubtree(leaves, first, middle, node);
+    node->childs[1] = BuildSubtree(leaves, middle, last, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
 // Pairs a moving proxy with the statics of this batch its volume meets.
 struct NewStaticPairs final : btDbvt::ICollide {
     btDbvtBroadphase* broadphase = nullptr;
@@ -324,12 +368,12 @@ struct NewStaticPairs final : btDbvt::ICollide {
 // tree for pairs (statics pair with no static, so it finds only refusals
 // among its neighbours), and is moved to the fixed tree by a later pass.
 // Here each proxy is made as that would leave it (an id in the same order,
-// the fixed tree, the fixed stage's list, its tree to be optimised over the
-// next steps), and the pairs with moving objects are found from their side:
-// a few queries instead of one per static.
+// the fixed tree, the fixed stage's list), the batch's part of the tree is
+// built in one go, and the pairs with moving objects are found from their
+// side: a few queries instead of one per static.
 void PhysicsWorld3D::Impl::EnterStaticBatch() {
     // The proxies are made in the order the colliders were (their memory
-    // side by side), then ordered, numbered and entered shuffled.
+    // side by side).
     std::vector<btDbvtProxy*> made(pendingStatics.size(), nullptr);
     for (std::size_t i = 0; i < pendingStatics.size(); ++i) {
         Collider* c = colliders.Find(pendingStatics[i]);
@@ -346,19 +390,43 @@ void PhysicsWorld3D::Impl::EnterStaticBatch() {
         object.setBroadphaseHandle(made[i]);
         c->inBroadphase = true;
     }
+    // Numbered in the shuffled order the one-by-one path enters them in.
     Shuffle([&made](std::size_t i, std::size_t j) { std::swap(made[i], made[j]); });
     const int firstNew = broadphase.m_gid + 1;
-    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    std::vector<BatchLeaf> leaves;
+    leaves.reserve(made.size());
     for (btDbvtProxy* proxy : made) {
         if (proxy == nullptr) {
             continue;
         }
         proxy->m_uniqueId = ++broadphase.m_gid;
         proxy->stage = btDbvtBroadphase::STAGECOUNT;
-        proxy->leaf = fixed.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back({leaf->volume.Center(), leaf});
         PushStage(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
     }
-    broadphase.m_fixedleft = fixed.m_leaves;
+    if (leaves.empty()) {
+        return;
+    }
+    // The batch's subtree joins the fixed tree under a new root.
+    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    btDbvtNode* batch = BuildSubtree(leaves, 0, leaves.size(), nullptr);
+    if (fixed.m_root == nullptr) {
+        fixed.m_root = batch;
+    } else {
+        btDbvtNode* root = NewNode(nullptr);
+        root->childs[0] = fixed.m_root;
+        root->childs[1] = batch;
+        fixed.m_root->parent = root;
+        batch->parent = root;
+        Merge(root->childs[0]->volume, root->childs[1]->volume, root->volume);
+        fixed.m_root = root;
+    }
+    fixed.m_leaves += static_cast<int>(leaves.size());
     NewStaticPairs pairs;
     pairs.broadphase = &broadphase;
     pairs.firstNew = firstNew;
