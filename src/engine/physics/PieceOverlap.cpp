@@ -123,7 +123,16 @@ btScalar SegmentToBox2(const btVector3& from, const btVector3& to, const Core& b
             }
         }
     }
-    std::sort(cuts, cuts + count);
+    // At most eight: an insertion sort (std::sort's larger paths also make
+    // GCC warn of bounds it never reaches).
+    for (int i = 1; i < count; ++i) {
+        const btScalar cut = cuts[i];
+        int j = i;
+        for (; j > 0 && cuts[j - 1] > cut; --j) {
+            cuts[j] = cuts[j - 1];
+        }
+        cuts[j] = cut;
+    }
     btScalar best = BT_LARGE_FLOAT;
     for (int k = 0; k + 1 < count; ++k) {
         const btScalar s0 = cuts[k];
