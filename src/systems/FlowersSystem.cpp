@@ -1,5 +1,7 @@
 #include "systems/FlowersSystem.h"
 
+#include <algorithm>
+
 #include "components/FlowerComponent.h"
 #include "components/GrassPointComponent.h"
 #include "components/LevelComponent.h"
@@ -30,23 +32,47 @@ void FlowersSystem::OnUpdate() {
 void FlowersSystem::Plan(LevelComponent& level) {
     plannedFor = &level;
     planned.clear();
+    spares.clear();
     if (flowers.empty()) return;
+    const bool upFront = level.Points().size() <= kMadeUpFrontUpTo;
+    std::vector<std::size_t> perKind(flowers.size(), 0);
     planned.reserve(level.Points().size());
     for (const auto& entry : level.Points()) {
         if (engine::Random::Value() < kNoFlowerBelow) continue;
-        engine::Ref<engine::GameObject>* picked = CollectionExtensions::GetRandom(flowers);
+        int32_t kind = -1;
+        engine::Ref<engine::GameObject>* picked = CollectionExtensions::GetRandom(flowers, kind);
         engine::GameObject* source = picked ? picked->Get() : nullptr;
         if (!source) continue;
         const float heading = static_cast<float>(engine::Random::Range(0, 360));
         const float scale = engine::Random::Range(kMinScale, kMaxScale);
-        // Made awake, so its meshes and its places in the engine's lists are
-        // there before it is needed; then it waits switched off.
-        engine::GameObject* flower = engine::Instantiate(*source, level.GetTransform());
-        if (!flower) continue;
-        if (auto* marker = flower->GetComponent<FlowerComponent>()) marker->grownScale = scale;
-        flower->SetActive(false);
-        planned.emplace(entry.first, Planned{flower, heading, scale});
+        Planned plan{nullptr, static_cast<std::size_t>(kind), heading, scale};
+        if (upFront) {
+            plan.flower = Make(plan.kind, level);
+            if (!plan.flower.Get()) continue;
+        } else {
+            ++perKind[plan.kind];
+        }
+        planned.emplace(entry.first, plan);
     }
+    if (upFront) return;
+    spares.resize(flowers.size());
+    for (std::size_t kind = 0; kind < flowers.size(); ++kind) {
+        const std::size_t count = std::min(perKind[kind], kSparePerKind);
+        spares[kind].reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (engine::GameObject* flower = Make(kind, level)) spares[kind].emplace_back(flower);
+        }
+    }
+}
+
+engine::GameObject* FlowersSystem::Make(std::size_t kind, LevelComponent& level) {
+    engine::GameObject* source = kind < flowers.size() ? flowers[kind].Get() : nullptr;
+    if (!source) return nullptr;
+    // Made awake, so its meshes and its places in the engine's lists are
+    // there before it is needed; then it waits switched off.
+    engine::GameObject* flower = engine::Instantiate(*source, level.GetTransform());
+    if (flower) flower->SetActive(false);
+    return flower;
 }
 
 void FlowersSystem::CreateFlower(GrassPointComponent* grassPoint) {
@@ -58,7 +84,16 @@ void FlowersSystem::CreateFlower(GrassPointComponent* grassPoint) {
     const Planned plan = found->second;
     planned.erase(found);
     engine::GameObject* flower = plan.flower.Get();
+    if (!flower && plan.kind < spares.size()) {
+        auto& waiting = spares[plan.kind];
+        while (!flower && !waiting.empty()) {
+            flower = waiting.back().Get();
+            waiting.pop_back();
+        }
+        if (!flower && level) flower = Make(plan.kind, *level);
+    }
     if (!flower) return;
+    if (auto* marker = flower->GetComponent<FlowerComponent>()) marker->grownScale = plan.scale;
 
     engine::Transform* parent = level ? level->GetTransform() : nullptr;
     // On the level's ground: height 0 where the level rests, and still on it

@@ -105,6 +105,30 @@ TEST_F(FlowersSystemTest, AFlowerGrowsFromNothingToItsDrawnScaleInFiveSeconds) {
         EXPECT_FLOAT_EQ(f->GetTransform()->GetLocalScale().y, f->grownScale) << f->GetGameObject()->GetName();
 }
 
+TEST_F(FlowersSystemTest, ALargeLevelMakesAFewOfEachKindUpFrontAndTheRestAsTheyAreLaid) {
+    engine::Random::Seed(11);
+    const int32_t points = static_cast<int32_t>(FlowersSystem::kMadeUpFrontUpTo) + 500;
+    LevelComponent* level = MakeLevel(points);
+    StartWithKinds(2, level);
+    Step(1);
+    const auto all = [&] { return level->GetGameObject()->GetComponentsInChildren<FlowerComponent>(true); };
+    EXPECT_EQ(all().size(), 2 * FlowersSystem::kSparePerKind) << "only the spares wait made";
+    EXPECT_TRUE(Grown(*level).empty());
+    while (level->FilledPoints() < level->TotalPoints()) LayNext(*level);
+    const std::vector<FlowerComponent*> grown = Grown(*level);
+    EXPECT_NEAR(static_cast<double>(grown.size()) / points, 0.35, 0.03);
+    EXPECT_EQ(all().size(), grown.size()) << "every spare was used, none made twice";
+    std::set<std::string> kinds;
+    for (FlowerComponent* f : grown) kinds.insert(f->GetGameObject()->GetName());
+    EXPECT_EQ(kinds.size(), 2u);
+    Step(5 * 60 + 15);
+    for (FlowerComponent* f : grown) {
+        EXPECT_GE(f->grownScale, FlowersSystem::kMinScale);
+        EXPECT_FLOAT_EQ(f->GetTransform()->GetLocalScale().y, f->grownScale);
+        EXPECT_EQ(f->GetTransform()->GetParent(), level->GetTransform());
+    }
+}
+
 TEST_F(FlowersSystemTest, WithoutTemplatesItSaysSoAndGrowsNothing) {
     LevelComponent* level = MakeLevel(50);
     engine::LogCapture log;

@@ -2,14 +2,21 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include "engine/physics/PieceOverlap.h"
+
 namespace engine::physics {
 
 namespace {
 
 // Whether two convex shapes overlap or touch. GJK runs on the shapes without
 // their margins (a sphere is a point, a capsule a segment), so the margins
-// are added back to the distance it finds.
+// are added back to the distance it finds. The shapes colliders are made of
+// mostly have a closed answer first: GJK and its support search were most
+// of a step over a level's points.
 bool ConvexOverlap(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1) {
+    if (const Overlap quick = PieceOverlap(s0, t0, s1, t1); quick != Overlap::Unsure) {
+        return quick == Overlap::Yes;
+    }
     btGjkEpaSolver2::sResults results;
     btVector3 guess = t1.getOrigin() - t0.getOrigin();
     if (guess.fuzzyZero()) {

@@ -29,10 +29,11 @@ struct TriggerOverlap {
 };
 
 // A dispatcher whose trigger pairs of convex shapes (or compounds of them)
-// skip Bullet's contact generation: a boolean GJK test per pair of pieces
-// says whether they overlap (contact generation would run EPA for every
-// point deep inside a volume, every step). Trigger pairs with a mesh go
-// through Bullet's manifolds.
+// skip Bullet's contact generation: a boolean test per pair of pieces (closed
+// for spheres, capsules and boxes, GJK where that cannot tell) says whether
+// they overlap (contact generation would run EPA for every point deep inside
+// a volume, every step). Trigger pairs with a mesh go through Bullet's
+// manifolds.
 class ContactDispatcher final : public btCollisionDispatcher {
 public:
     explicit ContactDispatcher(btCollisionConfiguration* configuration);

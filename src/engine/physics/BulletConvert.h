@@ -18,6 +18,11 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 
 // A pose with its rotation normalised (identity for a zero quaternion).
 inline btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
+    // Most poses are not turned (a level's points): the same matrix, made
+    // without the arithmetic.
+    if (rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+        return btTransform(btMatrix3x3::getIdentity(), ToBt(position));
+    }
     const float len = glm::length(rotation);
     const glm::quat q = len > 1e-6f ? rotation / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return btTransform(ToBt(q), ToBt(position));

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "engine/physics/PhysicsWorld3DImpl.h"
 
@@ -199,7 +200,7 @@ void PhysicsWorld3D::Impl::RemoveCollider(ColliderId id) {
         return;
     }
     Body& body = *bodies.Find(c->body);
-    body.colliders.erase(std::find(body.colliders.begin(), body.colliders.end(), id));
+    body.colliders.erase(id);
     if (!c->object) {
         body.solids.erase(std::find(body.solids.begin(), body.solids.end(), id));
         RebuildDynamicShape(body);
@@ -261,32 +262,182 @@ bool PhysicsWorld3D::Impl::SetColliderGeometry(ColliderId id, const ColliderDef3
 
 // Enters pending static colliders into the broadphase. The dynamic AABB
 // tree grows badly when fed neighbours in order (a grid row by row makes
-// it a near list, and every insert slower), so the batch goes in shuffled
-// with a fixed seed; a large batch is then settled into the fixed tree at
-// once, so the next steps do not pay for moving it there.
+// it a near list, and every insert slower), so a few go in one by one,
+// shuffled with a fixed seed; a large batch goes straight into the fixed
+// tree (EnterStaticBatch).
 void PhysicsWorld3D::Impl::FlushStatics() {
     if (pendingStatics.empty()) {
         return;
     }
-    std::uint32_t state = 0x9E3779B9u;
-    for (std::size_t i = pendingStatics.size() - 1; i > 0; --i) {
-        state = state * 1664525u + 1013904223u;
-        const std::size_t j = (state >> 8) % (i + 1);
-        std::swap(pendingStatics[i], pendingStatics[j]);
-    }
-    std::size_t entered = 0;
-    for (ColliderId id : pendingStatics) {
-        Collider* c = colliders.Find(id);
-        if (c != nullptr && !c->inBroadphase) {
-            AttachStatic(*c);
-            ++entered;
+    if (pendingStatics.size() >= kSettleThreshold) {
+        EnterStaticBatch();
+    } else {
+        Shuffle([this](std::size_t i, std::size_t j) { std::swap(pendingStatics[i], pendingStatics[j]); });
+        for (ColliderId id : pendingStatics) {
+            Collider* c = colliders.Find(id);
+            if (c != nullptr && !c->inBroadphase) {
+                AttachStatic(*c);
+            }
         }
     }
     pendingStatics.clear();
-    if (entered >= kSettleThreshold) {
-        for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
-            broadphase.calculateOverlappingPairs(&dispatcher);
+}
+
+namespace {
+
+// The broadphase's list of the proxies of one stage (its own helper is
+// private to it): the new proxy goes first.
+void PushStage(btDbvtProxy* proxy, btDbvtProxy*& list) {
+    proxy->links[0] = nullptr;
+    proxy->links[1] = list;
+    if (list != nullptr) {
+        list->links[0] = proxy;
+    }
+    list = proxy;
+}
+
+// A node as the tree's own allocator makes them (it frees them the same way).
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode;
+    node->parent = parent;
+    node->childs[0] = nullptr;
+    node->childs[1] = nullptr;
+    return node;
+}
+
+// A leaf of a batch with its centre beside it, so that splitting reads a
+// flat array.
+struct BatchLeaf {
+    btVector3 centre;
+    btDbvtNode* node;
+};
+
+// A subtree over leaves[first, last): split in two halves along the longest
+// extent of their centres, down to single leaves. Built top-down, the tree
+// is as shallow as a tree of single inserts gets only after many passes of
+// its incremental optimisation.
+btDbvtNode* BuildSubtree(std::vector<BatchLeaf>& leaves, std::size_t first, std::size_t last, btDbvtNode* parent) {
+    if (last - first == 1) {
+        leaves[first].node->parent = parent;
+        return leaves[first].node;
+    }
+    btVector3 low = leaves[first].centre;
+    btVector3 high = low;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        low.setMin(leaves[i].centre);
+        high.setMax(leaves[i].centre);
+    }
+    const int axis = (high - low).maxAxis();
+    const std::size_t middle = first + (last - first) / 2;
+    std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(first),
+                     leaves.begin() + static_cast<std::ptrdiff_t>(middle),
+                     leaves.begin() + static_cast<std::ptrdiff_t>(last),
+                     [axis](const BatchLeaf& a, const BatchLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+    btDbvtNode* node = NewNode(parent);
+    node->childs[0] = BuildSubtree(leaves, first, middle, node);
+    node->childs[1] = BuildSubtree(leaves, middle, last, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+// Pairs a moving proxy with the statics of this batch its volume meets.
+struct NewStaticPairs final : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    btDbvtProxy* moving = nullptr;
+    int firstNew = 0;  // unique ids from here on are the batch's
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other->m_uniqueId < firstNew || other == moving) {
+            return;
         }
+        // Lower id first, as the broadphase orders its own pairs.
+        btDbvtProxy* a = moving;
+        btDbvtProxy* b = other;
+        if (a->m_uniqueId > b->m_uniqueId) {
+            std::swap(a, b);
+        }
+        broadphase->m_paircache->addOverlappingPair(a, b);
+        ++broadphase->m_newpairs;
+    }
+};
+
+}  // namespace
+
+// A batch of statics enters the broadphase's fixed tree at once. Each proxy
+// made the usual way enters the moving tree, looks there and in the fixed
+// tree for pairs (statics pair with no static, so it finds only refusals
+// among its neighbours), and is moved to the fixed tree by a later pass.
+// Here each proxy is made as that would leave it (an id in the same order,
+// the fixed tree, the fixed stage's list), the batch's part of the tree is
+// built in one go, and the pairs with moving objects are found from their
+// side: a few queries instead of one per static.
+void PhysicsWorld3D::Impl::EnterStaticBatch() {
+    // The proxies are made in the order the colliders were (their memory
+    // side by side).
+    std::vector<btDbvtProxy*> made(pendingStatics.size(), nullptr);
+    for (std::size_t i = 0; i < pendingStatics.size(); ++i) {
+        Collider* c = colliders.Find(pendingStatics[i]);
+        if (c == nullptr || c->inBroadphase) {
+            continue;
+        }
+        btCollisionObject& object = *c->object;
+        btVector3 aabbMin;
+        btVector3 aabbMax;
+        c->btShape->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+        const int group = LayerBits(c->layer);
+        const int mask = static_cast<int>(layers.Row(c->layer));
+        made[i] = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, &object, group, mask);
+        object.setBroadphaseHandle(made[i]);
+        c->inBroadphase = true;
+    }
+    // Numbered in the shuffled order the one-by-one path enters them in.
+    Shuffle([&made](std::size_t i, std::size_t j) { std::swap(made[i], made[j]); });
+    const int firstNew = broadphase.m_gid + 1;
+    std::vector<BatchLeaf> leaves;
+    leaves.reserve(made.size());
+    for (btDbvtProxy* proxy : made) {
+        if (proxy == nullptr) {
+            continue;
+        }
+        proxy->m_uniqueId = ++broadphase.m_gid;
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back({leaf->volume.Center(), leaf});
+        PushStage(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
+    }
+    if (leaves.empty()) {
+        return;
+    }
+    // The batch's subtree joins the fixed tree under a new root.
+    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    btDbvtNode* batch = BuildSubtree(leaves, 0, leaves.size(), nullptr);
+    if (fixed.m_root == nullptr) {
+        fixed.m_root = batch;
+    } else {
+        btDbvtNode* root = NewNode(nullptr);
+        root->childs[0] = fixed.m_root;
+        root->childs[1] = batch;
+        fixed.m_root->parent = root;
+        batch->parent = root;
+        Merge(root->childs[0]->volume, root->childs[1]->volume, root->volume);
+        fixed.m_root = root;
+    }
+    fixed.m_leaves += static_cast<int>(leaves.size());
+    NewStaticPairs pairs;
+    pairs.broadphase = &broadphase;
+    pairs.firstNew = firstNew;
+    const btCollisionObjectArray& moving = world.getCollisionObjectArray();
+    for (int i = 0; i < moving.size(); ++i) {
+        auto* proxy = static_cast<btDbvtProxy*>(moving[i]->getBroadphaseHandle());
+        if (proxy == nullptr) {
+            continue;
+        }
+        pairs.moving = proxy;
+        fixed.collideTV(fixed.m_root, proxy->leaf->volume, pairs);
     }
 }
 

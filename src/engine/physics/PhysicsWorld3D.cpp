@@ -128,7 +128,8 @@ BodyId PhysicsWorld3D::ColliderBody(ColliderId collider) const {
 
 std::span<const ColliderId> PhysicsWorld3D::Colliders(BodyId body) const {
     const Body* b = impl_->bodies.Find(body);
-    return b != nullptr ? std::span<const ColliderId>(b->colliders) : std::span<const ColliderId>();
+    return b != nullptr ? std::span<const ColliderId>(b->colliders.begin(), b->colliders.size())
+                        : std::span<const ColliderId>();
 }
 
 void PhysicsWorld3D::SetPosition(BodyId id, glm::vec3 position) {

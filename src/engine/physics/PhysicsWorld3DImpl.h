@@ -18,10 +18,10 @@
 //     collider's slot, or kSolidSet for a dynamic body's rigid body, whose
 //     collider comes from the child index of a contact or ray hit.
 //   - Trigger pairs of convex shapes (or compounds of them) skip Bullet's
-//     contact generation: a boolean GJK test per pair of pieces says whether
-//     they overlap (contact generation would run EPA for every point deep
-//     inside a volume, every step). Trigger pairs with a mesh go through
-//     Bullet's manifolds.
+//     contact generation: a boolean test per pair of pieces (PieceOverlap,
+//     else GJK) says whether they overlap (contact generation would run EPA
+//     for every point deep inside a volume, every step). Trigger pairs with a
+//     mesh go through Bullet's manifolds.
 //   - The broadphase group of an object is the set of its layers and the mask
 //     the set of layers those collide with, so Bullet's own group / mask test
 //     is the layer matrix; PairFilter adds the body-kind rules. A dynamic
@@ -29,6 +29,7 @@
 //     reports and rays then check each child's own layer, but Bullet still
 //     lets such a body's children push whatever the union allows.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -52,8 +53,8 @@ namespace engine::physics {
 namespace world3d {
 
 constexpr int kSolidSet = -1;
-// Pending static colliders beyond this count are settled into the
-// broadphase's fixed tree during the flush instead of over the next steps.
+// A flush of at least this many static colliders enters them into the
+// broadphase's fixed tree at once.
 constexpr std::size_t kSettleThreshold = 64;
 
 inline bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -77,6 +78,50 @@ struct Collider {
     bool inWorld = false;       // objects of moving bodies
 };
 
+// A body's colliders. Almost every body has one (a level's points are
+// thousands of them): that one is held in place, not on the heap.
+class ColliderList {
+public:
+    [[nodiscard]] const ColliderId* begin() const { return many_.empty() ? &one_ : many_.data(); }
+    [[nodiscard]] const ColliderId* end() const { return begin() + size(); }
+    [[nodiscard]] std::size_t size() const {
+        if (!many_.empty()) {
+            return many_.size();
+        }
+        return one_.IsValid() ? 1 : 0;
+    }
+    void push_back(ColliderId id) {
+        if (many_.empty() && !one_.IsValid()) {
+            one_ = id;
+            return;
+        }
+        if (many_.empty()) {
+            many_.push_back(one_);
+        }
+        many_.push_back(id);
+    }
+    void erase(ColliderId id) {
+        if (many_.empty()) {
+            if (one_ == id) {
+                one_ = {};
+            }
+            return;
+        }
+        const auto at = std::find(many_.begin(), many_.end(), id);
+        if (at != many_.end()) {
+            many_.erase(at);
+        }
+        if (many_.size() == 1) {
+            one_ = many_[0];
+            many_.clear();
+        }
+    }
+
+private:
+    ColliderId one_;                // when many_ is empty: the only one, or none
+    std::vector<ColliderId> many_;  // two or more
+};
+
 struct Body {
     BodyType type = BodyType::Static;
     std::uint64_t user = 0;
@@ -88,7 +133,7 @@ struct Body {
     float angularDrag = 0.0f;
     std::array<bool, 3> freeze{false, false, false};
     bool useGravity = true;
-    std::vector<ColliderId> colliders;
+    ColliderList colliders;
     std::vector<ColliderId> solids;  // dynamic: the children of the rigid body's shape
     std::unique_ptr<btRigidBody> rigid;
     std::shared_ptr<btCollisionShape> rigidShape;
@@ -173,6 +218,19 @@ struct PhysicsWorld3D::Impl {
     bool SetColliderGeometry(ColliderId id, const ColliderDef3D& def);
 
     void FlushStatics();
+
+    // Calls swap(i, j) for the steps of a shuffle of the pending statics
+    // (a fixed seed: the same order every run).
+    template <class Swap>
+    void Shuffle(Swap swap) const {
+        std::uint32_t state = 0x9E3779B9u;
+        for (std::size_t i = pendingStatics.size() - 1; i > 0; --i) {
+            state = state * 1664525u + 1013904223u;
+            swap(i, static_cast<std::size_t>((state >> 8) % (i + 1)));
+        }
+    }
+
+    void EnterStaticBatch();
 
     // --- stepping --------------------------------------------------------
 
