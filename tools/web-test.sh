@@ -12,9 +12,10 @@ dir=${1:-$here/build-web}
 "$here/tools/web-build.sh" --tests "$dir"
 failed=()
 node "$here/web/tests/node-suites.mjs" "$dir/verdant_tests.js" || failed+=("the suites under node")
+node "$here/web/tests/gl-suites.mjs" "$dir/verdant_tests.js" || failed+=("the GL suites in Chromium")
 node "$here/web/tests/e2e.mjs" "$dir/page" "$dir/e2e-shots" || failed+=("the end-to-end test in Chromium")
 if [ ${#failed[@]} -ne 0 ]; then
   printf 'web-test: error: %s failed (see above)\n' "${failed[@]}" >&2
   exit 1
 fi
-echo "web-test: the suites under node and the end-to-end test passed"
+echo "web-test: the suites under node, the GL suites and the end-to-end test in Chromium passed"
