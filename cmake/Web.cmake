@@ -37,8 +37,13 @@ if(VERDANT_BUILD_TESTS)
   set_target_properties(verdant_tests PROPERTIES SUFFIX ".js")
   add_library(verdant_web_test_stubs STATIC ${CMAKE_SOURCE_DIR}/web/tests/host-stubs.c)
   target_link_libraries(verdant_tests PRIVATE verdant_web_test_stubs)
-  target_link_options(verdant_tests PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=node
+  # The same link runs in headless Chromium for the GL suites
+  # (web/tests/gl-suites.mjs), where web/tests/page-host.js fetches the files
+  # they read into the page's memory.
+  target_link_options(verdant_tests PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,node
     -lnodefs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/tests/node-host.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/tests/page-host.js"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sEXIT_RUNTIME=1 -sTOTAL_STACK=8MB -sASSERTIONS=1 --profiling-funcs)
-  set_property(TARGET verdant_tests APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/tests/node-host.js)
+  set_property(TARGET verdant_tests APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/tests/node-host.js
+    ${CMAKE_SOURCE_DIR}/web/tests/page-host.js)
 endif()

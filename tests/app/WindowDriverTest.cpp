@@ -25,7 +25,7 @@ struct FocusLog : engine::EngineModule {
 
 class WindowDriverTest : public ::testing::Test {
 protected:
-    WindowDriverTest() : gl(engine::render::GlApi::Desktop33Core, 540, 960) { engine.AddModule(&focus); }
+    WindowDriverTest() : gl(engine::render::DefaultGlApi(), 540, 960) { engine.AddModule(&focus); }
     ~WindowDriverTest() override { engine.RemoveModule(&focus); }
 
     void Push(Uint8 windowEvent) {

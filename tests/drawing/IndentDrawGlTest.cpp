@@ -46,7 +46,7 @@ engine::render::Image StampAll(std::unique_ptr<engine::render::GraphicsDevice> d
 }
 
 TEST(IndentDrawGl, GpuMaskMatchesTheCpuMaskWithinOneGreyLevel) {
-    GlTestContext gl(engine::render::GlApi::Desktop33Core, 64, 64);
+    GlTestContext gl(engine::render::DefaultGlApi(), 64, 64);
     ASSERT_TRUE(gl.Ok());
     const engine::render::Image gpu = StampAll(std::move(gl.device));
     const engine::render::Image cpu = StampAll(std::make_unique<engine::render::NullDevice>(glm::ivec2(64, 64)));

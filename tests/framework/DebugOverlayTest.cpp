@@ -35,7 +35,7 @@ struct DebugOverlayTest : testing::Test {
     }
     void NextInputFrame() { input.BeginFrame(); }
 
-    GlTestContext gl{GlApi::Desktop33Core, 480, 640};
+    GlTestContext gl{engine::render::DefaultGlApi(), 480, 640};
     engine::Engine engine;
     engine::InputState input;
 };

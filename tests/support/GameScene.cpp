@@ -64,7 +64,7 @@ bool GameScene::Load(std::string& error, const Edit& edit) {
     tweens = std::make_unique<engine::TweenManager>(*engine);
     std::unique_ptr<engine::render::GraphicsDevice> device;
     if (gl) {
-        window = std::make_unique<GlTestContext>(engine::render::GlApi::Desktop33Core, size.x, size.y);
+        window = std::make_unique<GlTestContext>(engine::render::DefaultGlApi(), size.x, size.y);
         if (!window->Ok()) {
             error = "no GL context for the game scene";
             return false;

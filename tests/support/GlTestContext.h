@@ -10,13 +10,13 @@
 
 namespace verdant::test {
 
-// An offscreen window and GL device on Mesa. CI has Mesa, so failing to get a
-// context is a failure, not a reason to skip.
+// An offscreen window and GL device on Mesa (WebGL 2 in the browser build).
+// CI has Mesa, so failing to get a context is a failure, not a reason to skip.
 struct GlTestContext {
     std::unique_ptr<engine::render::Window> window;
     std::unique_ptr<engine::render::GLDevice> device;
 
-    explicit GlTestContext(engine::render::GlApi api = engine::render::GlApi::Desktop33Core, int width = 64,
+    explicit GlTestContext(engine::render::GlApi api = engine::render::DefaultGlApi(), int width = 64,
                            int height = 64) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);

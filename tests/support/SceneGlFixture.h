@@ -21,7 +21,7 @@ struct SceneGl {
     std::unique_ptr<engine::RenderModule> module;
     engine::render::Image pixels;
 
-    SceneGl(int width, int height) : gl(engine::render::GlApi::Desktop33Core, width, height) {
+    SceneGl(int width, int height) : gl(engine::render::DefaultGlApi(), width, height) {
         if (!gl.Ok()) return;
         auto made = engine::RenderModule::Create(std::move(gl.device));
         if (!made) {

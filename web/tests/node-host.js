@@ -10,6 +10,8 @@ Module.verdantWatchHidden = function () {};
 Module.verdantExited = function () {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // The same build runs in a page for the GL suites (page-host.js).
+  if (!ENVIRONMENT_IS_NODE) return;
   const hostFs = require('fs');
   for (const name of hostFs.readdirSync('/')) {
     if (name === 'proc' || name === 'sys' || name === 'dev' || name === 'assets') continue;

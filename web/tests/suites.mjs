@@ -1,6 +1,9 @@
 // What the browser runs of the test suites: the left-out list (each with its
 // reason) and the GL suites, which need WebGL (a page): not run under node.
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, openSync, closeSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 function patterns(file) {
   return readFileSync(new URL(file, import.meta.url), 'utf8')
@@ -41,4 +44,32 @@ export function stale(entries, names) {
 
 export function matches(entries, name) {
   return entries.some(({ pattern }) => matcher(pattern).test(name));
+}
+
+// Runs the node build of the suites with these arguments.
+export function runTests(binary, args, stdio) {
+  const env = {
+    ...process.env,
+    SDL_AUDIODRIVER: 'dummy',
+    VERDANT_WEB_TEST_ASSETS: new URL('../../assets', import.meta.url).pathname,
+  };
+  return spawnSync(process.execPath, ['--no-experimental-fetch', binary, ...args], { stdio, env });
+}
+
+// Every test's full name, as the node build lists them. The list goes to a
+// file: node cuts a pipe's last writes short when the program exits, never
+// a file's.
+export function listTests(binary) {
+  const scratch = mkdtempSync(join(tmpdir(), 'verdant-suites-'));
+  const listFile = join(scratch, 'list.txt');
+  const fd = openSync(listFile, 'w');
+  const listed = runTests(binary, ['--gtest_list_tests'], ['ignore', fd, 'inherit']);
+  closeSync(fd);
+  const names = listedNames(readFileSync(listFile, 'utf8'));
+  rmSync(scratch, { recursive: true, force: true });
+  if (listed.status !== 0) {
+    console.error(`${binary} --gtest_list_tests failed (exit ${listed.status})`);
+    process.exit(1);
+  }
+  return names;
 }

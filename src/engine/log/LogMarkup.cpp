@@ -109,7 +109,12 @@ void AppendColor(std::string& out, Rgb c) {
 constexpr std::string_view resetColor = "\x1b[39m";
 
 void Render(std::string_view text, bool ansi, std::string& out) {
-    out.reserve(out.size() + text.size() + 16);
+    // Only ever to grow: libc++ before C++20's rule shrinks a string to the
+    // size a reserve asks for, so a shorter line would reallocate the sink's
+    // kept buffer, and a longer one next.
+    if (const std::size_t needed = out.size() + text.size() + 16; out.capacity() < needed) {
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    }
     // One entry per open tag: the colour, or none for a tag left as text.
     std::vector<std::optional<Rgb>> open;
     auto currentColor = [&open]() -> std::optional<Rgb> {

@@ -35,6 +35,11 @@ bool ReadRows(const std::filesystem::path& file, std::map<std::int64_t, StoredRo
         sqlite3_close_v2(db);
         return false;
     }
+    // The aside file, its log and index are the damaged record and stay as
+    // they are. Where locks do nothing (the browser) this read-only
+    // connection would otherwise get the lock to checkpoint on close and
+    // delete the log and its index.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool readable = false;
     for (const char* order : {"", " ORDER BY rowid DESC"}) {
         sqlite3_stmt* statement = nullptr;

@@ -70,6 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkupCase{"FormatCharacters", "100% {0} <> </", "100% {0} <> </", "100% {0} <> </"}),
     [](const testing::TestParamInfo<MarkupCase>& param) { return std::string(param.param.name); });
 
+// The sink renders every line into one kept buffer: a line shorter than the
+// last must not give the buffer back (libc++ 13's reserve shrinks), or
+// logging in play allocates.
+TEST(LogMarkupBuffer, AShorterLineKeepsTheBufferItFits) {
+    std::string out;
+    LogMarkup::AppendAnsi(std::string(600, 'x'), out);
+    const std::size_t room = out.capacity();
+    const char* const buffer = out.data();
+    for (const std::size_t length : {10u, 300u, 590u, 0u}) {
+        SCOPED_TRACE(length);
+        out.clear();
+        LogMarkup::AppendStripped(std::string(length, 'y'), out);
+        EXPECT_EQ(out, std::string(length, 'y'));
+        EXPECT_EQ(out.capacity(), room);
+        EXPECT_EQ(out.data(), buffer);
+    }
+}
+
 TEST(LogCaptureTest, RecordsLevelAndPlainText) {
     LogCapture capture;
     Log::Info("State changed to <color=orange>Game</color>");

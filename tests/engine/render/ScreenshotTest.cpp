@@ -49,7 +49,7 @@ TEST(Screenshot, FailuresSayWhy) {
 }
 
 TEST(Screenshot, CapturesTheWindowSurface) {
-    verdant::test::GlTestContext gl(GlApi::Desktop33Core, 32, 48);
+    verdant::test::GlTestContext gl(engine::render::DefaultGlApi(), 32, 48);
     ASSERT_TRUE(gl.Ok());
     verdant::test::ScratchDir dir;
     gl.device->Clear({}, {0, 1, 0, 1});

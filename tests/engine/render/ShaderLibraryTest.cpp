@@ -79,7 +79,9 @@ TEST_P(ShaderLibraryGl, CompileErrorNamesTheFileTheLineAndCarriesTheLog) {
     const std::string& e = broken.Error();
     EXPECT_NE(e.find((dir.Path() / "Broken.frag").string()), std::string::npos) << e;
     EXPECT_NE(e.find("failed to compile"), std::string::npos) << e;
-    EXPECT_NE(e.find("0:3("), std::string::npos) << "the log's line is the file's line: " << e;
+    // Mesa writes "0:3(12)", ANGLE (the browser's) "0:3:".
+    EXPECT_TRUE(e.find("0:3(") != std::string::npos || e.find("0:3:") != std::string::npos)
+        << "the log's line is the file's line: " << e;
     EXPECT_NE(e.find("error"), std::string::npos) << e;
     EXPECT_EQ(gl.device->CheckErrors("compile"), 0);
 }

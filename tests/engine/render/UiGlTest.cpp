@@ -13,7 +13,7 @@ namespace engine::render {
 namespace {
 
 TEST(UiGl, TextAndShapesDrawFromOneAtlasInOneDraw) {
-    verdant::test::GlTestContext gl(GlApi::Desktop33Core, 128, 128);
+    verdant::test::GlTestContext gl(engine::render::DefaultGlApi(), 128, 128);
     ASSERT_TRUE(gl.Ok());
     ShaderLibrary shaders(*gl.device);
     auto renderer = Renderer::Create(*gl.device, shaders);
