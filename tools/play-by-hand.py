@@ -198,8 +198,13 @@ class Layout:
         self.up = (0.0, math.cos(pitch), math.sin(pitch))
         self.eye = (0.0, CAMERA_DISTANCE * math.sin(pitch), CAMERA_AHEAD - CAMERA_DISTANCE * math.cos(pitch))
         self.vehicle = self.screen_of(0.0, 0.4, 0.0)
-        # The thumb's place: below the tractor, above the capacity bar.
-        self.stick = (width / 2, max(self.bar[1] - 190 * s, (self.vehicle[1] + self.bar[1]) / 2 + 30 * s))
+        # The thumb's place: below the tractor, above the capacity bar; in
+        # landscape there is no room between them, so lower right, clear of
+        # the windows (they open on the left).
+        if landscape:
+            self.stick = (0.8 * width, self.bar[1] - 200 * s)
+        else:
+            self.stick = (width / 2, max(self.bar[1] - 190 * s, (self.vehicle[1] + self.bar[1]) / 2 + 30 * s))
         self.stick_reach = 150 * s
 
 

@@ -193,6 +193,34 @@ TEST_P(WindowsOverHudTest, TheMapLeavesRoomToSteerAndTheHudNamesTheChosenLevelAt
     EXPECT_FALSE(badge->litFlag->IsActiveSelf()) << "the chosen level has no second star yet";
 }
 
+// Wherever a thumb lands, even on the capacity bar or the top row, the
+// stick comes up (and pushes to its full reach) clear of the HUD.
+TEST_P(WindowsOverHudTest, TheStickComesUpClearOfTheHud) {
+    engine::Joystick* stick = scene.Hud()->Joystick.Get();
+    ASSERT_NE(stick, nullptr);
+    const engine::Vector2 screen(GetParam().size);
+    const std::vector<Element> hud = HudElements();
+    const engine::UiRect bar = hud[3].rect;
+    const engine::UiRect money = hud[0].rect;
+    const engine::Vector2 landings[] = {
+        bar.Center(), {bar.x + 0.1f * bar.width, bar.Center().y}, {money.Center().x, money.Center().y}, screen * 0.5f};
+    for (const engine::Vector2 at : landings) {
+        SCOPED_TRACE(testing::Message() << "landing at " << at.x << ", " << at.y);
+        scene.Frames(1, [&] { scene.Input().TouchDown(kFinger, at); });
+        for (const engine::Vector2 push : {engine::Vector2(0, -1), engine::Vector2(-1, 0), engine::Vector2(0, 1)}) {
+            const float range = stick->GetHandleRange() * scene.Hud()->GetComponent<engine::Canvas>()->ScaleFactor();
+            scene.Frames(2, [&] { scene.Input().TouchMove(kFinger, at + push * range * 2.0f); });
+            const engine::UiRect base = RectOf(stick->GetBackground()->GetGameObject());
+            const engine::UiRect knob = RectOf(stick->GetHandle()->GetGameObject());
+            for (const Element& e : hud) {
+                EXPECT_TRUE(base.Intersect(e.rect).IsEmpty()) << "the stick's base over the " << e.name;
+                EXPECT_TRUE(knob.Intersect(e.rect).IsEmpty()) << "the stick's knob over the " << e.name;
+            }
+        }
+        scene.Frames(1, [&] { scene.Input().TouchUp(kFinger, at); });
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsOverHudTest,
                          ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
                                            ScreenCase{"Tall1080x2340", {1080, 2340}},
