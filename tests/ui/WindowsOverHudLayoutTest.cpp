@@ -154,7 +154,9 @@ TEST_P(WindowsOverHudTest, TheUpgradesCloseViewShowsTheVehicleBesideTheWindowAnd
     ASSERT_GT(at.z, 0.0f);
     const engine::Vector2 vehicle(at);
     EXPECT_TRUE((engine::UiRect{0, 0, screen.x, screen.y}.Contains(vehicle))) << "the vehicle is in the picture";
-    if (screen.x > screen.y) EXPECT_FALSE(panel.Contains(vehicle)) << "a landscape window leaves the vehicle in sight";
+    if (screen.x > screen.y) {
+        EXPECT_FALSE(panel.Contains(vehicle)) << "a landscape window leaves the vehicle in sight";
+    }
 
     for (engine::Transform* part : arrow->GetTransform()->Children())
         EXPECT_FALSE(part->GetGameObject()->IsActiveInHierarchy()) << "the arrow hangs out of the close view";
