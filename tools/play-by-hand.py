@@ -63,6 +63,7 @@ LEVEL_MIDDLE = (0.0, 5.0)
 YARD = 19.0
 SPEED = 5.5  # units a second at full stick, before upgrades
 CAMERA_PITCH, CAMERA_DISTANCE, CAMERA_AHEAD = 50.0, 21.0, 3.5
+LANDSCAPE_FOV = 70.0
 
 SHORTER_REFERENCE = 1080.0
 
@@ -184,18 +185,26 @@ class Layout:
         # The follow camera: pitched down CAMERA_PITCH, CAMERA_DISTANCE back from
         # a point CAMERA_AHEAD in front of the vehicle; its vertical angle is 60
         # degrees on the reference portrait and grows on narrower screens so
-        # the horizontal angle is kept.
+        # the horizontal angle is kept; a landscape window has LANDSCAPE_FOV.
         aspect = width / height
         ref_half_h = math.atan(math.tan(math.radians(30)) * 1080 / 1920)
         self.tan_v = max(math.tan(math.radians(30)), math.tan(ref_half_h) / aspect)
+        if width > height:
+            # Landscape looks further (the HUD's top row lies over the far end): 70 degrees at least.
+            self.tan_v = max(self.tan_v, math.tan(math.radians(LANDSCAPE_FOV / 2)))
         self.aspect = aspect
         pitch = math.radians(CAMERA_PITCH)
         self.forward = (0.0, -math.sin(pitch), math.cos(pitch))
         self.up = (0.0, math.cos(pitch), math.sin(pitch))
         self.eye = (0.0, CAMERA_DISTANCE * math.sin(pitch), CAMERA_AHEAD - CAMERA_DISTANCE * math.cos(pitch))
         self.vehicle = self.screen_of(0.0, 0.4, 0.0)
-        # The thumb's place: below the tractor, above the capacity bar.
-        self.stick = (width / 2, max(self.bar[1] - 190 * s, (self.vehicle[1] + self.bar[1]) / 2 + 30 * s))
+        # The thumb's place: below the tractor, above the capacity bar; in
+        # landscape there is no room between them, so lower right, clear of
+        # the windows (they open on the left).
+        if landscape:
+            self.stick = (0.8 * width, self.bar[1] - 200 * s)
+        else:
+            self.stick = (width / 2, max(self.bar[1] - 190 * s, (self.vehicle[1] + self.bar[1]) / 2 + 30 * s))
         self.stick_reach = 150 * s
 
 

@@ -30,8 +30,11 @@ void LevelBadgeComponent::Start() {
     if (engine::Button* tap = button.Get())
         subscriptions.Add(tap->OnClick.Subscribe([this] { OnClickAction.Raise(); }));
     Bootstrap* bootstrap = Bootstrap::Instance();
-    if (GameData* game = bootstrap ? bootstrap->GetGameData() : nullptr)
+    if (GameData* game = bootstrap ? bootstrap->GetGameData() : nullptr) {
         subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { Refresh(); }));
+        // The chosen level's number shows at once, not once the old level has gone.
+        subscriptions.Add(game->actions.OnLevelNeedChange.Subscribe([this] { Refresh(); }));
+    }
     Refresh();
 }
 

@@ -106,6 +106,11 @@ void TutorialArrowComponent::SetTarget(engine::Transform* targetTransform) {
         MoveToTarget(true);
 }
 
+void TutorialArrowComponent::SetHiddenByView(bool hidden) {
+    hiddenByView = hidden;
+    for (engine::Transform* part : GetTransform()->Children()) part->GetGameObject()->SetActive(!hidden);
+}
+
 void TutorialArrowComponent::Deactivate() {
     GetTransform()->SetParent(nullptr, true);
     target = engine::Ref<engine::Transform>();

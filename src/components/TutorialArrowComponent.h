@@ -21,6 +21,11 @@ class TutorialArrowComponent : public engine::Component {
     void SetTarget(engine::Transform* targetTransform);
     // Hides the arrow and forgets the target.
     void Deactivate();
+    // Keeps the arrow out of sight (it still follows its target) while a
+    // close view is on: seen from there it would hang over the screen's top
+    // edge, and the window shows its own hint.
+    void SetHiddenByView(bool hidden);
+    [[nodiscard]] bool HiddenByView() const { return hiddenByView; }
 
     void MoveToPlayer(bool anyway);
     void MoveToTarget(bool anyway);
@@ -39,6 +44,7 @@ class TutorialArrowComponent : public engine::Component {
     engine::Ref<engine::Transform> playerTransform;
     bool nearThePlayer = false;
     bool switchnig = false;
+    bool hiddenByView = false;
 
     static constexpr float kOverPlayer = 4.0f;
     static constexpr float kOverTarget = 3.0f;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
@@ -19,8 +20,10 @@ VERDANT_DEFINE(CameraInstaller) {
         .Field("targetResolution", &CameraInstaller::targetResolution)
         .Field("screenRatioClamp", &CameraInstaller::screenRatioClamp)
         .Field("keepBaseOnWiderScreens", &CameraInstaller::keepBaseOnWiderScreens)
+        .Field("landscapeFieldOfView", &CameraInstaller::landscapeFieldOfView)
         .Field("followScreenSize", &CameraInstaller::followScreenSize)
         .Method("Resize", &CameraInstaller::Resize);
+    engine::FieldRange(type.Info(), "landscapeFieldOfView", 0, 150);
 }
 
 namespace {
@@ -34,6 +37,7 @@ CameraInstaller::CameraInstaller(const CameraInstaller& other)
     : Installer(other),
       scaleFOV(other.scaleFOV),
       keepBaseOnWiderScreens(other.keepBaseOnWiderScreens),
+      landscapeFieldOfView(other.landscapeFieldOfView),
       followScreenSize(other.followScreenSize),
       allCameras(other.allCameras),
       clampAspectRatio(other.clampAspectRatio),
@@ -133,7 +137,7 @@ void CameraInstaller::Resize() {
         if (camera->IsOrthographic())
             camera->SetOrthographicSize(value);
         else
-            camera->SetFieldOfView(value);
+            camera->SetFieldOfView(width > height ? std::max(value, landscapeFieldOfView) : value);
     }
 }
 

@@ -57,6 +57,11 @@ class CameraInstaller : public Installer {
     // on a camera never goes below its base value, and wider screens show
     // more at the sides instead.
     bool keepBaseOnWiderScreens = false;
+    // On a screen wider than tall a perspective camera's vertical angle is at
+    // least this many degrees (0: no minimum): there the HUD's top row lies
+    // over the far end of the view, so the view reaches further to show the
+    // field beneath it.
+    float landscapeFieldOfView = 0.0f;
     // Resize() again whenever the screen changes size (a resized window), so
     // a shape gives the same view whichever shape the window started with.
     bool followScreenSize = false;

@@ -39,6 +39,7 @@ const SingleLevelConfig* ConfigAt(const LevelsConfig* levels, int32_t index) {
 void StarsSystem::OnInit() {
     subscriptions.Add(game->actions.OnGrassInteract.Subscribe([this] { StarsProcess(); }));
     subscriptions.Add(game->actions.OnLevelChanged.Subscribe([this] { RecalculateLevelStars(); }));
+    subscriptions.Add(game->actions.OnLevelNeedChange.Subscribe([this] { ShowChosenLevel(); }));
     StarsProcess();
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
     if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(player->levelIndex);
@@ -117,6 +118,20 @@ void StarsSystem::RecalculateLevelStars() {
     if (ProgressPanelComponent* panel = Panel(screen.Get())) panel->InitProgress(currentStarsCount);
     if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(level->index);
     UpdateSlider(level->TotalPoints(), level->FilledPoints());
+}
+
+void StarsSystem::ShowChosenLevel() {
+    // The old level takes a moment to leave: the HUD shows the chosen one at
+    // once (its number and saved stars; the bar fills once its points are
+    // laid out).
+    currentStarsCount = player->levelsData->GetStars(player->levelIndex);
+    ProgressPanelComponent* panel = Panel(screen.Get());
+    if (panel) panel->InitProgress(currentStarsCount);
+    if (GameUIScreen* hud = screen.Get()) hud->ShowLevel(player->levelIndex);
+    if (panel && panel->StarsSlider) {
+        const bool allStars = currentStarsCount >= static_cast<int32_t>(panel->EnableStars.size());
+        panel->StarsSlider->SetValue(allStars ? panel->StarsSlider->GetMaxValue() : 0.0f);
+    }
 }
 
 void StarsSystem::GivePlayerStar(int32_t starIndex) {

@@ -43,6 +43,8 @@ class StarsSystem : public GameSystemWithScreen<GameUIScreen> {
     void UpdateSlider(int32_t totalCountPoints, int32_t currentCountFilledPoints);
     // On OnLevelChanged: the new level's held stars and progress.
     void RecalculateLevelStars();
+    // The HUD's level number and stars for the level just chosen, before it is in place.
+    void ShowChosenLevel();
     // Raises OnStarGiven and plays the star on the panel with its reward.
     void GivePlayerStar(int32_t starIndex);
 

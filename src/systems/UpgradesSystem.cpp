@@ -3,6 +3,7 @@
 #include <string>
 
 #include "components/PlayerComponent.h"
+#include "components/TutorialArrowComponent.h"
 #include "components/UpgradeButtonComponent.h"
 #include "components/UpgradeComponent.h"
 #include "engine/log/Log.h"
@@ -59,6 +60,7 @@ void UpgradesSystem::OnInit() {
     subscriptions.Add(window->OnClickUpgradeAction.Subscribe([this](EUpgrade type) { Upgrade(type); }));
     subscriptions.Add(window->OnClickCloseAction.Subscribe([this] {
         parked = false;
+        if (TutorialArrowComponent* arrow = game->tutorialArrowComponent.Get()) arrow->SetHiddenByView(false);
         dock.Release(*game, defaultDistance, defaultRotation);
     }));
 }
@@ -96,6 +98,7 @@ void UpgradesSystem::OpenUpgradesWindow(engine::Transform* other) {
     const engine::Transform* spot = zone->PlayerPos.Get();
     dock.Park(*game, spot ? *spot : *zone->GetTransform(), [this] {
         parked = true;
+        if (TutorialArrowComponent* arrow = game->tutorialArrowComponent.Get()) arrow->SetHiddenByView(true);
         if (UpgradesUIScreen* window = screen.Get()) window->Show();
         SetCameraPosition(upgradeDistance, upgradeRotation);
         UpdateWindow();

@@ -155,7 +155,10 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         // Every label of the window within its own box, at the real font's widths.
         const engine::IFontMetrics* fonts = scene.Render().FontMetrics();
         ASSERT_NE(fonts, nullptr);
-        const float scale = window->GetGameObject()->GetComponent<engine::Canvas>()->ScaleFactor();
+        // Pixels per unit of the window: the canvas's scale and the window's
+        // own (smaller in landscape).
+        const auto* panelRect = window->upgradesWindow->GetComponent<engine::RectTransform>();
+        const float scale = panel.width / panelRect->GetSize().x;
         for (engine::Text* text : window->upgradesWindow->GetComponentsInChildren<engine::Text>()) {
             const engine::UiRect r = WindowRectOf(text);
             std::stringstream lines(text->GetText());

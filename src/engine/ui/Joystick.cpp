@@ -1,5 +1,7 @@
 #include "engine/ui/Joystick.h"
 
+#include <algorithm>
+
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
@@ -14,7 +16,8 @@ VERDANT_DEFINE(Joystick) {
         .Field("gamepadInput", &Joystick::gamepadInput)
         .Field("hideWhenReleased", &Joystick::hideWhenReleased)
         .Field("background", &Joystick::background)
-        .Field("handle", &Joystick::handle);
+        .Field("handle", &Joystick::handle)
+        .Field("bounds", &Joystick::bounds);
 }
 
 Joystick::Joystick() { transition = SelectableTransition::None; }
@@ -88,9 +91,31 @@ void Joystick::OnPointerDown(const PointerEventData& data) {
         Transform* t = bg->GetTransform();
         // UI world space is screen pixels.
         const float z = t->GetPosition().z;
-        t->SetPosition({data.position.x, data.position.y, z});
+        const Vector2 at = BackgroundPlace(data.position);
+        t->SetPosition({at.x, at.y, z});
     }
     Follow(data.position);
+}
+
+Vector2 Joystick::BackgroundPlace(Vector2 screen) const {
+    const RectTransform* area = GetComponent<RectTransform>();
+    const RectTransform* box = bounds.Get();
+    const RectTransform* bg = background.Get();
+    if (!area || !box || !bg || !area->IsLaidOut() || !box->IsLaidOut() || area->GetSize().x <= 0.0f) return screen;
+    // Canvas units to pixels, as the area is drawn.
+    const float scale = area->GetScreenRect().width / area->GetSize().x;
+    const Vector2 half = bg->GetSizeDelta() * 0.5f;
+    const RectTransform* knob = handle.Get();
+    const float reach = handleRange + (knob ? 0.5f * std::max(knob->GetSizeDelta().x, knob->GetSizeDelta().y) : 0.0f);
+    const Vector2 margin = glm::max(half, Vector2(reach)) * scale;
+    const UiRect r = box->GetScreenRect();
+    Vector2 at = screen;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float lo = r.Min()[axis] + margin[axis];
+        const float hi = r.Max()[axis] - margin[axis];
+        at[axis] = lo <= hi ? std::clamp(at[axis], lo, hi) : 0.5f * (r.Min()[axis] + r.Max()[axis]);
+    }
+    return at;
 }
 
 void Joystick::OnDrag(const PointerEventData& data) { Follow(data.position); }

@@ -44,6 +44,12 @@ class Joystick : public Selectable {
     void SetBackground(Ref<RectTransform> value);
     const Ref<RectTransform>& GetHandle() const { return handle; }
     void SetHandle(Ref<RectTransform> value) { handle = std::move(value); }
+    // The background comes up where the finger lands, moved (only as drawn:
+    // the stick still reads from the finger's landing point) as far as it
+    // takes to keep it and the handle's full reach inside this rect; none:
+    // anywhere in the area.
+    const Ref<RectTransform>& GetBounds() const { return bounds; }
+    void SetBounds(Ref<RectTransform> value) { bounds = std::move(value); }
 
     // ---- the math, also used by tests ----
     // offset / range capped at length 1 (zero for a range that is not positive).
@@ -65,6 +71,8 @@ protected:
 private:
     void Follow(Vector2 screen);
     void ShowBackground(bool show);
+    // Where the background is drawn for a finger landing at `screen`.
+    Vector2 BackgroundPlace(Vector2 screen) const;
 
     float handleRange = 150.0f;
     float deadZone = 0.1f;
@@ -74,6 +82,7 @@ private:
     bool hideWhenReleased = true;
     Ref<RectTransform> background;
     Ref<RectTransform> handle;
+    Ref<RectTransform> bounds;
 
     Vector2 origin{0.0f};  // where the finger went down, area-local units
     Vector2 pointerDirection{0.0f};
