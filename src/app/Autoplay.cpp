@@ -25,6 +25,11 @@ namespace {
 constexpr engine::Vector2 kStickRest{0.5f, 0.16f};
 // Seconds between progress lines in the log.
 constexpr float kReportEvery = 10.0f;
+// Pushing the stick this long without getting this far counts as blocked.
+constexpr float kBlockedSeconds = 1.0f;
+constexpr float kBlockedDistance = 0.3f;
+// How long the driver steers across to get round what blocks it.
+constexpr float kWayRoundSeconds = 1.2f;
 
 float GroundDistance(engine::Vector3 a, engine::Vector3 b) {
     return glm::length(engine::Vector2(a.x - b.x, a.z - b.z));
@@ -155,7 +160,7 @@ void Autoplay::Feed(engine::InputState& input, float frameSeconds) {
     }
     if (chosen != lastGoal && chosen) engine::Log::Info("autoplay: now trying to {}", chosen->Name());
     lastGoal = chosen;
-    Steer(input, action.stick);
+    Steer(input, WayRound(action.stick));
     if (action.press) Tap(input, *action.press);
     WatchStars();
     if (started && view.time >= nextReport) {
@@ -176,6 +181,30 @@ void Autoplay::WatchStars() {
                           level->index + 1, view.time, level->FilledPoints(), level->TotalPoints(), player->GetMoney());
     watchedLevel = level->index;
     watchedStars = stars;
+}
+
+// Goals steer straight at what they want, and a corner of the factory can
+// stand in the line. As a player would, the driver then steers across for a
+// moment, to one side and, when blocked again, to the other.
+engine::Vector2 Autoplay::WayRound(engine::Vector2 stick) {
+    // A vehicle held still by the game (parking, the arrival) is not blocked.
+    if (glm::length(stick) <= 1e-4f || !view.game || !view.game->canMove) {
+        pushStart = -1.0f;
+        return stick;
+    }
+    if (view.time < wayRoundUntil) return engine::Vector2(-stick.y, stick.x) * wayRoundSide;
+    if (pushStart < 0.0f || GroundDistance(view.position, pushFrom) > kBlockedDistance) {
+        pushStart = view.time;
+        pushFrom = view.position;
+        return stick;
+    }
+    if (view.time - pushStart < kBlockedSeconds) return stick;
+    wayRoundSide = -wayRoundSide;
+    wayRoundUntil = view.time + kWayRoundSeconds;
+    pushStart = -1.0f;
+    engine::Log::Info("autoplay: blocked at ({:.1f}, {:.1f}); steering round to the {}", view.position.x,
+                      view.position.z, wayRoundSide > 0.0f ? "left" : "right");
+    return engine::Vector2(-stick.y, stick.x) * wayRoundSide;
 }
 
 void Autoplay::Steer(engine::InputState& input, engine::Vector2 stick) {
