@@ -30,6 +30,8 @@ constexpr float kBlockedSeconds = 1.0f;
 constexpr float kBlockedDistance = 0.3f;
 // How long the driver steers across to get round what blocks it.
 constexpr float kWayRoundSeconds = 1.2f;
+// Less than this since the last way round: that side led nowhere.
+constexpr float kWayRoundGain = 1.0f;
 
 float GroundDistance(engine::Vector3 a, engine::Vector3 b) {
     return glm::length(engine::Vector2(a.x - b.x, a.z - b.z));
@@ -183,28 +185,33 @@ void Autoplay::WatchStars() {
     watchedStars = stars;
 }
 
-// Goals steer straight at what they want, and a corner of the factory can
-// stand in the line. As a player would, the driver then steers across for a
-// moment, to one side and, when blocked again, to the other.
+// Goals steer straight at what they want, and a wall or a corner of the
+// factory can stand in the line. As a player would, the driver then steers
+// across for a moment and tries again; it keeps the side while that gets it
+// somewhere (along a long wall) and takes the other when it did not (into a
+// corner).
 engine::Vector2 Autoplay::WayRound(engine::Vector2 stick) {
     // A vehicle held still by the game (parking, the arrival) is not blocked.
     if (glm::length(stick) <= 1e-4f || !view.game || !view.game->canMove) {
         pushStart = -1.0f;
         return stick;
     }
-    if (view.time < wayRoundUntil) return engine::Vector2(-stick.y, stick.x) * wayRoundSide;
+    const auto across = [&] { return engine::Vector2(-stick.y, stick.x) * wayRoundSide; };
+    if (view.time < wayRoundUntil) return across();
     if (pushStart < 0.0f || GroundDistance(view.position, pushFrom) > kBlockedDistance) {
         pushStart = view.time;
         pushFrom = view.position;
         return stick;
     }
     if (view.time - pushStart < kBlockedSeconds) return stick;
-    wayRoundSide = -wayRoundSide;
+    if (wayRounds > 0 && GroundDistance(view.position, wayRoundFrom) < kWayRoundGain) wayRoundSide = -wayRoundSide;
+    ++wayRounds;
+    wayRoundFrom = view.position;
     wayRoundUntil = view.time + kWayRoundSeconds;
     pushStart = -1.0f;
     engine::Log::Info("autoplay: blocked at ({:.1f}, {:.1f}); steering round to the {}", view.position.x,
                       view.position.z, wayRoundSide > 0.0f ? "left" : "right");
-    return engine::Vector2(-stick.y, stick.x) * wayRoundSide;
+    return across();
 }
 
 void Autoplay::Steer(engine::InputState& input, engine::Vector2 stick) {

@@ -138,7 +138,9 @@ private:
     float pushStart = -1.0f;
     engine::Vector3 pushFrom{0.0f};
     float wayRoundUntil = -1.0f;
-    float wayRoundSide = -1.0f;
+    float wayRoundSide = 1.0f;
+    engine::Vector3 wayRoundFrom{0.0f};
+    int wayRounds = 0;
     int32_t watchedLevel = -1;
     int32_t watchedStars = 0;
 };
