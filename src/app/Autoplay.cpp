@@ -25,6 +25,13 @@ namespace {
 constexpr engine::Vector2 kStickRest{0.5f, 0.16f};
 // Seconds between progress lines in the log.
 constexpr float kReportEvery = 10.0f;
+// Pushing the stick this long without getting this far counts as blocked.
+constexpr float kBlockedSeconds = 1.0f;
+constexpr float kBlockedDistance = 0.3f;
+// How long the driver steers across to get round what blocks it.
+constexpr float kWayRoundSeconds = 1.2f;
+// Less than this since the last way round: that side led nowhere.
+constexpr float kWayRoundGain = 1.0f;
 
 float GroundDistance(engine::Vector3 a, engine::Vector3 b) {
     return glm::length(engine::Vector2(a.x - b.x, a.z - b.z));
@@ -155,7 +162,7 @@ void Autoplay::Feed(engine::InputState& input, float frameSeconds) {
     }
     if (chosen != lastGoal && chosen) engine::Log::Info("autoplay: now trying to {}", chosen->Name());
     lastGoal = chosen;
-    Steer(input, action.stick);
+    Steer(input, WayRound(action.stick));
     if (action.press) Tap(input, *action.press);
     WatchStars();
     if (started && view.time >= nextReport) {
@@ -176,6 +183,35 @@ void Autoplay::WatchStars() {
                           level->index + 1, view.time, level->FilledPoints(), level->TotalPoints(), player->GetMoney());
     watchedLevel = level->index;
     watchedStars = stars;
+}
+
+// Goals steer straight at what they want, and a wall or a corner of the
+// factory can stand in the line. As a player would, the driver then steers
+// across for a moment and tries again; it keeps the side while that gets it
+// somewhere (along a long wall) and takes the other when it did not (into a
+// corner).
+engine::Vector2 Autoplay::WayRound(engine::Vector2 stick) {
+    // A vehicle held still by the game (parking, the arrival) is not blocked.
+    if (glm::length(stick) <= 1e-4f || !view.game || !view.game->canMove) {
+        pushStart = -1.0f;
+        return stick;
+    }
+    const auto across = [&] { return engine::Vector2(-stick.y, stick.x) * wayRoundSide; };
+    if (view.time < wayRoundUntil) return across();
+    if (pushStart < 0.0f || GroundDistance(view.position, pushFrom) > kBlockedDistance) {
+        pushStart = view.time;
+        pushFrom = view.position;
+        return stick;
+    }
+    if (view.time - pushStart < kBlockedSeconds) return stick;
+    if (wayRounds > 0 && GroundDistance(view.position, wayRoundFrom) < kWayRoundGain) wayRoundSide = -wayRoundSide;
+    ++wayRounds;
+    wayRoundFrom = view.position;
+    wayRoundUntil = view.time + kWayRoundSeconds;
+    pushStart = -1.0f;
+    engine::Log::Info("autoplay: blocked at ({:.1f}, {:.1f}); steering round to the {}", view.position.x,
+                      view.position.z, wayRoundSide > 0.0f ? "left" : "right");
+    return across();
 }
 
 void Autoplay::Steer(engine::InputState& input, engine::Vector2 stick) {

@@ -119,6 +119,8 @@ private:
     void Look(float frameSeconds);
     // Logs each star the level in play gains, with the time.
     void WatchStars();
+    // The goal's stick, or a way round what has blocked it for a while.
+    engine::Vector2 WayRound(engine::Vector2 stick);
     void Steer(engine::InputState& input, engine::Vector2 stick);
     void Tap(engine::InputState& input, engine::Button& button);
 
@@ -133,6 +135,12 @@ private:
     engine::Vector3 lastPosition{0.0f};
     float distance = 0.0f;
     float nextReport = 0.0f;
+    float pushStart = -1.0f;
+    engine::Vector3 pushFrom{0.0f};
+    float wayRoundUntil = -1.0f;
+    float wayRoundSide = 1.0f;
+    engine::Vector3 wayRoundFrom{0.0f};
+    int wayRounds = 0;
     int32_t watchedLevel = -1;
     int32_t watchedStars = 0;
 };

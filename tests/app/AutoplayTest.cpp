@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayUpgrades.h"
 #include "components/PlayerComponent.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +34,21 @@ public:
     }
     engine::Button* button;
     bool done = false;
+};
+
+// Steers straight at a place on the ground, as the game's goals do.
+class DriveToGoal final : public AutoplayGoal {
+public:
+    explicit DriveToGoal(engine::Vector2 place) : target(place) {}
+    const char* Name() const override { return "drive to a place"; }
+    bool IsActive(const AutoplayView& view) override { return view.vehicle != nullptr; }
+    AutoplayAction Step(const AutoplayView& view) override {
+        AutoplayAction action;
+        const engine::Vector2 to = target - engine::Vector2(view.position.x, view.position.z);
+        if (glm::length(to) > 0.5f) action.stick = glm::normalize(to);
+        return action;
+    }
+    engine::Vector2 target;
 };
 
 TEST(Autoplay, LoopsAreCornersInsideTheGroundThenTheStart) {
@@ -72,6 +88,30 @@ TEST(Autoplay, DrivesTheVehicleRoundTheLevelThroughTheJoystickAlone) {
     EXPECT_TRUE(stickSeen) << "it drives with a finger on the stick";
     EXPECT_GT(farthest, 25.0f) << "it went round the level";
     EXPECT_GT(driver.DistanceDriven(), 150.0f);
+}
+
+// A wall across the straight line, wider than the vehicle: pushed against
+// it, the driver steers round it, as a player does, instead of standing.
+TEST(Autoplay, AWallInTheWayIsDrivenRound) {
+    GameScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.Load(error)) << error;
+    scene.Frames(3);
+    ASSERT_NE(scene.Vehicle(), nullptr);
+    const engine::Vector3 start = scene.Vehicle()->GetTransform()->GetPosition();
+    const engine::Vector2 target(start.x, start.z + 10.0f);
+    engine::GameObject* wall = engine::CreateGameObject("Test Wall");
+    wall->GetTransform()->SetPosition({start.x, 1.0f, start.z + 5.0f});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({8.0f, 2.0f, 1.0f});
+    Autoplay driver;
+    driver.AddGoal(std::make_unique<DriveToGoal>(target));
+    float nearest = 1e9f;
+    for (int i = 0; i < 60 * 30 && nearest > 1.0f; ++i) {
+        scene.Frames(1, [&] { driver.Feed(scene.Input(), GameScene::kFrameSeconds); });
+        const engine::Vector3 p = scene.Vehicle()->GetTransform()->GetPosition();
+        nearest = std::min(nearest, glm::length(engine::Vector2(p.x, p.z) - target));
+    }
+    EXPECT_LE(nearest, 1.0f) << "it reached the place behind the wall";
 }
 
 TEST(Autoplay, ATapGoesThroughThePointerToTheButton) {

@@ -147,10 +147,8 @@ std::string SettingsStore::CarryFrom(const std::filesystem::path& aside, bool un
         return rows.empty() ? "; nothing could be read from it" : "; none of its rows could be read";
     }
     std::string keys;
-    int damaged = 0;
     for (auto& [key, entry] : best) {
         keys += fmt::format("{}{}{}", keys.empty() ? "" : ", ", key, entry.damaged ? " (damaged)" : "");
-        damaged += entry.damaged ? 1 : 0;
         MarkDirty(key);
         Take(std::move(entry.row), entry.damaged);
     }
