@@ -14,7 +14,11 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
   -DVERDANT_WERROR=$werror -DVERDANT_BUILD_BENCH=ON -DVERDANT_UNITY=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# GCC 12's leak checker misreads a GL driver thread's dynamic TLS block now
+# and then and dies at exit ("Tracer caught signal 11"); it leaves those
+# blocks out (tests/support/WindowEnvironment.h says why that hides no leak).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$here/build-test"
 ctest --output-on-failure --parallel "${VERDANT_JOBS:-$(nproc)}" --timeout 300
