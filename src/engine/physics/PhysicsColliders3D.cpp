@@ -370,7 +370,10 @@ struct NewStaticPairs final : btDbvt::ICollide {
 // Here each proxy is made as that would leave it (an id in the same order,
 // the fixed tree, the fixed stage's list), the batch's part of the tree is
 // built in one go, and the pairs with moving objects are found from their
-// side: a few queries instead of one per static.
+// side: a few queries instead of one per static. This works on the
+// broadphase's public fields and makes tree nodes as the tree does (Bullet
+// 3.24, on the desktop and in the browser build): a Bullet that changes
+// those structs needs it looked at again.
 void PhysicsWorld3D::Impl::EnterStaticBatch() {
     // The proxies are made in the order the colliders were (their memory
     // side by side).
