@@ -580,7 +580,13 @@ class Player:
                 if fill > 0.15 and loaded_at is None and pad is None:
                     loaded_at = time.monotonic()
                 roof = None if pad else self.factory_roof(frame)
-                if pad:
+                if pad and self.stuck(frame):
+                    # The pad in view but the building (or a fence) in the way:
+                    # back off east, the field's side, and come at it again.
+                    log(self.size, "stuck short of the factory's pad; going round")
+                    self.drive(1.0, 0.0, 1.2)
+                    self.drive(0.0, 1.0 if self.pos[1] > FACTORY[1] else -1.0, 0.8)
+                elif pad:
                     self.locate(pad, FACTORY)
                     self.steer_to(pad[0], pad[1])
                 elif roof and self.stuck(frame):
