@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "components/LevelBadgeComponent.h"
+#include "components/MapComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/ProgressPanelComponent.h"
 #include "components/TutorialArrowComponent.h"
+#include "components/UpgradeComponent.h"
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
