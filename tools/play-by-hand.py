@@ -580,7 +580,13 @@ class Player:
                 if fill > 0.15 and loaded_at is None and pad is None:
                     loaded_at = time.monotonic()
                 roof = None if pad else self.factory_roof(frame)
-                if pad:
+                if pad and self.stuck(frame):
+                    # The pad in view but the building (or a fence) in the way:
+                    # back off east, the field's side, and come at it again.
+                    log(self.size, "stuck short of the factory's pad; going round")
+                    self.drive(1.0, 0.0, 1.2)
+                    self.drive(0.0, 1.0 if self.pos[1] > FACTORY[1] else -1.0, 0.8)
+                elif pad:
                     self.locate(pad, FACTORY)
                     self.steer_to(pad[0], pad[1])
                 elif roof and self.stuck(frame):
@@ -678,18 +684,25 @@ class Player:
         return False
 
     def shop(self, frame, cross, planned=True):
-        """Buys every upgrade the money reaches, tab by tab, then closes the window."""
+        """Buys every upgrade the money reaches: first on the page the window opened on (where the
+        tutorial's hint points, topmost), then tab by tab; then closes the window unless it closed itself."""
         self.release()
         time.sleep(0.6)
         self.shot("upgrades-window" if planned else "upgrades-window-on-the-way")
         k = (cross[3][2] - cross[3][0]) / 112.0
         tabs_y = cross[1] + 130 * k
         bought = 0
-        for dx in (-580, -324, -68):
-            self.click(cross[0] + dx * k, tabs_y)
-            time.sleep(0.7)
+        for dx in (None, -580, -324, -68):
+            if not self.close_button(self.frame()):
+                log(self.size, "the upgrades window closed itself (the tutorial's purchase is done)")
+                break
+            if dx is not None:
+                self.click(cross[0] + dx * k, tabs_y)
+                time.sleep(0.7)
             for _ in range(8):
                 now = self.frame()
+                if not self.close_button(now):
+                    break
                 buttons = self.orange_buttons(now, (0, tabs_y + 60 * k, self.width, self.height), 120 * k)
                 if not buttons:
                     break
@@ -702,8 +715,9 @@ class Player:
         if bought == 0 and planned:
             log(self.size, "level %d: nothing the coins reach in the upgrades window" % self.level)
         now = self.frame()
-        cross = self.close_button(now) or cross
-        self.click(cross[0], cross[1])
+        if not self.close_button(now):
+            return
+        self.click(*self.close_button(now)[:2])
         time.sleep(1.0)
         if self.close_button(self.frame()):
             self.problems.append("the upgrades window's cross did not close it")
@@ -847,6 +861,9 @@ def main():
                 if index < args.until_level:
                     player.problems.append("the saved level index is %d, not %d" % (index, args.until_level))
                     reached = False
+            with open(os.path.join(folder, "game.log"), errors="replace") as game_log:
+                if "Tutorial passed" not in game_log.read():
+                    player.problems.append("the tutorial was not passed (its steps are in game.log)")
             minutes = (time.monotonic() - started) / 60
             log(size, "%s in %.1f min; %d screenshots in %s" % ("reached level %d" % args.until_level if reached
                                                                  else "did not reach the level", minutes,
