@@ -19,45 +19,23 @@
 #include "framework/PlayerData.h"
 #include "support/GameScene.h"
 #include "support/ParamName.h"
+#include "support/ScreenLayout.h"
 #include "systems/UpgradesSystem.h"
 #include "ui/UpgradesUIScreen.h"
 
 namespace verdant::test {
 namespace {
 
-struct WindowCase {
-    const char* name;
-    glm::ivec2 size;
-};
-
-struct Element {
-    std::string name;
-    engine::UiRect rect;
-};
-
-engine::UiRect WindowRectOf(const engine::Component* c) {
-    const auto* rect = c ? c->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
-    return rect ? rect->GetScreenRect() : engine::UiRect{};
-}
-engine::UiRect WindowRectOf(const engine::GameObject* o) {
-    const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-    return rect ? rect->GetScreenRect() : engine::UiRect{};
-}
 // The named child's rect.
 engine::UiRect ChildRect(const engine::Component& parent, const std::string& name) {
     for (engine::Transform* child : parent.GetTransform()->Children())
-        if (child->GetGameObject()->GetName() == name) return WindowRectOf(child->GetGameObject());
+        if (child->GetGameObject()->GetName() == name) return ScreenRectOf(child->GetGameObject());
     return {};
 }
 
-bool Inside(const engine::UiRect& inner, const engine::UiRect& outer, float slack = 0.5f) {
-    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
-           inner.x + inner.width <= outer.x + outer.width + slack &&
-           inner.y + inner.height <= outer.y + outer.height + slack;
-}
 bool Apart(const engine::UiRect& a, const engine::UiRect& b) { return a.Intersect(b).IsEmpty(); }
 
-class UpgradesWindowLayoutTest : public ::testing::TestWithParam<WindowCase> {
+class UpgradesWindowLayoutTest : public ::testing::TestWithParam<ScreenShape> {
 protected:
     // Loads the game with money for a few upgrades, and opens the window
     // on `tab` once its pop-in is over.
@@ -96,24 +74,24 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         GameScene scene(GetParam().size);
         Open(scene, tab);
         if (HasFatalFailure()) return;
-        const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
+        const engine::UiRect panel = ScreenRectOf(window->upgradesWindow.Get());
         const engine::Vector2 margin = glm::min(screen.x, screen.y) * engine::Vector2(0.03f);
         const engine::UiRect safe{margin.x, margin.y, screen.x - 2 * margin.x, screen.y - 2 * margin.y};
         EXPECT_TRUE(Inside(panel, safe)) << "the window keeps off the screen's edges";
 
-        std::vector<Element> top = {{"close", WindowRectOf(window->closeButton.Get())}};
+        std::vector<ScreenElement> top = {{"close", ScreenRectOf(window->closeButton.Get())}};
         for (engine::Transform* child : window->upgradesWindow->GetTransform()->Children())
             if (child->GetGameObject()->GetName() == "Title")
-                top.push_back({"title", WindowRectOf(child->GetGameObject())});
+                top.push_back({"title", ScreenRectOf(child->GetGameObject())});
         // A tab is its slot: the chosen tab's button is hidden over it.
         for (const UpgradeHolder& h : window->holders)
             top.push_back({"tab " + std::to_string(static_cast<int>(h.Type)),
-                           WindowRectOf(h.Button->GetTransform()->GetParent()->GetGameObject())});
+                           ScreenRectOf(h.Button->GetTransform()->GetParent()->GetGameObject())});
         const std::vector<UpgradeButtonComponent*> cards = FrontButtons();
         ASSERT_FALSE(cards.empty());
         for (UpgradeButtonComponent* card : cards)
-            top.push_back({card->GetGameObject()->GetName(), WindowRectOf(card)});
-        for (const Element& e : top) {
+            top.push_back({card->GetGameObject()->GetName(), ScreenRectOf(card)});
+        for (const ScreenElement& e : top) {
             SCOPED_TRACE(e.name);
             ASSERT_FALSE(e.rect.IsEmpty());
             EXPECT_TRUE(Inside(e.rect, panel));
@@ -125,28 +103,28 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         int maxShown = 0;
         for (UpgradeButtonComponent* card : cards) {
             SCOPED_TRACE(card->GetGameObject()->GetName());
-            const engine::UiRect box = WindowRectOf(card);
-            const std::vector<Element> parts = {
+            const engine::UiRect box = ScreenRectOf(card);
+            const std::vector<ScreenElement> parts = {
                 {"icon", ChildRect(*card, "Icon Plate")},
                 {"name", ChildRect(*card, "Name")},
                 {"description", ChildRect(*card, "Description")},
                 {"level", ChildRect(*card, "Level")},
-                {"bar", WindowRectOf(card->ProgressSlider.Slider.Get())},
-                {"buy", WindowRectOf(card->Button.Get())},
+                {"bar", ScreenRectOf(card->ProgressSlider.Slider.Get())},
+                {"buy", ScreenRectOf(card->Button.Get())},
             };
-            for (const Element& e : parts) {
+            for (const ScreenElement& e : parts) {
                 ASSERT_FALSE(e.rect.IsEmpty()) << e.name;
                 EXPECT_TRUE(Inside(e.rect, box)) << e.name << " outside its card";
             }
             for (size_t i = 0; i < parts.size(); ++i)
                 for (size_t j = i + 1; j < parts.size(); ++j)
                     EXPECT_TRUE(Apart(parts[i].rect, parts[j].rect)) << parts[i].name << " overlaps " << parts[j].name;
-            EXPECT_TRUE(Inside(WindowRectOf(card->PriceText.Get()), WindowRectOf(card->Button.Get())));
+            EXPECT_TRUE(Inside(ScreenRectOf(card->PriceText.Get()), ScreenRectOf(card->Button.Get())));
             if (card->MaxObject->IsActiveInHierarchy()) {
-                EXPECT_TRUE(Inside(WindowRectOf(card->MaxObject.Get()), box));
+                EXPECT_TRUE(Inside(ScreenRectOf(card->MaxObject.Get()), box));
                 ++maxShown;
             }
-            EXPECT_GE(WindowRectOf(card->PriceText.Get()).height, 0.02f * std::min(screen.x, screen.y))
+            EXPECT_GE(ScreenRectOf(card->PriceText.Get()).height, 0.02f * std::min(screen.x, screen.y))
                 << "the price reads";
         }
 
@@ -160,7 +138,7 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
         const auto* panelRect = window->upgradesWindow->GetComponent<engine::RectTransform>();
         const float scale = panel.width / panelRect->GetSize().x;
         for (engine::Text* text : window->upgradesWindow->GetComponentsInChildren<engine::Text>()) {
-            const engine::UiRect r = WindowRectOf(text);
+            const engine::UiRect r = ScreenRectOf(text);
             std::stringstream lines(text->GetText());
             for (std::string line; std::getline(lines, line);) {
                 const float width = fonts->MeasureWidth(line, text->GetFontStyle(), text->GetFontSize() * scale);
@@ -173,7 +151,7 @@ TEST_P(UpgradesWindowLayoutTest, EveryElementLiesInsideTheScreenApartAndItsLabel
             window->SetTutorialStep(static_cast<int32_t>(i));
             scene.Frames(1);
             for (engine::Transform* part : window->tutorialSteps[i]->GetTransform()->Children())
-                EXPECT_TRUE(Inside(WindowRectOf(part->GetGameObject()), safe)) << window->tutorialSteps[i]->GetName();
+                EXPECT_TRUE(Inside(ScreenRectOf(part->GetGameObject()), safe)) << window->tutorialSteps[i]->GetName();
         }
     }
 }
@@ -208,12 +186,12 @@ TEST_P(UpgradesWindowLayoutTest, TheDrawnWindowShowsThePricesAndLevels) {
         engine::render::Image frame;
         ASSERT_TRUE(scene.Render().Device().ReadPixels({}, frame));
         ASSERT_EQ(frame.Width(), GetParam().size.x);
-        const engine::UiRect panel = WindowRectOf(window->upgradesWindow.Get());
+        const engine::UiRect panel = ScreenRectOf(window->upgradesWindow.Get());
         const std::uint8_t* middle = frame.Texel(static_cast<int>(panel.Center().x), static_cast<int>(panel.y + 8));
         EXPECT_GT(middle[1], middle[0]) << "the window's green panel is drawn";
         for (UpgradeButtonComponent* card : FrontButtons()) {
             SCOPED_TRACE(card->GetGameObject()->GetName());
-            const engine::UiRect price = WindowRectOf(card->PriceText.Get());
+            const engine::UiRect price = ScreenRectOf(card->PriceText.Get());
             if (card->MaxObject->IsActiveInHierarchy()) {
                 ++maxCards;
                 EXPECT_GT(CountPixelsIn(frame, price, YellowishPixel),
@@ -223,7 +201,7 @@ TEST_P(UpgradesWindowLayoutTest, TheDrawnWindowShowsThePricesAndLevels) {
                 EXPECT_GT(CountPixelsIn(frame, price, Whitish), static_cast<int>(price.width * price.height * 0.04f))
                     << "the price " << card->PriceText->GetText() << " is drawn";
             }
-            const engine::UiRect level = WindowRectOf(card->LevelText.Get());
+            const engine::UiRect level = ScreenRectOf(card->LevelText.Get());
             EXPECT_GT(CountPixelsIn(frame, level, Whitish), static_cast<int>(level.width * level.height * 0.03f))
                 << "the level " << card->LevelText->GetText() << " is drawn";
         }
@@ -232,9 +210,9 @@ TEST_P(UpgradesWindowLayoutTest, TheDrawnWindowShowsThePricesAndLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UpgradesWindowLayoutTest,
-                         ::testing::Values(WindowCase{"Portrait540x960", {540, 960}},
-                                           WindowCase{"Tall1080x2340", {1080, 2340}},
-                                           WindowCase{"Landscape1280x720", {1280, 720}}),
+                         ::testing::Values(ScreenShape{"Portrait540x960", {540, 960}},
+                                           ScreenShape{"Tall1080x2340", {1080, 2340}},
+                                           ScreenShape{"Landscape1280x720", {1280, 720}}),
                          verdant::test::ParamName{});
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "framework/PlayerData.h"
 #include "support/GameScene.h"
 #include "support/ParamName.h"
+#include "support/ScreenLayout.h"
 #include "systems/MapSystem.h"
 #include "systems/UpgradesSystem.h"
 #include "ui/GameUIScreen.h"
@@ -41,29 +42,7 @@ namespace windows_over_hud {
 
 constexpr int kFinger = 5;
 
-struct ScreenCase {
-    const char* name;
-    glm::ivec2 size;
-};
-
-struct Element {
-    std::string name;
-    engine::UiRect rect;
-};
-
-engine::UiRect RectOf(const engine::GameObject* o) {
-    const auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-    return rect ? rect->GetScreenRect() : engine::UiRect{};
-}
-engine::UiRect RectOf(const engine::Transform* t) { return RectOf(t ? t->GetGameObject() : nullptr); }
-
-bool Inside(const engine::UiRect& inner, const engine::UiRect& outer, float slack = 0.5f) {
-    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
-           inner.x + inner.width <= outer.x + outer.width + slack &&
-           inner.y + inner.height <= outer.y + outer.height + slack;
-}
-
-class WindowsOverHudTest : public ::testing::TestWithParam<ScreenCase> {
+class WindowsOverHudTest : public ::testing::TestWithParam<ScreenShape> {
 protected:
     void SetUp() override {
         std::string error;
@@ -74,22 +53,22 @@ protected:
         scene.Frames(200);  // the arrival overview is over
     }
 
-    std::vector<Element> HudElements() const {
+    std::vector<ScreenElement> HudElements() const {
         GameUIScreen* hud = scene.Hud();
         ProgressPanelComponent* panel = hud->ProgressPanelComponent.Get();
         const auto* settings = engine::FindObjectOfType<SettingsComponent>();
         return {
-            {"money", RectOf(hud->MoneyText->GetTransform()->GetParent())},
-            {"progress panel", RectOf(panel->GetTransform())},
-            {"level badge", RectOf(panel->flagPos->GetParent())},
-            {"capacity bar", RectOf(hud->CapacitySlider->GetTransform())},
-            {"settings button", settings ? RectOf(settings->settingButton->GetTransform()) : engine::UiRect{}},
+            {"money", ScreenRectOf(hud->MoneyText->GetTransform()->GetParent())},
+            {"progress panel", ScreenRectOf(panel->GetTransform())},
+            {"level badge", ScreenRectOf(panel->flagPos->GetParent())},
+            {"capacity bar", ScreenRectOf(hud->CapacitySlider->GetTransform())},
+            {"settings button", settings ? ScreenRectOf(settings->settingButton->GetTransform()) : engine::UiRect{}},
         };
     }
 
     // Each HUD element lies apart from the window or wholly under it.
     void ExpectNoPieceBeside(const engine::UiRect& window) const {
-        for (const Element& e : HudElements()) {
+        for (const ScreenElement& e : HudElements()) {
             SCOPED_TRACE(e.name);
             ASSERT_FALSE(e.rect.IsEmpty());
             EXPECT_TRUE(e.rect.Intersect(window).IsEmpty() || Inside(e.rect, window))
@@ -103,14 +82,14 @@ protected:
         const engine::Vector2 screen(GetParam().size);
         // Room for a thumb: the stick's base is a few of its handle's reaches wide.
         const float room = 0.12f * std::min(screen.x, screen.y);
-        const std::vector<Element> hud = HudElements();
+        const std::vector<ScreenElement> hud = HudElements();
         engine::Joystick* stick = scene.Hud()->Joystick.Get();
         if (!stick) return false;
         for (float y = room; y <= screen.y - room; y += room * 0.25f) {
             for (float x = room; x <= screen.x - room; x += room * 0.25f) {
                 const engine::UiRect around{x - room, y - room, 2 * room, 2 * room};
                 bool free = around.Intersect(window).IsEmpty();
-                for (const Element& e : hud) free = free && around.Intersect(e.rect).IsEmpty();
+                for (const ScreenElement& e : hud) free = free && around.Intersect(e.rect).IsEmpty();
                 if (!free) continue;
                 const engine::Vector2 at(x, y);
                 scene.Frames(1, [&] { scene.Input().TouchDown(kFinger, at); });
@@ -144,7 +123,7 @@ TEST_P(WindowsOverHudTest, TheUpgradesCloseViewShowsTheVehicleBesideTheWindowAnd
     ASSERT_TRUE(window->IsOpen());
     scene.Frames(90);  // the pop-in and the camera's swing
 
-    const engine::UiRect panel = RectOf(window->upgradesWindow.Get());
+    const engine::UiRect panel = ScreenRectOf(window->upgradesWindow.Get());
     const engine::Vector2 screen(GetParam().size);
     ASSERT_FALSE(panel.IsEmpty());
     EXPECT_TRUE(Inside(panel, engine::UiRect{0, 0, screen.x, screen.y})) << "the window is on the screen";
@@ -180,7 +159,7 @@ TEST_P(WindowsOverHudTest, TheMapLeavesRoomToSteerAndTheHudNamesTheChosenLevelAt
     scene.Frames(30);  // the pop-in
     ASSERT_TRUE(window->IsShown());
 
-    const engine::UiRect panel = RectOf(window->upgradesWindow.Get());
+    const engine::UiRect panel = ScreenRectOf(window->upgradesWindow.Get());
     const engine::Vector2 screen(GetParam().size);
     ASSERT_FALSE(panel.IsEmpty());
     EXPECT_TRUE(Inside(panel, engine::UiRect{0, 0, screen.x, screen.y})) << "the map is on the screen";
@@ -203,7 +182,7 @@ TEST_P(WindowsOverHudTest, TheStickComesUpClearOfTheHud) {
     engine::Joystick* stick = scene.Hud()->Joystick.Get();
     ASSERT_NE(stick, nullptr);
     const engine::Vector2 screen(GetParam().size);
-    const std::vector<Element> hud = HudElements();
+    const std::vector<ScreenElement> hud = HudElements();
     const engine::UiRect bar = hud[3].rect;
     const engine::UiRect money = hud[0].rect;
     const engine::Vector2 landings[] = {
@@ -214,9 +193,9 @@ TEST_P(WindowsOverHudTest, TheStickComesUpClearOfTheHud) {
         for (const engine::Vector2 push : {engine::Vector2(0, -1), engine::Vector2(-1, 0), engine::Vector2(0, 1)}) {
             const float range = stick->GetHandleRange() * scene.Hud()->GetComponent<engine::Canvas>()->ScaleFactor();
             scene.Frames(2, [&] { scene.Input().TouchMove(kFinger, at + push * range * 2.0f); });
-            const engine::UiRect base = RectOf(stick->GetBackground()->GetGameObject());
-            const engine::UiRect knob = RectOf(stick->GetHandle()->GetGameObject());
-            for (const Element& e : hud) {
+            const engine::UiRect base = ScreenRectOf(stick->GetBackground()->GetGameObject());
+            const engine::UiRect knob = ScreenRectOf(stick->GetHandle()->GetGameObject());
+            for (const ScreenElement& e : hud) {
                 EXPECT_TRUE(base.Intersect(e.rect).IsEmpty()) << "the stick's base over the " << e.name;
                 EXPECT_TRUE(knob.Intersect(e.rect).IsEmpty()) << "the stick's knob over the " << e.name;
             }
@@ -226,10 +205,10 @@ TEST_P(WindowsOverHudTest, TheStickComesUpClearOfTheHud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsOverHudTest,
-                         ::testing::Values(ScreenCase{"Portrait540x960", {540, 960}},
-                                           ScreenCase{"Tall1080x2340", {1080, 2340}},
-                                           ScreenCase{"Landscape1280x720", {1280, 720}},
-                                           ScreenCase{"Landscape1920x1080", {1920, 1080}}),
+                         ::testing::Values(ScreenShape{"Portrait540x960", {540, 960}},
+                                           ScreenShape{"Tall1080x2340", {1080, 2340}},
+                                           ScreenShape{"Landscape1280x720", {1280, 720}},
+                                           ScreenShape{"Landscape1920x1080", {1920, 1080}}),
                          verdant::test::ParamName{});
 
 }  // namespace windows_over_hud
