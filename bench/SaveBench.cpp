@@ -29,7 +29,7 @@ constexpr int kLevels = 10;
 constexpr int kPointsPerLevel = 5000;
 
 // A late-game record: every level played, its points all recorded, most laid.
-void FillLateGame(PlayerData& data) {
+void FillLateGame(PlayerData& data, int pointsPerLevel = kPointsPerLevel) {
     std::mt19937 random(42);
     data.playedBefore = true;
     data.levelIndex = kLevels - 1;
@@ -38,7 +38,7 @@ void FillLateGame(PlayerData& data) {
         for (int i = 0; i < 4; ++i) data.upgradesData->AddLevel(static_cast<EUpgrade>(kind));
     for (int level = 0; level < kLevels; ++level) {
         for (int star = 0; star < 3; ++star) data.levelsData->AddStar(level);
-        for (int point = 0; point < kPointsPerLevel; ++point)
+        for (int point = 0; point < pointsPerLevel; ++point)
             data.levelsData->SetPointStatus(level, point, random() % 10 < 7);
         data.analyticsLevelsData->CheckToNeedSendEventLevelStarted(level);
         data.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(level);
@@ -54,33 +54,72 @@ std::unique_ptr<PlayerData> LateGameRecord() {
 // A started game: Bootstrap, the game-state and player-data installers, one
 // state; the player record is the installer's, filled as late in the game.
 struct StartedGame {
-    explicit StartedGame(engine::SettingsStore& store) {
+    explicit StartedGame(engine::SettingsStore& store, int pointsPerLevel = kPointsPerLevel) {
         engine.SetSettings(&store);
         bootstrap = engine::CreateGameObject("Bootstrap")->AddComponent<Bootstrap>();
         auto* states = engine::CreateGameObject("GameStateInstaller")->AddComponent<GameStateInstaller>();
         states->firstGameState = GameStateID::Game;
-        engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
+        installer = engine::CreateGameObject("PlayerDataInstaller")->AddComponent<PlayerDataInstaller>();
         engine::CreateGameObject("Game")->AddComponent<GameStateComponent>()->id = GameStateID::Game;
         engine.Frame(0.02f);
         if (bootstrap->HasFailed() || !bootstrap->GetPlayerData()) std::abort();
-        FillLateGame(*bootstrap->GetPlayerData());
+        FillLateGame(*bootstrap->GetPlayerData(), pointsPerLevel);
+        bootstrap->SaveGame();
     }
     engine::Engine engine;
     Bootstrap* bootstrap = nullptr;
+    PlayerDataInstaller* installer = nullptr;
 };
 
-// One Bootstrap::SaveGame: the save event, serialize, Base64, store set (no
+// One Bootstrap::SaveGame of the whole record, from an encoder that kept
+// nothing of earlier saves: the save event, serialize, Base64, store set (no
 // disk: that is the commit's).
 void BM_SaveGame(benchmark::State& state) {
     verdant::test::ScratchStore temp;
     StartedGame game(temp.Store());
     for (auto _ : state) {
+        game.installer->encoder.Forget();
         game.bootstrap->SaveGame();
     }
     state.counters["stored_text_bytes"] = static_cast<double>(temp.Store().GetString("saveKey").size());
     state.counters["points"] = kLevels * kPointsPerLevel;
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
+
+// The save of a laid point as the game makes it: one point of the current
+// level changes, then Bootstrap::SaveGame; with a coin of an earlier point
+// credited too when `coin`. Ten levels of `points_per_level` points each:
+// the cost should not grow with them.
+void SaveAfterOnePoint(benchmark::State& state, bool coin) {
+    const int pointsPerLevel = static_cast<int>(state.range(0));
+    verdant::test::ScratchStore temp;
+    StartedGame game(temp.Store(), pointsPerLevel);
+    PlayerData* data = game.bootstrap->GetPlayerData();
+    PointsData& points = data->levelsData->GetPointsData(data->levelIndex);
+    int32_t point = 0;
+    for (auto _ : state) {
+        // Laid and unlaid in turn, a point the game would lay once: the same work.
+        points.SetPointData(point, !points.GetPointData(point));
+        point = (point + 7919) % pointsPerLevel;
+        if (coin) data->SetMoney(data->GetMoney() + 1);
+        game.bootstrap->SaveGame();
+    }
+    state.counters["stored_text_bytes"] = static_cast<double>(temp.Store().GetString("saveKey").size());
+    state.counters["text_rewritten"] = static_cast<double>(game.installer->encoder.LastWork().textRewritten);
+    state.counters["points"] = kLevels * pointsPerLevel;
+}
+void BM_SaveGameOnePointLaid(benchmark::State& state) { SaveAfterOnePoint(state, false); }
+BENCHMARK(BM_SaveGameOnePointLaid)
+    ->ArgName("points_per_level")
+    ->Arg(500)
+    ->Arg(kPointsPerLevel)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
+void BM_SaveGameOnePointLaidAndACoin(benchmark::State& state) { SaveAfterOnePoint(state, true); }
+BENCHMARK(BM_SaveGameOnePointLaidAndACoin)
+    ->ArgName("points_per_level")
+    ->Arg(kPointsPerLevel)
+    ->Unit(benchmark::kMicrosecond);
 
 // Saves as fast as they can come, each followed by the end-of-frame commit
 // check on the wall clock: however many saves there are, commits stay at

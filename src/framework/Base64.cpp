@@ -1,9 +1,9 @@
 #include "framework/Base64.h"
 
-#include <utility>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -34,26 +34,45 @@ std::string Base64::Encode(std::string_view bytes) {
     return out;
 }
 
-void Base64::EncodeTo(std::string_view bytes, std::string& out) {
-    out.resize(EncodedSize(bytes.size()));
+namespace {
+
+// The characters of the whole groups [firstGroup, endGroup) of `bytes`, the
+// last group of the text (padded) included when it is among them.
+void EncodeGroups(std::string_view bytes, size_t firstGroup, size_t endGroup, char* text) {
     const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
-    char* o = out.data();
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
+    const size_t whole = bytes.size() / 3;
+    char* o = text + firstGroup * 4;
+    size_t g = firstGroup;
+    for (; g < endGroup && g < whole; ++g) {
+        const size_t i = g * 3;
         const uint32_t v = (uint32_t{in[i]} << 16) | (uint32_t{in[i + 1]} << 8) | in[i + 2];
         *o++ = kAlphabet[v >> 18];
         *o++ = kAlphabet[(v >> 12) & 63];
         *o++ = kAlphabet[(v >> 6) & 63];
         *o++ = kAlphabet[v & 63];
     }
-    const size_t rest = bytes.size() - i;
-    if (rest > 0) {
+    const size_t rest = bytes.size() - whole * 3;
+    if (g < endGroup && rest > 0) {
+        const size_t i = whole * 3;
         const uint32_t v = (uint32_t{in[i]} << 16) | (rest == 2 ? uint32_t{in[i + 1]} << 8 : 0);
         *o++ = kAlphabet[v >> 18];
         *o++ = kAlphabet[(v >> 12) & 63];
         *o++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         *o++ = '=';
     }
+}
+
+}  // namespace
+
+void Base64::EncodeTo(std::string_view bytes, std::string& out) {
+    out.resize(EncodedSize(bytes.size()));
+    EncodeGroups(bytes, 0, (bytes.size() + 2) / 3, out.data());
+}
+
+void Base64::ReencodeSpan(std::string_view bytes, size_t from, size_t to, std::string& text) {
+    to = std::min(to, bytes.size());
+    if (from >= to) return;
+    EncodeGroups(bytes, from / 3, (to + 2) / 3, text.data());
 }
 
 engine::Result<std::string> Base64::Decode(std::string_view text) {

@@ -12,6 +12,10 @@ public:
     [[nodiscard]] static std::string Encode(std::string_view bytes);
     // The same into `out`, whose capacity is reused.
     static void EncodeTo(std::string_view bytes, std::string& out);
+    // Brings `text`, the encoding of `bytes` but for the bytes [from, to)
+    // that changed since, up to date: only the characters of the 3-byte
+    // groups holding them are written. `text` must have its encoded size.
+    static void ReencodeSpan(std::string_view bytes, size_t from, size_t to, std::string& text);
 
     // The bytes `text` stands for, or what is wrong (the offending character
     // and its offset, a bad length, misplaced padding, or non-zero bits in the

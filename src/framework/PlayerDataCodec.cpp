@@ -1,6 +1,9 @@
 #include "framework/PlayerDataCodec.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -25,6 +28,7 @@ void WriteIntMap(RecordWriter& w, const std::optional<std::map<int32_t, V>>& map
 }
 
 using PointEntry = PointsDict::value_type;
+using Run = PlayerDataCodec::Encoder::Run;
 
 // One past the last entry of the run that starts at `begin`. Keys ascend and
 // differ, so a stretch is one run exactly when its last key is its first plus
@@ -36,43 +40,48 @@ size_t RunEnd(const PointEntry* e, size_t begin, size_t n) {
     return i;
 }
 
-void WritePoints(RecordWriter& w, const PointsDict& dict) {
+// The laid flags of up to eight points, the first in the lowest bit.
+char PackByte(const PointEntry* p, size_t count) {
+    if (count >= 8) {
+        // Without a branch on the flags: they follow no pattern a predictor
+        // learns.
+        return static_cast<char>(unsigned{p[0].second} | unsigned{p[1].second} << 1 | unsigned{p[2].second} << 2 |
+                                 unsigned{p[3].second} << 3 | unsigned{p[4].second} << 4 | unsigned{p[5].second} << 5 |
+                                 unsigned{p[6].second} << 6 | unsigned{p[7].second} << 7);
+    }
+    unsigned byte = 0;
+    for (size_t b = 0; b < count; ++b) byte |= unsigned{p[b].second} << b;
+    return static_cast<char>(byte);
+}
+
+// The points as runs [first, count, bits]. With `runs`, where each run's
+// entries and bits are, the bits' place counted from the piece's first byte.
+void WritePoints(RecordWriter& w, const PointsDict& dict, std::vector<Run>* runs) {
+    const size_t pieceStart = w.Bytes().size();
     const size_t n = dict.size();
     const PointEntry* e = n > 0 ? &*dict.begin() : nullptr;
-    uint32_t runs = 0;
-    for (size_t i = 0; i < n; i = RunEnd(e, i, n)) ++runs;
-    w.Array(runs);
-    // Eight laid flags to a byte, without a branch on them (they follow no
-    // pattern a predictor learns). The buffer is kept: a save per laid point
-    // allocates nothing here.
-    thread_local std::string bits;
+    uint32_t runCount = 0;
+    for (size_t i = 0; i < n; i = RunEnd(e, i, n)) ++runCount;
+    w.Array(runCount);
+    if (runs) runs->clear();
     for (size_t begin = 0; begin < n;) {
         const size_t end = RunEnd(e, begin, n);
         const size_t count = end - begin;
-        bits.resize((count + 7) / 8);
-        char* out = bits.data();
-        const PointEntry* p = e + begin;
-        size_t i = 0;
-        for (; i + 8 <= count; i += 8, p += 8) {
-            const unsigned byte = unsigned{p[0].second} | unsigned{p[1].second} << 1 | unsigned{p[2].second} << 2 |
-                                  unsigned{p[3].second} << 3 | unsigned{p[4].second} << 4 | unsigned{p[5].second} << 5 |
-                                  unsigned{p[6].second} << 6 | unsigned{p[7].second} << 7;
-            out[i / 8] = static_cast<char>(byte);
-        }
-        if (i < count) {
-            unsigned byte = 0;
-            for (size_t b = 0; i + b < count; ++b) byte |= unsigned{p[b].second} << b;
-            out[i / 8] = static_cast<char>(byte);
-        }
         w.Array(3);
         w.Int(e[begin].first);
         w.Int(static_cast<uint32_t>(count));
-        w.Bin(bits);
+        char* out = w.BinToFill(static_cast<uint32_t>((count + 7) / 8));
+        if (runs) runs->push_back(Run{begin, count, static_cast<size_t>(out - w.Bytes().data()) - pieceStart});
+        const PointEntry* p = e + begin;
+        for (size_t i = 0; i < count; i += 8) out[i / 8] = PackByte(p + i, count - i);
         begin = end;
     }
 }
 
-void WriteStorage(RecordWriter& w, const LevelDataStorage& storage) {
+// The part of a level before its points: its key, its stars and the points
+// record's head (up to the runs, when there are points).
+void WriteLevelHead(RecordWriter& w, int32_t key, const LevelDataStorage& storage) {
+    w.Int(key);
     w.Map(2);
     w.Key("starsData");
     if (storage.starsData) {
@@ -86,13 +95,15 @@ void WriteStorage(RecordWriter& w, const LevelDataStorage& storage) {
     if (storage.pointsData) {
         w.Map(1);
         w.Key("pointsDict");
-        if (storage.pointsData->pointsDict)
-            WritePoints(w, *storage.pointsData->pointsDict);
-        else
-            w.Nil();
+        if (!storage.pointsData->pointsDict) w.Nil();
     } else {
         w.Nil();
     }
+}
+
+// The map of laid points of a level, when it has one.
+const PointsDict* PointsOf(const LevelDataStorage& storage) {
+    return storage.pointsData && storage.pointsData->pointsDict ? &*storage.pointsData->pointsDict : nullptr;
 }
 
 void WriteUpgrades(RecordWriter& w, const UpgradesData& data) {
@@ -107,6 +118,42 @@ void WriteUpgrades(RecordWriter& w, const UpgradesData& data) {
         w.Int(static_cast<int32_t>(type));
         w.Int(level);
     }
+}
+
+// Everything before the first level: the plain fields, the upgrades and the
+// levels map's head.
+void WriteHead(RecordWriter& w, const PlayerData& data) {
+    w.BeginRecord(7, PlayerDataCodec::kVersion);
+    w.Key("playedBefore");
+    w.Bool(data.playedBefore);
+    w.Key("vibrationsOn");
+    w.Bool(data.vibrationsOn);
+    w.Key("levelIndex");
+    w.Int(data.levelIndex);
+    w.Key("money");
+    w.Int(data.GetMoney());
+
+    w.Key("upgradesData");
+    WriteUpgrades(w, *data.upgradesData);
+
+    w.Key("levelsData");
+    w.Map(1);
+    w.Key("levelsDDataDict");
+    const auto& levels = data.levelsData->levelsDDataDict;
+    if (levels)
+        w.Map(static_cast<uint32_t>(levels->size()));
+    else
+        w.Nil();
+}
+
+// Everything after the last level: the analytics maps.
+void WriteTail(RecordWriter& w, const PlayerData& data) {
+    w.Key("analyticsLevelsData");
+    w.Map(2);
+    w.Key("levelsStarted");
+    WriteIntMap(w, data.analyticsLevelsData->levelsStarted, [&](bool v) { w.Bool(v); });
+    w.Key("levelsCompleted");
+    WriteIntMap(w, data.analyticsLevelsData->levelsCompleted, [&](bool v) { w.Bool(v); });
 }
 
 // ---- reading -------------------------------------------------------------
@@ -265,30 +312,14 @@ nlohmann::ordered_json StorageJson(const LevelDataStorage& storage) {
 }  // namespace
 
 void SaveCodec<PlayerData>::Write(RecordWriter& w, const PlayerData& data) {
-    w.BeginRecord(7, kVersion);
-    w.Key("playedBefore");
-    w.Bool(data.playedBefore);
-    w.Key("vibrationsOn");
-    w.Bool(data.vibrationsOn);
-    w.Key("levelIndex");
-    w.Int(data.levelIndex);
-    w.Key("money");
-    w.Int(data.GetMoney());
-
-    w.Key("upgradesData");
-    WriteUpgrades(w, *data.upgradesData);
-
-    w.Key("levelsData");
-    w.Map(1);
-    w.Key("levelsDDataDict");
-    WriteIntMap(w, data.levelsData->levelsDDataDict, [&](const LevelDataStorage& s) { WriteStorage(w, s); });
-
-    w.Key("analyticsLevelsData");
-    w.Map(2);
-    w.Key("levelsStarted");
-    WriteIntMap(w, data.analyticsLevelsData->levelsStarted, [&](bool v) { w.Bool(v); });
-    w.Key("levelsCompleted");
-    WriteIntMap(w, data.analyticsLevelsData->levelsCompleted, [&](bool v) { w.Bool(v); });
+    WriteHead(w, data);
+    if (const auto& levels = data.levelsData->levelsDDataDict) {
+        for (const auto& [key, storage] : *levels) {
+            WriteLevelHead(w, key, storage);
+            if (const PointsDict* points = PointsOf(storage)) WritePoints(w, *points, nullptr);
+        }
+    }
+    WriteTail(w, data);
 }
 
 bool SaveCodec<PlayerData>::Read(RecordReader& r, const msgpack::object& record, PlayerData& data) {
@@ -353,4 +384,258 @@ nlohmann::ordered_json SaveCodec<PlayerData>::ToJson(const PlayerData& data) {
     out["analyticsLevelsData"] = {{"levelsStarted", BoolMapJson(data.analyticsLevelsData->levelsStarted)},
                                   {"levelsCompleted", BoolMapJson(data.analyticsLevelsData->levelsCompleted)}};
     return out;
+}
+
+// ---- the encoder that keeps what it wrote --------------------------------
+
+namespace {
+
+// Stamps are taken from one counter for the whole program, so that no two
+// contents of any maps ever get the same one.
+std::atomic<uint64_t> lastStamp{0};
+
+uint64_t NewStamp() { return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// The stamp naming what `points` holds, giving it one when it has none.
+uint64_t StampOf(const PointsDict& points) {
+    if (points.Stamp() == 0) points.SetStamp(NewStamp());
+    return points.Stamp();
+}
+
+// Writes again, in `out` at `at` (the points' first byte, laid out as
+// `runs`), the bytes of the entries [first, last] of `points`; calls
+// `changed(from, to)` with the stretch of bytes that differ, if any.
+template <class Changed>
+void PatchBits(std::string& out, size_t at, const std::vector<Run>& runs, const PointsDict& points, size_t first,
+               size_t last, Changed&& changed) {
+    if (points.empty() || runs.empty()) return;
+    last = std::min(last, points.size() - 1);
+    const PointEntry* e = &*points.begin();
+    // The last run that begins at or before `first`.
+    auto run = std::upper_bound(runs.begin(), runs.end(), first,
+                                [](size_t entry, const Run& r) { return entry < r.firstEntry; });
+    if (run != runs.begin()) --run;
+    size_t lowest = SIZE_MAX;
+    size_t highest = 0;
+    for (; run != runs.end() && run->firstEntry <= last; ++run) {
+        const size_t runLast = run->firstEntry + run->count - 1;
+        if (runLast < first) continue;
+        const size_t from = (std::max(first, run->firstEntry) - run->firstEntry) / 8;
+        const size_t to = (std::min(last, runLast) - run->firstEntry) / 8;
+        for (size_t b = from; b <= to; ++b) {
+            const size_t entry = run->firstEntry + b * 8;
+            const char byte = PackByte(e + entry, run->count - b * 8);
+            char& slot = out[at + run->bitsAt + b];
+            if (slot == byte) continue;
+            slot = byte;
+            lowest = std::min(lowest, at + run->bitsAt + b);
+            highest = std::max(highest, at + run->bitsAt + b);
+        }
+    }
+    if (lowest <= highest) changed(lowest, highest + 1);
+}
+
+}  // namespace
+
+std::string_view SaveCodec<PlayerData>::Encoder::Encode(const PlayerData& data) {
+    work = Work{};
+    if (holding && SameShape(data))
+        Update(data);
+    else
+        Rebuild(data);
+    holding = true;
+    KeepRoom();
+    return text;
+}
+
+void SaveCodec<PlayerData>::Encoder::Forget() { holding = false; }
+
+bool SaveCodec<PlayerData>::Encoder::SameShape(const PlayerData& data) const {
+    if (pieces.size() < 2 || pieces.front().kind != Kind::Head) return false;
+    size_t j = 1;
+    if (const auto& levels = data.levelsData->levelsDDataDict) {
+        for (const auto& [key, storage] : *levels) {
+            if (j >= pieces.size() || pieces[j].kind != Kind::Level || pieces[j].level != key) return false;
+            ++j;
+            if (PointsOf(storage)) {
+                if (j >= pieces.size() || pieces[j].kind != Kind::Points || pieces[j].level != key) return false;
+                ++j;
+            }
+        }
+    }
+    return j + 1 == pieces.size() && pieces[j].kind == Kind::Tail;
+}
+
+void SaveCodec<PlayerData>::Encoder::Changed(size_t from, size_t to) {
+    if (spanCount < spans.size()) {
+        spans[spanCount++] = Span{from, to};
+        return;
+    }
+    Span& all = spans.back();
+    all.from = std::min(all.from, from);
+    all.to = std::max(all.to, to);
+}
+
+// Sets the piece at `at` to `now`: only the bytes that differ are written,
+// or the rest of the record moves when the size changed.
+void SaveCodec<PlayerData>::Encoder::Put(Piece& piece, size_t at, std::string_view now) {
+    const char* old = bytes.data() + at;
+    const size_t common = std::min(piece.size, now.size());
+    size_t first = 0;
+    while (first < common && old[first] == now[first]) ++first;
+    if (now.size() == piece.size) {
+        if (first == common) return;
+        size_t end = common;
+        while (end > first && old[end - 1] == now[end - 1]) --end;
+        std::copy(now.begin() + static_cast<std::ptrdiff_t>(first), now.begin() + static_cast<std::ptrdiff_t>(end),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + first));
+        Changed(at + first, at + end);
+        return;
+    }
+    bytes.replace(at, piece.size, now);
+    piece.size = now.size();
+    if (!moved || at + first < movedFrom) movedFrom = at + first;
+    moved = true;
+}
+
+void SaveCodec<PlayerData>::Encoder::UpdatePoints(Piece& piece, size_t at, const PointsDict& points) {
+    if (points.Stamp() != 0 && points.Stamp() == piece.stamp) return;
+    size_t first = 0;
+    size_t last = 0;
+    if (points.OnlyValuesChangedSince(piece.stamp, first, last)) {
+        PatchBits(bytes, at, piece.runs, points, first, last, [this](size_t from, size_t to) { Changed(from, to); });
+        piece.stamp = StampOf(points);
+        ++work.pointsPatched;
+        return;
+    }
+    scratch.Clear();
+    WritePoints(scratch, points, &piece.runs);
+    Put(piece, at, scratch.Bytes());
+    piece.stamp = StampOf(points);
+    ++work.pointsWritten;
+}
+
+// The record has the shape of the last one: each piece in its place.
+void SaveCodec<PlayerData>::Encoder::Update(const PlayerData& data) {
+    spanCount = 0;
+    moved = false;
+    size_t at = 0;
+    size_t j = 0;
+    auto small = [&](auto&& write) {
+        Piece& piece = pieces[j++];
+        scratch.Clear();
+        write(scratch);
+        Put(piece, at, scratch.Bytes());
+        at += piece.size;
+    };
+    small([&](RecordWriter& w) { WriteHead(w, data); });
+    if (const auto& levels = data.levelsData->levelsDDataDict) {
+        for (const auto& [key, storage] : *levels) {
+            small([&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
+            if (const PointsDict* points = PointsOf(storage)) {
+                Piece& piece = pieces[j++];
+                UpdatePoints(piece, at, *points);
+                at += piece.size;
+            }
+        }
+    }
+    small([&](RecordWriter& w) { WriteTail(w, data); });
+
+    if (moved) {
+        text.resize(Base64::EncodedSize(bytes.size()));
+        Base64::ReencodeSpan(bytes, movedFrom, bytes.size(), text);
+        work.textRewritten += text.size() - movedFrom / 3 * 4;
+    }
+    for (size_t s = 0; s < spanCount; ++s) {
+        const Span& span = spans[s];
+        if (moved && span.from >= movedFrom) continue;
+        Base64::ReencodeSpan(bytes, span.from, span.to, text);
+        work.textRewritten += ((span.to + 2) / 3 - span.from / 3) * 4;
+    }
+}
+
+// The record is written whole, taking from the last one the points of the
+// levels that did not change.
+void SaveCodec<PlayerData>::Encoder::Rebuild(const PlayerData& data) {
+    work.whole = true;
+    nextBytes.clear();
+    size_t count = 0;
+    auto next = [&](Kind kind, int32_t level) -> Piece& {
+        if (count == nextPieces.size()) nextPieces.emplace_back();
+        Piece& piece = nextPieces[count++];
+        piece.kind = kind;
+        piece.level = level;
+        piece.stamp = 0;
+        return piece;
+    };
+    auto small = [&](Kind kind, int32_t level, auto&& write) {
+        Piece& piece = next(kind, level);
+        scratch.Clear();
+        write(scratch);
+        nextBytes.append(scratch.Bytes());
+        piece.size = scratch.Bytes().size();
+    };
+    // The pieces of the last record are walked along: both go by ascending
+    // level.
+    const size_t oldCount = holding ? pieces.size() : 0;
+    size_t old = 0;
+    size_t oldAt = 0;
+    auto oldPoints = [&](int32_t level) -> const Piece* {
+        while (old < oldCount && !(pieces[old].kind == Kind::Points && pieces[old].level >= level)) {
+            oldAt += pieces[old].size;
+            ++old;
+        }
+        return old < oldCount && pieces[old].level == level ? &pieces[old] : nullptr;
+    };
+
+    small(Kind::Head, 0, [&](RecordWriter& w) { WriteHead(w, data); });
+    if (const auto& levels = data.levelsData->levelsDDataDict) {
+        for (const auto& [key, storage] : *levels) {
+            small(Kind::Level, key, [&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
+            const PointsDict* points = PointsOf(storage);
+            if (!points) continue;
+            Piece& piece = next(Kind::Points, key);
+            const size_t at = nextBytes.size();
+            size_t first = 0;
+            size_t last = 0;
+            const Piece* kept = oldPoints(key);
+            if (kept && points->Stamp() != 0 && points->Stamp() == kept->stamp) {
+                nextBytes.append(bytes, oldAt, kept->size);
+                piece.runs = kept->runs;
+            } else if (kept && points->OnlyValuesChangedSince(kept->stamp, first, last)) {
+                nextBytes.append(bytes, oldAt, kept->size);
+                piece.runs = kept->runs;
+                PatchBits(nextBytes, at, piece.runs, *points, first, last, [](size_t, size_t) {});
+                ++work.pointsPatched;
+            } else {
+                scratch.Clear();
+                WritePoints(scratch, *points, &piece.runs);
+                nextBytes.append(scratch.Bytes());
+                ++work.pointsWritten;
+            }
+            piece.size = nextBytes.size() - at;
+            piece.stamp = StampOf(*points);
+        }
+    }
+    small(Kind::Tail, 0, [&](RecordWriter& w) { WriteTail(w, data); });
+
+    nextPieces.resize(count);
+    bytes.swap(nextBytes);
+    pieces.swap(nextPieces);
+    Base64::EncodeTo(bytes, text);
+    work.textRewritten = text.size();
+}
+
+// Room kept ahead (at least a few KiB, and half the record again): a record
+// that gains some bytes in play (a star, a level begun, more money)
+// allocates nothing, and one that keeps growing allocates again only once
+// it has grown by a third.
+void SaveCodec<PlayerData>::Encoder::KeepRoom() {
+    constexpr size_t kMinimumRoom = 4096;
+    const size_t size = bytes.size();
+    if (bytes.capacity() >= size + size / 2 && bytes.capacity() >= kMinimumRoom) return;
+    const size_t room = std::max<size_t>(2 * size, kMinimumRoom);
+    bytes.reserve(room);
+    nextBytes.reserve(room);
+    text.reserve(Base64::EncodedSize(room));
 }

@@ -22,7 +22,9 @@ std::shared_ptr<PlayerData> PlayerDataInstaller::Load() {
 }
 
 void PlayerDataInstaller::Save() {
-    if (data) SaveExtension::Save(*data, saveKey);
+    // The store keeps a text equal to the one it holds as it is: nothing
+    // waits for a commit when nothing changed.
+    if (data) SaveExtension::Save(*data, saveKey, encoder);
 }
 
 bool PlayerDataInstaller::SaveIfChanged() {
@@ -31,7 +33,7 @@ bool PlayerDataInstaller::SaveIfChanged() {
     // whole, so no change can hide behind an equal summary.
     engine::Engine* current = engine::Engine::CurrentOrNull();
     const engine::SettingsStore* store = current ? current->Settings() : nullptr;
-    if (store && store->HasKey(saveKey) && store->GetString(saveKey) == SavedText::Encode(*data)) return false;
+    if (store && store->HasKey(saveKey) && store->GetString(saveKey) == encoder.Encode(*data)) return false;
     if (owner)
         owner->SaveGame();
     else

@@ -7,6 +7,7 @@
 #include "framework/Bootstrap.h"
 #include "framework/Installer.h"
 #include "framework/PlayerData.h"
+#include "framework/PlayerDataCodec.h"
 
 // The second start-up step (Order 2): loads the player record from the
 // stored-settings key "saveKey" (a fresh record when there is none, or when
@@ -32,6 +33,9 @@ class PlayerDataInstaller : public Installer {
     std::shared_ptr<PlayerData> testData;
     // The live record, set by Process; owned here for the life of the scene.
     std::shared_ptr<PlayerData> data;
+    // Writes the record's text keeping what it wrote, so that a save after a
+    // small change (a point laid) costs that change, not the whole record.
+    PlayerDataCodec::Encoder encoder;
 
     int32_t Order() const override { return 2; }
     void Process() override;
@@ -43,9 +47,9 @@ class PlayerDataInstaller : public Installer {
     // The same as Load.
     [[nodiscard]] std::shared_ptr<PlayerData> HandlePlayerData() { return Load(); }
 
-    // Asks Bootstrap for a save when `data` differs from what the store
-    // holds under saveKey (what was loaded or last saved); returns whether
-    // it did.
+    // Asks Bootstrap for a save when `data`'s text differs from what the
+    // store holds under saveKey (what was loaded or last saved); returns
+    // whether it did.
     bool SaveIfChanged();
 
     void OnApplicationQuit() override;

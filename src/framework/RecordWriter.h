@@ -31,6 +31,14 @@ public:
         packer.pack_bin(static_cast<uint32_t>(bytes.size()));
         packer.pack_bin_body(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
+    // Opens a binary value of `size` bytes and answers where they go; they
+    // must be filled before anything else is written.
+    char* BinToFill(uint32_t size) {
+        packer.pack_bin(size);
+        const size_t at = stream.bytes.size();
+        stream.bytes.resize(at + size);
+        return stream.bytes.data() + at;
+    }
     void Int(int64_t value) { packer.pack_int64(value); }
     void Bool(bool value) { value ? packer.pack_true() : packer.pack_false(); }
     void Float(float value) { packer.pack_float(value); }

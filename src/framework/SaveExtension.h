@@ -78,6 +78,12 @@ public:
     static void Save(const T& value, std::string_view key) {
         if (engine::SettingsStore* store = CurrentStore(key)) Save(*store, value, key);
     }
+    // Save with an encoder the caller keeps (one that remembers what it
+    // wrote, say: PlayerDataCodec::Encoder), on the current engine's store.
+    template <class T, class Encoder>
+    static void Save(const T& value, std::string_view key, Encoder& encoder) {
+        if (engine::SettingsStore* store = CurrentStore(key)) store->SetString(key, encoder.Encode(value));
+    }
     template <class T>
     static std::shared_ptr<T> Load(std::string_view key, std::shared_ptr<T> defaultValue) {
         engine::SettingsStore* store = CurrentStore(key);

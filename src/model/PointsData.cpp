@@ -1,5 +1,7 @@
 #include "model/PointsData.h"
 
+#include <utility>
+
 VERDANT_DEFINE(PointsData) {}
 
 PointsData::PointsDict& PointsData::Dict() {
@@ -7,7 +9,12 @@ PointsData::PointsDict& PointsData::Dict() {
     return *pointsDict;
 }
 
-bool PointsData::GetPointData(int32_t index) { return Dict().TryEmplace(index, false); }
+bool PointsData::GetPointData(int32_t index) {
+    // Read through the const lookup: a read changes nothing the save must
+    // write again.
+    if (const bool* laid = std::as_const(Dict()).Find(index)) return *laid;
+    return Dict().TryEmplace(index, false);
+}
 
 void PointsData::SetPointData(int32_t index, bool status) { Dict().InsertOrAssign(index, status); }
 

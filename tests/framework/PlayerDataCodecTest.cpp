@@ -3,15 +3,19 @@
 //   round trips   full and fresh records, once-only checks, older and unknown fields, clamping
 //   refusals      records of the wrong shape, point runs read strictly, bytes that are no record
 //   robustness    mutated records never crash; the JSON view
+//   keeping       the encoder that keeps what it wrote gives the full text over random changes
 
 #include "framework/PlayerDataCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -533,6 +537,288 @@ TEST(PlayerDataCodec, JsonShowsEveryFieldByItsRecordName) {
     EXPECT_TRUE(json["levelsData"]["levelsDDataDict"]["2"]["pointsData"]["pointsDict"].is_null());
     EXPECT_EQ(json["analyticsLevelsData"]["levelsStarted"]["3"], true);
     EXPECT_TRUE(PlayerDataCodec::ToJson(PlayerData())["upgradesData"]["upgrades"].is_null());
+}
+
+// ---- keeping -------------------------------------------------------------
+
+using Random = std::mt19937;
+
+int32_t Pick(Random& random, int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+// A level of the record picked at random, created when there is none.
+LevelDataStorage& SomeLevel(PlayerData& data, Random& random) {
+    auto& levels = data.levelsData->levelsDDataDict;
+    if (!levels || levels->empty()) {
+        (void)data.levelsData->GetStars(Pick(random, 0, 6));
+        return levels->begin()->second;
+    }
+    auto it = levels->begin();
+    std::advance(it, Pick(random, 0, static_cast<int32_t>(levels->size()) - 1));
+    return it->second;
+}
+
+// Some level's map of points, created (with a few points) when missing.
+PointsData::PointsDict& SomePoints(PlayerData& data, Random& random) {
+    PointsData& points = SomeLevel(data, random).GetPointsData();
+    if (!points.pointsDict || points.pointsDict->empty())
+        for (int32_t p = 0; p < Pick(random, 1, 40); ++p) points.SetPointData(p, random() % 2 == 0);
+    return *points.pointsDict;
+}
+
+// A key the map holds.
+int32_t SomeKey(const PointsData::PointsDict& points, Random& random) {
+    return std::next(points.begin(), Pick(random, 0, static_cast<int32_t>(points.size()) - 1))->first;
+}
+
+// Money around the sizes its stored number changes at.
+int32_t SomeMoney(Random& random) {
+    static constexpr int32_t kEdges[] = {0, 127, 128, 255, 256, 65535, 65536, PlayerData::kMaxMoney};
+    return kEdges[random() % std::size(kEdges)] + Pick(random, -2, 2);
+}
+
+struct Change {
+    const char* name;
+    std::function<void(PlayerData&, Random&)> apply;
+    int weight = 1;  // how often, against the others: the game mostly lays points and earns
+};
+
+// Every way the game, a tool or a test changes the record: through its
+// operations, through its public fields, and through the maps' own calls.
+const std::vector<Change>& Changes() {
+    static const std::vector<Change> changes = {
+        {"lay a recorded point",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             points.InsertOrAssign(SomeKey(points, r), true);
+         },
+         12},
+        {"lay a point through the levels record",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             const int32_t key = SomeKey(points, r);
+             for (auto& [index, storage] : *d.levelsData->levelsDDataDict)
+                 if (storage.pointsData && storage.pointsData->pointsDict &&
+                     &*storage.pointsData->pointsDict == &points)
+                     d.levelsData->SetPointStatus(index, key, r() % 2 == 0);
+         },
+         6},
+        {"set a point to what it is",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             const int32_t key = SomeKey(points, r);
+             const bool laid = *std::as_const(points).Find(key);
+             points.InsertOrAssign(key, laid);
+         },
+         3},
+        {"lay many points",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             for (int i = Pick(r, 2, 60); i > 0; --i) points.InsertOrAssign(SomeKey(points, r), r() % 2 == 0);
+         },
+         3},
+        {"write a point through Find",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             bool* laid = points.Find(SomeKey(points, r));
+             *laid = !*laid;
+         },
+         2},
+        {"write a point through TryEmplace",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             bool& laid = points.TryEmplace(SomeKey(points, r), false);
+             laid = !laid;
+         },
+         2},
+        {"read points",
+         [](PlayerData& d, Random& r) { (void)SomeLevel(d, r).GetPointsData().GetPointData(Pick(r, -3, 70)); }, 3},
+        {"record a point after the last",
+         [](PlayerData& d, Random& r) {
+             auto& points = SomePoints(d, r);
+             points.InsertOrAssign(std::prev(points.end())->first + Pick(r, 1, 9), r() % 2 == 0);
+         }},
+        {"record a point between others",
+         [](PlayerData& d, Random& r) { SomePoints(d, r).TryEmplace(Pick(r, -20, 120), r() % 2 == 0); }},
+        {"record a level of thousands of points",
+         [](PlayerData& d, Random& r) {
+             const int32_t level = Pick(r, 0, 9);
+             for (int32_t p = 0; p < 3000; ++p) d.levelsData->SetPointStatus(level, p, r() % 3 == 0);
+         }},
+        {"start a level", [](PlayerData& d, Random& r) { (void)d.levelsData->GetStars(Pick(r, -2, 12)); }},
+        {"open a level's points", [](PlayerData& d, Random& r) { (void)d.levelsData->GetPointsData(Pick(r, -2, 12)); }},
+        {"award a star", [](PlayerData& d, Random& r) { d.levelsData->AddStar(Pick(r, 0, 8)); }, 2},
+        {"set stars directly", [](PlayerData& d, Random& r) { SomeLevel(d, r).GetStarsData().stars = SomeMoney(r); }},
+        {"drop a level's stars", [](PlayerData& d, Random& r) { SomeLevel(d, r).starsData.reset(); }},
+        {"replace a level's points record",
+         [](PlayerData& d, Random& r) {
+             const PointsData copy = SomeLevel(d, r).GetPointsData();
+             SomeLevel(d, r).pointsData = std::make_shared<PointsData>(copy);
+         }},
+        {"copy one level's map onto another",
+         [](PlayerData& d, Random& r) {
+             const auto& from = SomePoints(d, r);
+             SomePoints(d, r) = from;
+         }},
+        {"move a level's map to another",
+         [](PlayerData& d, Random& r) {
+             auto& from = SomePoints(d, r);
+             auto& to = SomePoints(d, r);
+             if (&from != &to) to = std::move(from);
+         }},
+        {"swap two levels", [](PlayerData& d, Random& r) { std::swap(SomeLevel(d, r), SomeLevel(d, r)); }},
+        {"clear a level's map", [](PlayerData& d, Random& r) { SomePoints(d, r).clear(); }},
+        {"drop a level's map", [](PlayerData& d, Random& r) { SomeLevel(d, r).GetPointsData().pointsDict.reset(); }},
+        {"drop a level's points record", [](PlayerData& d, Random& r) { SomeLevel(d, r).pointsData.reset(); }},
+        {"erase a level",
+         [](PlayerData& d, Random& r) {
+             auto& levels = d.levelsData->levelsDDataDict;
+             if (levels && !levels->empty())
+                 levels->erase(std::next(levels->begin(), Pick(r, 0, static_cast<int32_t>(levels->size()) - 1)));
+         }},
+        {"drop every level", [](PlayerData& d, Random&) { d.levelsData->levelsDDataDict.reset(); }},
+        {"replace the levels record with a copy",
+         [](PlayerData& d, Random&) { d.levelsData = std::make_shared<LevelsData>(*d.levelsData); }},
+        {"earn or spend money", [](PlayerData& d, Random& r) { d.SetMoney(SomeMoney(r)); }, 8},
+        {"move to a level", [](PlayerData& d, Random& r) { d.levelIndex = SomeMoney(r) - 70000; }, 2},
+        {"flip the flags",
+         [](PlayerData& d, Random& r) {
+             if (r() % 2 == 0)
+                 d.playedBefore = !d.playedBefore;
+             else
+                 d.vibrationsOn = !d.vibrationsOn;
+         },
+         2},
+        {"buy an upgrade",
+         [](PlayerData& d, Random& r) { d.upgradesData->AddLevel(static_cast<EUpgrade>(Pick(r, 0, 4))); }},
+        {"set upgrades directly",
+         [](PlayerData& d, Random& r) {
+             if (r() % 4 == 0)
+                 d.upgradesData->upgrades.reset();
+             else
+                 d.upgradesData->upgrades.emplace()[static_cast<EUpgrade>(Pick(r, 0, 4))] = SomeMoney(r);
+         }},
+        {"send a level's analytics",
+         [](PlayerData& d, Random& r) {
+             if (r() % 2 == 0)
+                 (void)d.analyticsLevelsData->CheckToNeedSendEventLevelStarted(Pick(r, 0, 200));
+             else
+                 (void)d.analyticsLevelsData->CheckToNeedSendEventLevelCompleted(Pick(r, 0, 200));
+         }},
+        {"set analytics directly",
+         [](PlayerData& d, Random& r) {
+             if (r() % 3 == 0)
+                 d.analyticsLevelsData->levelsCompleted.reset();
+             else
+                 d.analyticsLevelsData->levelsStarted.emplace()[Pick(r, -5, 5)] = r() % 2 == 0;
+         }},
+        {"change nothing", [](PlayerData&, Random&) {}, 2},
+    };
+    return changes;
+}
+
+const Change& SomeChange(Random& random) {
+    static const std::discrete_distribution<size_t> pick = [] {
+        std::vector<double> weights;
+        for (const Change& change : Changes()) weights.push_back(change.weight);
+        return std::discrete_distribution<size_t>(weights.begin(), weights.end());
+    }();
+    std::discrete_distribution<size_t> draw = pick;
+    return Changes()[draw(random)];
+}
+
+// After every step of random changes (and between saves of other records
+// and forgetting), the encoder that keeps what it wrote gives, byte for
+// byte, the text of the full encoder.
+TEST(PlayerDataCodec, AKeepingEncoderWritesTheFullTextWhateverChanged) {
+    // How the encoder went about it, so that every way is known to be tried.
+    int whole = 0;
+    int patched = 0;
+    int pointsAgain = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Random random(seed);
+        PlayerData data;
+        Fill(data);
+        PlayerData other;
+        PlayerDataCodec::Encoder encoder;
+        std::string steps;
+        for (int step = 0; step < 250; ++step) {
+            for (int n = Pick(random, 1, 3); n > 0; --n) {
+                const Change& change = SomeChange(random);
+                change.apply(data, random);
+                steps += std::string(change.name) + "; ";
+            }
+            if (random() % 23 == 0) {
+                SomeChange(random).apply(other, random);
+                ASSERT_EQ(encoder.Encode(other), SavedText::Encode(other)) << "seed " << seed << ": " << steps;
+                steps += "[another record]; ";
+            }
+            if (random() % 31 == 0) {
+                encoder.Forget();
+                steps += "[forget]; ";
+            }
+            ASSERT_EQ(encoder.Encode(data), SavedText::Encode(data))
+                << "seed " << seed << ", step " << step << ": " << steps;
+            const PlayerDataCodec::Encoder::Work& work = encoder.LastWork();
+            whole += work.whole;
+            patched += !work.whole && work.pointsPatched > 0;
+            pointsAgain += !work.whole && work.pointsWritten > 0;
+            steps.clear();
+        }
+    }
+    EXPECT_GT(whole, 100);
+    EXPECT_GT(patched, 300);
+    EXPECT_GT(pointsAgain, 100);
+}
+
+// Two encoders of one record (the installer's and another): each stamps the
+// maps it writes, and neither may take the other's stamp for its own.
+TEST(PlayerDataCodec, TwoKeepingEncodersOfOneRecordBothStayRight) {
+    Random random(77);
+    PlayerData data;
+    Fill(data);
+    PlayerDataCodec::Encoder first;
+    PlayerDataCodec::Encoder second;
+    for (int step = 0; step < 400; ++step) {
+        const Change& change = SomeChange(random);
+        change.apply(data, random);
+        PlayerDataCodec::Encoder& encoder = random() % 2 == 0 ? first : second;
+        ASSERT_EQ(encoder.Encode(data), SavedText::Encode(data)) << "step " << step << ": " << change.name;
+    }
+}
+
+// The point of keeping: one point laid in ten levels of 5,000 writes one
+// byte of bits again and its few Base64 characters, not the record.
+TEST(PlayerDataCodec, APointLaidRewritesOnlyItsOwnCharacters) {
+    PlayerData data;
+    for (int32_t level = 0; level < 10; ++level)
+        for (int32_t p = 0; p < 5000; ++p) data.levelsData->SetPointStatus(level, p, (p * 31 + level) % 7 < 4);
+    PlayerDataCodec::Encoder encoder;
+    (void)encoder.Encode(data);
+    EXPECT_TRUE(encoder.LastWork().whole);
+    EXPECT_EQ(encoder.LastWork().pointsWritten, 10u);
+
+    data.levelsData->SetPointStatus(6, 4321, !data.levelsData->GetPointsData(6).GetPointData(4321));
+    EXPECT_EQ(encoder.Encode(data), SavedText::Encode(data));
+    const PlayerDataCodec::Encoder::Work& work = encoder.LastWork();
+    EXPECT_FALSE(work.whole);
+    EXPECT_EQ(work.pointsWritten, 0u);
+    EXPECT_EQ(work.pointsPatched, 1u);
+    EXPECT_LE(work.textRewritten, 8u);  // one byte spans at most two 3-byte groups
+
+    // Nothing changed: nothing written.
+    (void)encoder.Encode(data);
+    EXPECT_EQ(encoder.LastWork().pointsPatched, 0u);
+    EXPECT_EQ(encoder.LastWork().textRewritten, 0u);
+
+    // Money that needs one byte more moves the rest of the text along.
+    data.SetMoney(100);
+    (void)encoder.Encode(data);
+    data.SetMoney(1000);
+    EXPECT_EQ(encoder.Encode(data), SavedText::Encode(data));
+    EXPECT_FALSE(encoder.LastWork().whole);
+    EXPECT_EQ(encoder.LastWork().pointsWritten, 0u);
 }
 
 }  // namespace

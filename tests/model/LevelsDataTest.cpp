@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 TEST(LevelsData, GetStarsOnANewLevelIsZeroAndCreatesItsStorage) {
@@ -80,6 +83,63 @@ TEST(FlatMap, KeepsKeysSortedWhateverTheInsertionOrder) {
     EXPECT_FALSE(map.AppendAscending(9, false));
     EXPECT_TRUE(map.AppendAscending(10, false));
     EXPECT_EQ(map.size(), 6u);
+}
+
+// What a writer that keeps its work learns from the map: a stamp that holds
+// until anything may have changed, and which values changed when no key
+// came or went.
+TEST(FlatMap, TellsAKeepingWriterWhatChangedSinceItsStamp) {
+    FlatMap<int32_t, bool> map;
+    for (int32_t key = 0; key < 10; ++key) ASSERT_TRUE(map.AppendAscending(key, false));
+    size_t first = 0;
+    size_t last = 0;
+    EXPECT_EQ(map.Stamp(), 0u);
+    map.SetStamp(5);
+
+    // Reads, and writes of what is there already, change nothing.
+    (void)std::as_const(map).Find(3);
+    EXPECT_TRUE(map.Contains(4));
+    map.InsertOrAssign(6, false);
+    EXPECT_EQ(map.Stamp(), 5u);
+
+    map.InsertOrAssign(7, true);
+    *map.Find(2) = true;  // a writable value counts as written
+    EXPECT_EQ(map.Stamp(), 0u);
+    ASSERT_TRUE(map.OnlyValuesChangedSince(5, first, last));
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(last, 7u);
+    EXPECT_FALSE(map.OnlyValuesChangedSince(4, first, last));  // not the content it was given
+
+    // A copy holds the same entries and so the same account; a map moved
+    // from is emptied, a change of its own.
+    FlatMap<int32_t, bool> copy = map;
+    EXPECT_TRUE(copy.OnlyValuesChangedSince(5, first, last));
+    map.SetStamp(9);
+    FlatMap<int32_t, bool> moved = std::move(map);
+    EXPECT_EQ(moved.Stamp(), 9u);
+    EXPECT_EQ(map.Stamp(), 0u);  // NOLINT(bugprone-use-after-move): moved from on purpose
+    EXPECT_FALSE(map.OnlyValuesChangedSince(9, first, last));
+
+    // A key coming or going is more than values changing.
+    struct Reshape {
+        const char* name;
+        std::function<void(FlatMap<int32_t, bool>&)> apply;
+    };
+    const Reshape reshapes[] = {
+        {"TryEmplace of a new key", [](auto& m) { m.TryEmplace(-1, false); }},
+        {"TryEmplace after the last", [](auto& m) { m.TryEmplace(99, false); }},
+        {"InsertOrAssign of a new key", [](auto& m) { m.InsertOrAssign(50, true); }},
+        {"AppendAscending", [](auto& m) { (void)m.AppendAscending(100, true); }},
+        {"clear", [](auto& m) { m.clear(); }},
+    };
+    for (const Reshape& reshape : reshapes) {
+        FlatMap<int32_t, bool> changed = moved;
+        changed.SetStamp(11);
+        changed.InsertOrAssign(1, true);
+        reshape.apply(changed);
+        EXPECT_EQ(changed.Stamp(), 0u) << reshape.name;
+        EXPECT_FALSE(changed.OnlyValuesChangedSince(11, first, last)) << reshape.name;
+    }
 }
 
 }  // namespace
