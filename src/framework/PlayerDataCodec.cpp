@@ -101,6 +101,16 @@ void WriteLevelHead(RecordWriter& w, int32_t key, const LevelDataStorage& storag
     }
 }
 
+// All that a level's head is written from besides its key: its stars (or
+// none) and which parts of its points record there are. Read from the fields
+// themselves on every save, so a star set directly is seen too.
+int64_t LookOf(const LevelDataStorage& storage) {
+    const int64_t stars =
+        storage.starsData ? int64_t{storage.starsData->stars} - std::numeric_limits<int32_t>::min() : int64_t{1} << 32;
+    const int64_t parts = storage.pointsData ? (storage.pointsData->pointsDict ? 2 : 1) : 0;
+    return stars << 2 | parts;
+}
+
 // The map of laid points of a level, when it has one.
 const PointsDict* PointsOf(const LevelDataStorage& storage) {
     return storage.pointsData && storage.pointsData->pointsDict ? &*storage.pointsData->pointsDict : nullptr;
@@ -531,7 +541,16 @@ void SaveCodec<PlayerData>::Encoder::Update(const PlayerData& data) {
     small([&](RecordWriter& w) { WriteHead(w, data); });
     if (const auto& levels = data.levelsData->levelsDDataDict) {
         for (const auto& [key, storage] : *levels) {
-            small([&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
+            // Its bytes follow from its key (the same, as the shape is) and
+            // its look: written again only when that changed.
+            Piece& head = pieces[j];
+            if (head.look == LookOf(storage)) {
+                ++j;
+                at += head.size;
+            } else {
+                small([&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
+                head.look = LookOf(storage);
+            }
             if (const PointsDict* points = PointsOf(storage)) {
                 Piece& piece = pieces[j++];
                 UpdatePoints(piece, at, *points);
@@ -592,6 +611,7 @@ void SaveCodec<PlayerData>::Encoder::Rebuild(const PlayerData& data) {
     if (const auto& levels = data.levelsData->levelsDDataDict) {
         for (const auto& [key, storage] : *levels) {
             small(Kind::Level, key, [&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
+            nextPieces[count - 1].look = LookOf(storage);
             const PointsDict* points = PointsOf(storage);
             if (!points) continue;
             Piece& piece = next(Kind::Points, key);

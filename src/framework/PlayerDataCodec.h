@@ -87,6 +87,7 @@ private:
         size_t size = 0;
         uint64_t stamp = 0;     // Points: the stamp of the map these bytes hold
         std::vector<Run> runs;  // Points
+        int64_t look = 0;       // Level: what its bytes are made of (LookOf)
     };
     struct Span {
         size_t from = 0;

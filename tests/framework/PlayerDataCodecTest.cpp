@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -637,7 +638,9 @@ const std::vector<Change>& Changes() {
         {"record a point after the last",
          [](PlayerData& d, Random& r) {
              auto& points = SomePoints(d, r);
-             points.InsertOrAssign(std::prev(points.end())->first + Pick(r, 1, 9), r() % 2 == 0);
+             const int64_t key = int64_t{std::prev(points.end())->first} + Pick(r, 1, 9);
+             if (key <= std::numeric_limits<int32_t>::max())
+                 points.InsertOrAssign(static_cast<int32_t>(key), r() % 2 == 0);
          }},
         {"record a point between others",
          [](PlayerData& d, Random& r) { SomePoints(d, r).TryEmplace(Pick(r, -20, 120), r() % 2 == 0); }},
