@@ -540,7 +540,11 @@ void SaveCodec<PlayerData>::Encoder::Update(const PlayerData& data) {
     };
     small([&](RecordWriter& w) { WriteHead(w, data); });
     if (const auto& levels = data.levelsData->levelsDDataDict) {
-        for (const auto& [key, storage] : *levels) {
+        for (const auto& entry : *levels) {
+            // Named apart: the lambdas below cannot capture structured bindings on
+            // every compiler the game is built with.
+            const int32_t key = entry.first;
+            const LevelDataStorage& storage = entry.second;
             // Its bytes follow from its key (the same, as the shape is) and
             // its look: written again only when that changed.
             Piece& head = pieces[j];
@@ -609,7 +613,11 @@ void SaveCodec<PlayerData>::Encoder::Rebuild(const PlayerData& data) {
 
     small(Kind::Head, 0, [&](RecordWriter& w) { WriteHead(w, data); });
     if (const auto& levels = data.levelsData->levelsDDataDict) {
-        for (const auto& [key, storage] : *levels) {
+        for (const auto& entry : *levels) {
+            // Named apart: the lambdas below cannot capture structured bindings on
+            // every compiler the game is built with.
+            const int32_t key = entry.first;
+            const LevelDataStorage& storage = entry.second;
             small(Kind::Level, key, [&](RecordWriter& w) { WriteLevelHead(w, key, storage); });
             nextPieces[count - 1].look = LookOf(storage);
             const PointsDict* points = PointsOf(storage);
