@@ -344,6 +344,8 @@ void TweenManager::StepLane(Lane lane, std::vector<Step>& steps, float deltaTime
                     KillNode(s.node);
                     continue;
                 }
+                s.position = s.duration;
+                s.loopIndex = loop;
                 apply(s, atEnd, share(s.duration, loop));
                 if (s.dead) continue;
             }

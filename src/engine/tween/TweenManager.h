@@ -162,7 +162,6 @@ private:
     // tween, records of one kind side by side.
     struct LaneHead {
         Ref<Object> target;
-        Object* object = nullptr;        // the same, for prefetching
         const void* lifeLine = nullptr;  // what target.Get() reads, for prefetching
         float position = 0.0f;
         float duration = 0.0f;
