@@ -28,15 +28,12 @@ Quaternion EulerToRotation(const Vector3& degrees);
 // The library's, for angles beyond what SinCosDegrees reduces exactly.
 void SinCosDegreesWide(float degrees, float& sine, float& cosine);
 
-// Sine and cosine of an angle in degrees, by polynomial after an exact
-// reduction to +-45 degrees; within about 1e-7 of the library's.
-inline void SinCosDegrees(float degrees, float& sine, float& cosine) {
-    // Below 2^24 quarter turns' worth the multiple of 90 and the remainder
-    // are exact floats; beyond, the angle's own spacing is degrees wide.
-    if (!(degrees < 3.0e7f && degrees > -3.0e7f)) {
-        SinCosDegreesWide(degrees, sine, cosine);
-        return;
-    }
+// Below 2^24 quarter turns' worth the multiple of 90 and the remainder are
+// exact floats; beyond, the angle's own spacing is degrees wide.
+constexpr float kSinCosNear = 3.0e7f;
+// SinCosDegrees for |degrees| < kSinCosNear, without a branch (so that a
+// loop of them can run several at once).
+inline void SinCosDegreesNear(float degrees, float& sine, float& cosine) {
     const float quarters = degrees * (1.0f / 90.0f);
     const auto q = static_cast<int32_t>(quarters + (quarters >= 0.0f ? 0.5f : -0.5f));
     const float x = (degrees - static_cast<float>(q) * 90.0f) * 0.017453292519943295f;
@@ -51,6 +48,15 @@ inline void SinCosDegrees(float degrees, float& sine, float& cosine) {
     const float b = odd ? s : c;
     sine = (q & 2) ? -a : a;
     cosine = ((q + 1) & 2) ? -b : b;
+}
+// Sine and cosine of an angle in degrees, by polynomial after an exact
+// reduction to +-45 degrees; within about 1e-7 of the library's.
+inline void SinCosDegrees(float degrees, float& sine, float& cosine) {
+    if (!(degrees < kSinCosNear && degrees > -kSinCosNear)) {
+        SinCosDegreesWide(degrees, sine, cosine);
+        return;
+    }
+    SinCosDegreesNear(degrees, sine, cosine);
 }
 // The rotation of Euler angles given by the sines and cosines of their
 // halves (a turn about an axis is (cos a/2, axis sin a/2)).

@@ -180,8 +180,10 @@ void Tween::Pause() {
 
 void Tween::Play() {
     TweenManager* m = TweenManager::CurrentOrNull();
-    auto* n = m ? m->Resolve(*this) : nullptr;
-    if (!n) return;
+    const uint32_t i = m ? m->ResolveIndex(*this) : TweenManager::kNone;
+    // A tween running with its kind is playing already.
+    if (i == TweenManager::kNone || m->At(i).lane != TweenManager::kNoLane) return;
+    auto* n = &m->At(i);
     if (n->parent != TweenManager::kNone) {
         Log::Error("Play: a tween inside a sequence plays with it; play the sequence");
         return;
@@ -218,7 +220,7 @@ float Tween::Duration(bool includeLoops) const {
 int Tween::CompletedLoops() const {
     const TweenManager* m = TweenManager::CurrentOrNull();
     const uint32_t i = m ? m->ResolveIndex(*this) : TweenManager::kNone;
-    return i == TweenManager::kNone ? 0 : m->At(i).loopIndex;
+    return i == TweenManager::kNone ? 0 : m->LoopIndexOf(i);
 }
 
 }  // namespace engine

@@ -44,6 +44,9 @@ void TweenManager::Grow() {
     ids.Reserve(total);
     roots.reserve(total);
     pendingRelease.reserve(total);
+    walk.reserve(total);
+    incoming.reserve(total);
+    deadSlots.reserve(total);
 }
 
 uint32_t TweenManager::Allocate(Kind kind) {
@@ -56,13 +59,22 @@ uint32_t TweenManager::Allocate(Kind kind) {
     n.state = State::Alive;
     n.kind = kind;
     if (kind != Kind::Tweener) n.ease = Ease::Linear;
-    if (kind != Kind::Callback) roots.push_back(id);
+    n.seq = nextSeq++;
+    if (kind != Kind::Callback) {
+        roots.push_back(id);
+        // Made during a frame: it starts with the next one.
+        (phase != 0 ? incoming : walk).push_back(WalkEntry{n.seq, id});
+    }
     return index;
 }
 
 void TweenManager::KillNode(uint32_t index) {
     Node& n = At(index);
     if (n.state != State::Alive) return;
+    if (n.lane != kNoLane) {
+        bool stepped = false;
+        LeaveLane(index, stepped);
+    }
     // The whole tree reads as dead at once; its storage is freed when no
     // callback can still be walking it.
     struct Marker {
@@ -74,7 +86,7 @@ void TweenManager::KillNode(uint32_t index) {
         }
     } marker{*this};
     marker.Mark(index);
-    if (n.parent == kNone) rootsDirty = true;
+    if (n.parent == kNone) rootsDirty = walkDirty = true;
     if (depth > 0)
         pendingRelease.push_back(index);
     else
@@ -126,7 +138,10 @@ bool TweenManager::IsLiveRoot(TweenId id) const {
 
 TweenManager::Node* TweenManager::Resolve(const Tween& handle) {
     const uint32_t index = ResolveIndex(handle);
-    return index == kNone ? nullptr : &At(index);
+    if (index == kNone) return nullptr;
+    // About to be changed: the record holds the whole tween again.
+    if (At(index).lane != kNoLane) Unlane(index);
+    return &At(index);
 }
 
 uint32_t TweenManager::ResolveIndex(const Tween& handle) const {
@@ -143,12 +158,16 @@ uint32_t TweenManager::RootOf(uint32_t index) const {
 
 void TweenManager::Frame(float deltaTime, float unscaledDeltaTime) {
     ++depth;
+    phase = 1;
+    StepLanes(deltaTime, unscaledDeltaTime);
+    DropDeadLaneSlots();
     // Tweens created by callbacks during the walk start with the next frame.
-    const size_t count = roots.size();
+    phase = 2;
+    const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
-        const TweenId e = roots[i];
-        if (!IsLiveRoot(e)) {
-            rootsDirty = true;
+        const TweenId e = walk[i].id;
+        if (!IsLiveRoot(e) || At(e.index).lane != kNoLane) {
+            walkDirty = true;
             continue;
         }
         Node& n = At(e.index);
@@ -162,12 +181,18 @@ void TweenManager::Frame(float deltaTime, float unscaledDeltaTime) {
                 KillNode(e.index);
             else if (n.hasUpdate)
                 Fire(e.index, Hook::Update);
-            continue;
+        } else {
+            Advance(e.index, dt);
         }
-        Advance(e.index, dt);
+        if (TryLane(e.index)) {
+            walk[i].id = TweenId{};
+            walkDirty = true;
+        }
     }
+    phase = 0;
     if (--depth == 0) FlushReleases();
     if (rootsDirty) CompactRoots();
+    if (walkDirty || !incoming.empty()) CompactWalk();
 }
 
 void TweenManager::Quit() { KillAll(false); }
@@ -255,6 +280,7 @@ bool TweenManager::Finish(uint32_t index) {
 }
 
 void TweenManager::CompleteNow(uint32_t index) {
+    if (At(index).lane != kNoLane) Unlane(index);
     Node& n = At(index);
     if (n.completing || n.state != State::Alive) return;
     n.delayDone = true;
@@ -366,7 +392,8 @@ int TweenManager::SetPlaying(const Object* target, bool playing) {
         if (!IsLiveRoot(e)) continue;
         Node& n = At(e.index);
         if (target && n.hasTarget && n.target.Get() == target) {
-            n.playing = playing;
+            if (!playing && n.lane != kNoLane) Unlane(e.index);
+            At(e.index).playing = playing;
             ++count;
         }
     }

@@ -17,12 +17,21 @@ class Transform;
 
 // Runs every tween of an engine. Registered as an engine module by its
 // constructor, it advances the tweens in the frame pass (after Update, with
-// the global time scale, or unscaled for tweens that ask), in the order they
-// were created. Tweens are small records in storage that is allocated ahead
-// and reused: a running tween allocates nothing per frame. Targets are held
-// weakly, so a tween whose target is destroyed stops quietly (without its
-// callbacks) and never touches freed memory; a sequence stops the same way
-// when the target of any tween in it is gone.
+// the global time scale, or unscaled for tweens that ask). Tweens are small
+// records in storage that is allocated ahead and reused: a running tween
+// allocates nothing per frame. Targets are held weakly, so a tween whose
+// target is destroyed stops quietly (without its callbacks) and never touches
+// freed memory; a sequence stops the same way when the target of any tween in
+// it is gone.
+//
+// The order of a frame: first the running tweens that only write their own
+// target (scales, local moves, world moves, local Euler turns and floats,
+// without an update callback), kind by kind, each kind side by side in one
+// pass; then, in creation order, everything else (starts, delays, loop ends
+// with callbacks, completions, sequences, and the tweens that read the scene
+// as they step: heights, look-ats, shortest-way turns). So an aim or a height
+// always sees the moves of its frame. Two running tweens of one kind on one
+// property of one target fight in no set order: kill the old one first.
 //
 // Game code reaches the manager through Tweens (the factories) and Tween
 // (the handle); both use the most recently constructed manager still alive.
@@ -85,6 +94,10 @@ private:
 
     enum class Kind : uint8_t { Tweener, Sequence, Callback };
     enum class State : uint8_t { Free, Alive, Killed };
+    // The kinds that run side by side (see the class comment), in the order
+    // a frame steps them.
+    enum class Lane : uint8_t { Scale, LocalMove, WorldMove, Turn, Float, Count };
+    static constexpr Lane kNoLane = Lane::Count;
     static constexpr uint32_t kNone = 0xffffffffu;
     static constexpr size_t kChunkSize = 1024;
 
@@ -138,6 +151,59 @@ private:
         uint32_t lastChild = kNone;
         uint32_t nextSibling = kNone;
         uint32_t prevSibling = kNone;
+        // Top-level tweens in creation order; and, while the tween runs in a
+        // lane, where (its position and loop are then the lane's).
+        uint64_t seq = 0;
+        uint32_t laneSlot = kNone;
+        Lane lane = kNoLane;
+    };
+
+    // What a lane's step reads, the target first: one record per running
+    // tween, records of one kind side by side.
+    struct LaneHead {
+        Ref<Object> target;
+        const void* lifeLine = nullptr;  // what target.Get() reads, for prefetching
+        float position = 0.0f;
+        float duration = 0.0f;
+        int32_t loopIndex = 0;
+        int32_t loops = 1;
+        uint32_t node = kNone;
+        Ease ease = kDefaultEase;
+        LoopType loopType = LoopType::Restart;
+        bool unscaled = false;
+        bool hasTarget = true;
+        bool wraps = false;  // a loop end runs no callback: the lane carries on past it
+        bool dead = false;   // left the lane while the lane was being stepped
+    };
+    struct VectorStep : LaneHead {
+        Vector3 start{0.0f};
+        Vector3 change{0.0f};
+    };
+    struct WorldStep : LaneHead {
+        Vector3 start{0.0f};
+        Vector3 change{0.0f};
+        Vector3 pathA{0.0f};
+        Vector3 pathB{0.0f};
+        uint64_t pathStamp = 0;
+    };
+    struct TurnStep : LaneHead {
+        Vector3 start{0.0f};
+        Vector3 change{0.0f};
+        Vector3 sine{0.0f};  // of the half angles of the axes that do not turn
+        Vector3 cosine{1.0f};
+    };
+    struct FloatStep : LaneHead {
+        float start = 0.0f;
+        float change = 0.0f;
+        TweenSetter* setter = nullptr;  // in the record's hooks, which never move
+    };
+    struct WalkEntry {
+        uint64_t seq;
+        TweenId id;
+    };
+    struct LaneSlot {
+        Lane lane;
+        uint32_t slot;
     };
     struct Hooks {
         TweenCallback onComplete;
@@ -188,6 +254,27 @@ private:
     bool Finish(uint32_t index);
     void CompleteNow(uint32_t index);
 
+    // Lanes.
+    template <class F>
+    decltype(auto) WithLane(Lane lane, F&& f);
+    // Puts a top-level tween that has just stepped into its kind's lane
+    // when it can run there. True when it did.
+    bool TryLane(uint32_t index);
+    // Hands a laned tween back to the creation-order walk (its lane's
+    // position and loop written back).
+    void Unlane(uint32_t index);
+    // Takes a laned tween out of its lane; `stepped` when its lane has
+    // already stepped it in this frame. Leaves it in no walk.
+    void LeaveLane(uint32_t index, bool& stepped);
+    void DropDeadLaneSlots();
+    void StepLanes(float deltaTime, float unscaledDeltaTime);
+    template <class Step, class Apply>
+    void StepLane(Lane lane, std::vector<Step>& steps, float deltaTime, float unscaledDeltaTime, Apply&& apply);
+    void InsertWalk(uint32_t index);
+    void CompactWalk();
+    // The loops a tween has completed, wherever it runs.
+    int32_t LoopIndexOf(uint32_t index) const;
+
     // Sequence building.
     enum class Placement : uint8_t { End, WithLast, At };
     void AddToSequence(const Tween& sequence, const Tween& child, Placement where, float atSeconds, const char* what);
@@ -202,8 +289,26 @@ private:
     HandlePool<TweenId> ids{Generations::ProcessWide};
     std::vector<TweenId> roots;  // creation order
     std::vector<uint32_t> pendingRelease;
+    // The top-level tweens in no lane, in creation order (killed, laned and
+    // sequenced ones drop out when it is compacted), and those that join it
+    // at the end of the frame: made during it, or out of a lane after their
+    // lane stepped them.
+    std::vector<WalkEntry> walk;
+    std::vector<WalkEntry> incoming;
+    std::vector<VectorStep> scales;
+    std::vector<VectorStep> localMoves;
+    std::vector<WorldStep> worldMoves;
+    std::vector<TurnStep> turns;
+    std::vector<FloatStep> floats;
+    std::vector<LaneSlot> deadSlots;  // removals that wait for the lane pass to end
+    uint64_t nextSeq = 0;
     int depth = 0;  // > 0 while callbacks may run: releases wait
+    // Where the frame is: 0 outside it, 1 stepping the lanes, 2 walking.
+    int phase = 0;
+    Lane steppingLane = kNoLane;
+    size_t steppingSlot = 0;
     bool rootsDirty = false;
+    bool walkDirty = false;
     TweenManager* previous = nullptr;
 };
 
