@@ -11,6 +11,7 @@
 #include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TemplateCopies.h"
 #include "framework/Bootstrap.h"
 #include "model/PointsData.h"
 #include "model/SingleLevelConfig.h"
@@ -145,7 +146,8 @@ void LevelComponent::CheckLoaded(engine::FieldReader& reader) const {
     const engine::Transform* points = parentPoints.Get();
     const engine::GameObject* holder = points ? points->GetGameObject() : GetGameObject();
     if (!holder) return;
-    const size_t count = holder->GetComponentsInChildren<GrassPointComponent>(true).size();
+    // A level's template keeps its points as records until it is copied.
+    const size_t count = engine::TemplateCopies::CountInTree(*holder, GrassPointComponent::StaticType());
     if (count == 0) reader.Fail("the level has no grass points, so it could never be completed");
     if (count > static_cast<size_t>(kMaxPoints))
         reader.Fail("the level has " + std::to_string(count) + " grass points; a level can have at most " +
