@@ -456,11 +456,11 @@ GameObject* Engine::CloneInto(const GameObject& original, Scene& scene, Transfor
         const auto makeCopy = [&](const TemplateCopies::Copy& copy) {
             const GameObject* source = copies->Sources()[copy.source].Get();
             if (!source) return;
-            GameObject* made = CloneInto(*source, scene, dst->transform);
-            if (copy.name) made->name = *copy.name;
-            if (copy.position) made->transform->localPosition = *copy.position;
-            if (copy.rotation) made->transform->localRotation = *copy.rotation;
-            if (copy.scale) made->transform->localScale = *copy.scale;
+            GameObject* whole = CloneInto(*source, scene, dst->transform);
+            if (copy.name) whole->name = *copy.name;
+            if (copy.position) whole->transform->localPosition = *copy.position;
+            if (copy.rotation) whole->transform->localRotation = *copy.rotation;
+            if (copy.scale) whole->transform->localScale = *copy.scale;
         };
         const std::vector<TemplateCopies::Copy>& list = copies->Copies();
         dst->transform->children.reserve(kids.size() + list.size());
