@@ -67,6 +67,7 @@ void LevelComponent::InitLevel() {
     for (auto& [key, ref] : grassPointsDict)
         if (GrassPointComponent* point = ref.Get(); point && point->level.Get() == this) point->level = nullptr;
     grassPointsDict.clear();
+    grassPointsDict.reserve(points.size());
     filledCount = 0;
     for (size_t k = 0; k < points.size(); ++k) {
         GrassPointComponent* point = points[k];
@@ -75,7 +76,7 @@ void LevelComponent::InitLevel() {
         point->SetIndex(static_cast<int32_t>(k));
         point->level = this;
         if (point->Filled()) ++filledCount;
-        grassPointsDict.emplace(static_cast<int32_t>(k), point);
+        grassPointsDict.emplace_back(static_cast<int32_t>(k), point);
     }
 }
 
@@ -130,8 +131,8 @@ void LevelComponent::CreatePoints() {
 }
 
 GrassPointComponent* LevelComponent::Point(int32_t key) const {
-    auto it = grassPointsDict.find(key);
-    return it == grassPointsDict.end() ? nullptr : it->second.Get();
+    if (key < 0 || static_cast<size_t>(key) >= grassPointsDict.size()) return nullptr;
+    return grassPointsDict[static_cast<size_t>(key)].second.Get();
 }
 
 void LevelComponent::StampLaid(GrassPointComponent& point) {

@@ -457,10 +457,11 @@ GameObject* Engine::CloneInto(const GameObject& original, Scene& scene, Transfor
             const GameObject* source = copies->Sources()[copy.source].Get();
             if (!source) return;
             GameObject* whole = CloneInto(*source, scene, dst->transform);
-            if (copy.name) whole->name = *copy.name;
-            if (copy.position) whole->transform->localPosition = *copy.position;
-            if (copy.rotation) whole->transform->localRotation = *copy.rotation;
-            if (copy.scale) whole->transform->localScale = *copy.scale;
+            using Copy = TemplateCopies::Copy;
+            if (copy.written & Copy::kName) whole->name = copy.name;
+            if (copy.written & Copy::kPosition) whole->transform->localPosition = copy.position;
+            if (copy.written & Copy::kRotation) whole->transform->localRotation = copy.rotation;
+            if (copy.written & Copy::kScale) whole->transform->localScale = copy.scale;
         };
         const std::vector<TemplateCopies::Copy>& list = copies->Copies();
         dst->transform->children.reserve(kids.size() + list.size());

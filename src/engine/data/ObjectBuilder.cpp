@@ -92,11 +92,24 @@ GameObject* ObjectBuilder::BuildObject(const ObjectDefinition& def, const std::s
                 object->AddComponent(std::make_unique<TemplateCopies>(TemplateCopies::Made{})));
             compacted.emplace_back(copies);
         }
-        TemplateCopies::Copy copy;
-        copy.name = child.name;
-        copy.position = child.position;
-        if (child.rotation) copy.rotation = glm::normalize(*child.rotation);
-        copy.scale = child.scale;
+        using Copy = TemplateCopies::Copy;
+        Copy copy;
+        if (child.name) {
+            copy.name = *child.name;
+            copy.written |= Copy::kName;
+        }
+        if (child.position) {
+            copy.position = *child.position;
+            copy.written |= Copy::kPosition;
+        }
+        if (child.rotation) {
+            copy.rotation = glm::normalize(*child.rotation);
+            copy.written |= Copy::kRotation;
+        }
+        if (child.scale) {
+            copy.scale = *child.scale;
+            copy.written |= Copy::kScale;
+        }
         copy.slot = static_cast<uint32_t>(transform->ChildCount()) + static_cast<uint32_t>(copies->Copies().size());
         copies->Add(std::move(copy), copies->SourceIndex(child.templateId));
     }
@@ -126,6 +139,7 @@ void ObjectBuilder::ResolveCopies() {
     for (const Ref<TemplateCopies>& ref : compacted) {
         TemplateCopies* copies = ref.Get();
         if (!copies) continue;
+        copies->Trim();
         for (size_t i = 0; i < copies->SourceIds().size(); ++i) {
             const IdEntry* entry = global.Find(copies->SourceIds()[i]);
             copies->Sources()[i] = Ref<GameObject>(entry ? dynamic_cast<GameObject*>(entry->target.Get()) : nullptr);

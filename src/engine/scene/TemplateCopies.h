@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,17 @@ class TemplateCopies final : public Component {
     explicit TemplateCopies(Made) {}
     TemplateCopies(const TemplateCopies&) = delete;
 
+    // What a copy writes over its template's root: the fields flagged in
+    // `written`, the others keep the template's.
     struct Copy {
-        std::optional<std::string> name;  // none: the template's
-        std::optional<Vector3> position;
-        std::optional<Quaternion> rotation;
-        std::optional<Vector3> scale;
+        enum Written : uint8_t { kName = 1, kPosition = 2, kRotation = 4, kScale = 8 };
+        std::string name;
+        Vector3 position{0.0f};
+        Quaternion rotation = IdentityRotation();
+        Vector3 scale{1.0f};
         uint32_t slot = 0;    // place among the owner's children once made whole
         uint32_t source = 0;  // into Sources()
+        uint8_t written = 0;
     };
 
     // The prototype each copy is made from; set once the templates are built.
@@ -49,6 +52,8 @@ class TemplateCopies final : public Component {
         copy.source = source;
         copies.push_back(std::move(copy));
     }
+    // Gives back the room the list grew into while it was filled.
+    void Trim() { copies.shrink_to_fit(); }
     // Adds `id` to the sources (once) and gives its index.
     uint32_t SourceIndex(const std::string& id);
     const std::vector<std::string>& SourceIds() const { return sourceIds; }
