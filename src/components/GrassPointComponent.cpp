@@ -28,7 +28,7 @@ void GrassPointComponent::SetFilled(bool value) {
     if (value != filled)
         if (LevelComponent* owner = level.Get()) owner->filledCount += value ? 1 : -1;
     filled = value;
-    if (engine::GameObject* mark = marker.Get()) mark->SetActive(!value);
+    if (engine::MeshRenderer* mark = marker.Get()) mark->SetEnabled(!value);
 }
 
 void GrassPointComponent::OnDestroy() {

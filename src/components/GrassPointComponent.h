@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/Component.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
 class LevelComponent;
@@ -28,7 +29,9 @@ class GrassPointComponent : public engine::Component {
     void SetFilled(bool value);
 
     // The faint mark that shows the bare point on the soil; may be none.
-    engine::Ref<engine::GameObject> marker;
+    // Usually on the point's own object (a child of its own would cost a
+    // level an object per point), so it is hidden by switching it off.
+    engine::Ref<engine::MeshRenderer> marker;
 
     void OnDestroy() override;
 

@@ -11,6 +11,7 @@
 #include "engine/data/ContentRules.h"
 #include "engine/types/FieldReaders.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TemplateCopies.h"
 #include "framework/Bootstrap.h"
 #include "model/PointsData.h"
 #include "model/SingleLevelConfig.h"
@@ -66,6 +67,7 @@ void LevelComponent::InitLevel() {
     for (auto& [key, ref] : grassPointsDict)
         if (GrassPointComponent* point = ref.Get(); point && point->level.Get() == this) point->level = nullptr;
     grassPointsDict.clear();
+    grassPointsDict.reserve(points.size());
     filledCount = 0;
     for (size_t k = 0; k < points.size(); ++k) {
         GrassPointComponent* point = points[k];
@@ -74,7 +76,7 @@ void LevelComponent::InitLevel() {
         point->SetIndex(static_cast<int32_t>(k));
         point->level = this;
         if (point->Filled()) ++filledCount;
-        grassPointsDict.emplace(static_cast<int32_t>(k), point);
+        grassPointsDict.emplace_back(static_cast<int32_t>(k), point);
     }
 }
 
@@ -129,8 +131,8 @@ void LevelComponent::CreatePoints() {
 }
 
 GrassPointComponent* LevelComponent::Point(int32_t key) const {
-    auto it = grassPointsDict.find(key);
-    return it == grassPointsDict.end() ? nullptr : it->second.Get();
+    if (key < 0 || static_cast<size_t>(key) >= grassPointsDict.size()) return nullptr;
+    return grassPointsDict[static_cast<size_t>(key)].second.Get();
 }
 
 void LevelComponent::StampLaid(GrassPointComponent& point) {
@@ -145,7 +147,8 @@ void LevelComponent::CheckLoaded(engine::FieldReader& reader) const {
     const engine::Transform* points = parentPoints.Get();
     const engine::GameObject* holder = points ? points->GetGameObject() : GetGameObject();
     if (!holder) return;
-    const size_t count = holder->GetComponentsInChildren<GrassPointComponent>(true).size();
+    // A level's template keeps its points as records until it is copied.
+    const size_t count = engine::TemplateCopies::CountInTree(*holder, GrassPointComponent::StaticType());
     if (count == 0) reader.Fail("the level has no grass points, so it could never be completed");
     if (count > static_cast<size_t>(kMaxPoints))
         reader.Fail("the level has " + std::to_string(count) + " grass points; a level can have at most " +

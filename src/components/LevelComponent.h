@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "components/GrassPointComponent.h"
 #include "engine/scene/Component.h"
@@ -46,7 +47,10 @@ class LevelComponent : public engine::Component {
     int32_t FilledPoints() const { return filledCount; }
     // The point under `key`, or null.
     GrassPointComponent* Point(int32_t key) const;
-    const std::map<int32_t, engine::Ref<GrassPointComponent>>& Points() const { return grassPointsDict; }
+    // The points by index, as (key, point) pairs in key order; the keys run
+    // from 0 without a gap, so the list serves as the map.
+    using PointList = std::vector<std::pair<int32_t, engine::Ref<GrassPointComponent>>>;
+    const PointList& Points() const { return grassPointsDict; }
 
     int32_t index = 0;
     engine::Ref<GrassPointComponent> pointTemplate;
@@ -69,7 +73,7 @@ private:
     // Presses laid grass into the ground mask at the point.
     void StampLaid(GrassPointComponent& point);
 
-    std::map<int32_t, engine::Ref<GrassPointComponent>> grassPointsDict;
+    PointList grassPointsDict;
     int32_t count = 0;
     int32_t filledCount = 0;
 };

@@ -8,6 +8,7 @@
 //   free functions
 
 #include "engine/Engine.h"
+#include "engine/scene/TemplateCopies.h"
 
 #include <algorithm>
 #include "engine/core/Assert.h"
@@ -421,9 +422,15 @@ GameObject* Engine::CloneInto(const GameObject& original, Scene& scene, Transfor
         scene.Adopt(std::move(made), under);
         map[&src] = dst;
         map[src.transform] = dst->transform;
+        const TemplateCopies* copies = nullptr;
+        dst->components.reserve(src.components.size());
         for (auto& c : src.components) {
             if (c.get() == src.transform) continue;
             const TypeInfo& type = c->GetType();
+            if (&type == &TemplateCopies::StaticType()) {
+                copies = static_cast<const TemplateCopies*>(c.get());
+                continue;
+            }
             std::unique_ptr<Object> copy;
             if (type.clone)
                 copy = type.clone(*c);
@@ -439,7 +446,32 @@ GameObject* Engine::CloneInto(const GameObject& original, Scene& scene, Transfor
             map[c.get()] = component;
             pairs.emplace_back(c.get(), component);
         }
-        for (Transform* child : src.transform->children) copyTree(*child->GetGameObject(), dst->transform);
+        const std::vector<Transform*>& kids = src.transform->children;
+        if (!copies) {
+            for (Transform* child : kids) copyTree(*child->GetGameObject(), dst->transform);
+            return dst;
+        }
+        // Each copy is a clone of its own (so references inside it point
+        // into it), placed among the other children by its slot.
+        const auto makeCopy = [&](const TemplateCopies::Copy& copy) {
+            const GameObject* source = copies->Sources()[copy.source].Get();
+            if (!source) return;
+            GameObject* whole = CloneInto(*source, scene, dst->transform);
+            using Copy = TemplateCopies::Copy;
+            if (copy.written & Copy::kName) whole->name = copy.name;
+            if (copy.written & Copy::kPosition) whole->transform->localPosition = copy.position;
+            if (copy.written & Copy::kRotation) whole->transform->localRotation = copy.rotation;
+            if (copy.written & Copy::kScale) whole->transform->localScale = copy.scale;
+        };
+        const std::vector<TemplateCopies::Copy>& list = copies->Copies();
+        dst->transform->children.reserve(kids.size() + list.size());
+        size_t kid = 0, next = 0;
+        for (uint32_t slot = 0; kid < kids.size() || next < list.size(); ++slot) {
+            if (next < list.size() && (list[next].slot == slot || kid == kids.size()))
+                makeCopy(list[next++]);
+            else
+                copyTree(*kids[kid++]->GetGameObject(), dst->transform);
+        }
         return dst;
     };
     GameObject* root = copyTree(original, parent);

@@ -125,7 +125,7 @@ public:
     GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
     // Deep copy into `scene` without waking it (for building templates).
-    GameObject* CloneInto(const GameObject& original, Scene& scene, Transform* parent);
+    static GameObject* CloneInto(const GameObject& original, Scene& scene, Transform* parent);
 
     // Objects of the active and persistent scenes in hierarchy order.
     void ForEachLiveObject(bool includeInactive, const std::function<bool(GameObject&)>& visit) const;

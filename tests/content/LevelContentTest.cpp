@@ -16,6 +16,9 @@
 #include "components/LevelComponent.h"
 #include "components/StackItemComponent.h"
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/data/AssetDatabase.h"
@@ -185,6 +188,30 @@ TEST_F(LevelContentTest, EveryLevelIsAConnectedShapeOfPointsOneUnitApartInsideTh
         engine::DestroyImmediate(copy);
     }
     EXPECT_EQ(sizes.size(), levels->Configs().size()) << "every level is a shape of its own";
+}
+
+TEST_F(LevelContentTest, APointsMarkerShowsWhileItIsBareAndHidesOnceLaidWhileThePointStays) {
+    ASSERT_NE(levels, nullptr);
+    ASSERT_FALSE(levels->Configs().empty());
+    engine::GameObject* copy = engine::Instantiate(*levels->Configs()[0].Level().Get());
+    auto* level = copy->GetComponent<LevelComponent>();
+    ASSERT_NE(level, nullptr);
+    level->InitLevel();
+    ASSERT_GT(level->TotalPoints(), 0);
+    GrassPointComponent* point = level->Point(0);
+    ASSERT_NE(point, nullptr);
+    engine::MeshRenderer* marker = point->marker.Get();
+    ASSERT_NE(marker, nullptr) << "a shipped point shows a marker";
+    EXPECT_TRUE(marker->IsActiveAndEnabled());
+    ASSERT_NE(marker->GetMesh(), nullptr);
+    const float top = marker->GetTransform()->GetPosition().y + marker->GetMesh()->LocalBounds().max.y;
+    EXPECT_NEAR(top - point->GetTransform()->GetPosition().y, 0.022f, 1e-4f) << "its top just over the soil";
+    point->SetFilled(true);
+    EXPECT_FALSE(marker->IsActiveAndEnabled());
+    EXPECT_TRUE(point->IsActiveAndEnabled()) << "a laid point still meets the roller";
+    EXPECT_TRUE(point->GetGameObject()->GetComponent<engine::Collider>()->IsActiveAndEnabled());
+    point->SetFilled(false);
+    EXPECT_TRUE(marker->IsActiveAndEnabled());
 }
 
 TEST_F(LevelContentTest, EveryLevelHasItsOwnLook) {

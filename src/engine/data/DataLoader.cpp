@@ -101,6 +101,7 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
                 global.Find(def.id)->target = Ref<Object>(root);
             }
         }
+        builder.ResolveCopies();
         references.ResolveAll();
         builder.CheckLoaded();
         for (size_t i = 0; i < made.size(); ++i) {
@@ -123,6 +124,16 @@ Result<void, DataError> DataLoader::BuildContent(Engine& engine) {
         [[maybe_unused]] const bool added = assets.Add(std::move(asset));
         VERDANT_ASSERT(added, "asset ids were checked unique before the build");
     }
+    // The parsed files are of no more use: a scene's copy of a template is
+    // cloned from its prototype. A level's definitions and document weigh
+    // about as much as its prototype.
+    for (auto& [id, source] : templates) {
+        source.prototype = Ref<GameObject>(dynamic_cast<GameObject*>(global.Find(id)->target.Get()));
+        source.definition = nullptr;
+        source.file = nullptr;
+    }
+    templateFiles.clear();
+    assetFiles.clear();
     return Result<void, DataError>::Ok();
 }
 

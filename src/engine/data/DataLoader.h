@@ -46,6 +46,8 @@ public:
     // Creates every asset added (into the database) and every template
     // (roots of engine.TemplateScene(), never woken), then resolves the
     // references among them. On error neither is kept. Once per loader.
+    // Afterwards the parsed files are dropped: a scene's copy of a template
+    // is cloned from the template's prototype.
     Result<void, DataError> BuildContent(Engine& engine);
 
     // Builds a scene file into `scene`, a storage scene (the engine makes it

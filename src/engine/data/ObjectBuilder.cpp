@@ -5,8 +5,10 @@
 #include <algorithm>
 #include "engine/core/Assert.h"
 
+#include "engine/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TemplateCopies.h"
 #include "engine/data/DataError.h"
 #include "engine/data/DataReader.h"
 #include "engine/data/FieldLoading.h"
@@ -32,13 +34,22 @@ GameObject* ObjectBuilder::BuildTemplate(const std::string& id, Scene& scene) {
     VERDANT_ASSERT(!scene.IsLive(), "templates are built into a storage scene");
     auto it = templates.find(id);
     VERDANT_ASSERT(it != templates.end(), "BuildTemplate is given the id of a loaded template");
-    return Expand(id, *it->second.file, it->second.definition->place, scene, nullptr);
+    VERDANT_ASSERT(it->second.definition, "templates are built from their definitions");
+    compactCopies = true;
+    GameObject* root = Expand(id, *it->second.file, it->second.definition->place, scene, nullptr);
+    compactCopies = false;
+    return root;
 }
 
 GameObject* ObjectBuilder::Expand(const std::string& id, const std::string& file, const std::string& place,
                                   Scene& scene, Transform* parent) {
     auto it = templates.find(id);
     if (it == templates.end()) Fail(file, place, "no template has id \"" + id + "\"");
+    if (!it->second.definition) {
+        const GameObject* prototype = it->second.prototype.Get();
+        if (!prototype) Fail(file, place, "template \"" + id + "\" no longer exists");
+        return Engine::CloneInto(*prototype, scene, parent);
+    }
     if (std::find(expanding.begin(), expanding.end(), id) != expanding.end()) {
         std::string chain;
         for (const std::string& t : expanding) chain += t + " -> ";
@@ -69,8 +80,72 @@ GameObject* ObjectBuilder::BuildObject(const ObjectDefinition& def, const std::s
     if (def.scale) transform->SetLocalScale(*def.scale);
     if (!def.id.empty()) RegisterId(scope, def.id, *object, file, def.place, ownTemplateId && *ownTemplateId == def.id);
     for (const ComponentDefinition& c : def.components) BuildComponent(c, file, *object, scope);
-    for (const ObjectDefinition& child : def.children) BuildObject(child, file, scene, transform, scope, nullptr);
+    TemplateCopies* copies = nullptr;
+    for (const ObjectDefinition& child : def.children) {
+        if (!IsPlainCopy(child)) {
+            BuildObject(child, file, scene, transform, scope, nullptr);
+            continue;
+        }
+        if (!copies) copies = object->GetComponent<TemplateCopies>();
+        if (!copies) {
+            copies = static_cast<TemplateCopies*>(
+                object->AddComponent(std::make_unique<TemplateCopies>(TemplateCopies::Made{})));
+            compacted.emplace_back(copies);
+        }
+        using Copy = TemplateCopies::Copy;
+        Copy copy;
+        if (child.name) {
+            copy.name = *child.name;
+            copy.written |= Copy::kName;
+        }
+        if (child.position) {
+            copy.position = *child.position;
+            copy.written |= Copy::kPosition;
+        }
+        if (child.rotation) {
+            copy.rotation = glm::normalize(*child.rotation);
+            copy.written |= Copy::kRotation;
+        }
+        if (child.scale) {
+            copy.scale = *child.scale;
+            copy.written |= Copy::kScale;
+        }
+        copy.slot = static_cast<uint32_t>(transform->ChildCount()) + static_cast<uint32_t>(copies->Copies().size());
+        copies->Add(std::move(copy), copies->SourceIndex(child.templateId));
+    }
     return object;
+}
+
+bool ObjectBuilder::IsPlainCopy(const ObjectDefinition& def) {
+    if (!compactCopies || def.templateId.empty() || !def.id.empty() || def.tag || def.layer || def.active ||
+        !def.components.empty() || !def.children.empty())
+        return false;
+    auto it = templates.find(def.templateId);
+    // A missing template is Expand's to report.
+    if (it == templates.end() || !it->second.definition) return false;
+    auto [leaf, fresh] = leaves.try_emplace(def.templateId, false);
+    if (fresh) leaf->second = !HoldsCopies(*it->second.definition);
+    return leaf->second;
+}
+
+bool ObjectBuilder::HoldsCopies(const ObjectDefinition& def) const {
+    if (!def.templateId.empty()) return true;
+    for (const ObjectDefinition& child : def.children)
+        if (HoldsCopies(child)) return true;
+    return false;
+}
+
+void ObjectBuilder::ResolveCopies() {
+    for (const Ref<TemplateCopies>& ref : compacted) {
+        TemplateCopies* copies = ref.Get();
+        if (!copies) continue;
+        copies->Trim();
+        for (size_t i = 0; i < copies->SourceIds().size(); ++i) {
+            const IdEntry* entry = global.Find(copies->SourceIds()[i]);
+            copies->Sources()[i] = Ref<GameObject>(entry ? dynamic_cast<GameObject*>(entry->target.Get()) : nullptr);
+        }
+    }
+    compacted.clear();
 }
 
 void ObjectBuilder::BuildComponent(const ComponentDefinition& def, const std::string& file, GameObject& object,

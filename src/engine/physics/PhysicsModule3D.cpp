@@ -193,6 +193,15 @@ void PhysicsModule::BuildPendingColliders3D() {
     }
     staticEntries.clear();
     staticOwners.clear();
+    // A level's load leaves room for thousands of statics (about 0.2 KB
+    // each); what play adds at a time fits in far less.
+    constexpr std::size_t kScratchKept = 256;
+    if (staticEntries.capacity() > kScratchKept) {
+        std::vector<physics::StaticColliderDef3D>().swap(staticEntries);
+        std::vector<Collider*>().swap(staticOwners);
+        staticEntries.reserve(kScratchKept);
+        staticOwners.reserve(kScratchKept);
+    }
 }
 
 void PhysicsModule::WriteBack3D() {

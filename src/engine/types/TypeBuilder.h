@@ -71,6 +71,28 @@ struct RefTraits<std::vector<Ref<T>>> {
     static constexpr bool kIsRef = true;
 };
 
+// A described value type (VERDANT_VALUE), and a list of them: their own
+// reference fields are re-pointed when the object holding them is cloned.
+template <class V>
+concept DescribedRecord = !std::is_base_of_v<Object, V> && requires {
+    V::StaticType();
+};
+template <class V>
+struct RecordListTraits {
+    static constexpr bool kList = false;
+};
+template <DescribedRecord V>
+struct RecordListTraits<std::vector<V>> {
+    static constexpr bool kList = true;
+};
+
+namespace detail {
+inline void RemapRecord(const TypeInfo& type, void* record, const std::function<Object*(Object*)>& remap) {
+    for (const FieldInfo* f : type.AllFields())
+        if (f->remapRefs) f->remapRefs(record, remap);
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -112,7 +134,18 @@ public:
         }
         f.refTarget = RefTraits<V>::Target();
         f.isRefList = RefTraits<V>::kList;
-        if constexpr (RefTraits<V>::kIsRef) AddRefAccess<V>(f, member);
+        if constexpr (RefTraits<V>::kIsRef) {
+            AddRefAccess<V>(f, member);
+        } else if constexpr (DescribedRecord<V>) {
+            f.remapRefs = [member](void* self, const std::function<Object*(Object*)>& remap) {
+                detail::RemapRecord(V::StaticType(), &(static_cast<T*>(self)->*member), remap);
+            };
+        } else if constexpr (RecordListTraits<V>::kList) {
+            f.remapRefs = [member](void* self, const std::function<Object*(Object*)>& remap) {
+                for (auto& record : static_cast<T*>(self)->*member)
+                    detail::RemapRecord(V::value_type::StaticType(), &record, remap);
+            };
+        }
         info.fields.push_back(std::move(f));
         return *this;
     }

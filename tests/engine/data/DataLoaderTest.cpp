@@ -10,6 +10,7 @@
 #include "engine/data/DataReader.h"
 #include "engine/data/FieldLoading.h"
 #include "engine/data/LoaderTypes.h"
+#include "engine/scene/TemplateCopies.h"
 
 namespace engine::test {
 
@@ -211,6 +212,95 @@ TEST_F(DataLoaderTest, NestedTemplatesGetCopiesOfTheirOwn) {
     EXPECT_EQ(Root(1)->GetName(), "Placed");
     // Nothing of the scene points into the templates.
     EXPECT_NE(Root(0)->GetComponent<LoaderProbe>()->target.Get(), Named(cart->GetTransform(), "Rear"));
+}
+
+TEST_F(DataLoaderTest, ReferencesInsideRecordsOfACopyPointIntoTheCopy) {
+    // A window's list of buttons, each a record naming an object of the
+    // window: a copy made from the template (in a scene file or at run time)
+    // has its records point at its own objects.
+    Content(R"({"assets": []})", R"({"templates": [
+      {"id": "window", "components": [{"class": "LoaderRack", "main": {"object": "close", "count": 1},
+                                       "slots": [{"object": "first"}, {"object": "second", "count": 2}, {}]}],
+       "children": [{"id": "close", "name": "Close"}, {"id": "first", "name": "First"},
+                    {"id": "second", "name": "Second"}]}
+    ]})");
+    GameObject* window = loader.FindTemplate("window");
+    ASSERT_NE(window, nullptr);
+    const auto check = [&](GameObject* copy) {
+        const LoaderRack* rack = copy->GetComponent<LoaderRack>();
+        ASSERT_NE(rack, nullptr);
+        EXPECT_EQ(rack->main.object.Get(), Named(copy->GetTransform(), "Close"));
+        EXPECT_EQ(rack->main.count, 1);
+        ASSERT_EQ(rack->slots.size(), 3u);
+        EXPECT_EQ(rack->slots[0].object.Get(), Named(copy->GetTransform(), "First"));
+        EXPECT_EQ(rack->slots[1].object.Get(), Named(copy->GetTransform(), "Second"));
+        EXPECT_EQ(rack->slots[1].count, 2);
+        EXPECT_EQ(rack->slots[2].object.Get(), nullptr);
+    };
+    check(window);
+    Scene(R"({"objects": [{"template": "window"}]})");
+    check(Root(0));
+    check(Instantiate(*window));
+}
+
+TEST_F(DataLoaderTest, PlainCopiesInATemplateAreRecordsUntilTheTemplateIsCopied) {
+    // A field of pegs, as a level holds its points: the plain copies of the
+    // peg (a name and a pose at most) are kept as records on their parent;
+    // the copies with anything more, and copies of a template that holds
+    // copies itself, are built whole.
+    Content(R"({"assets": []})", R"({"templates": [
+      {"id": "field", "name": "Field", "children": [
+        {"id": "sign", "name": "Sign"},
+        {"template": "peg", "name": "Peg 0", "position": [1, 0, 0]},
+        {"template": "peg", "position": [2, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+        {"template": "peg", "name": "Tagged", "tag": "Player"},
+        {"template": "box", "name": "Crate"},
+        {"template": "peg", "name": "Peg 3"}
+      ]},
+      {"id": "peg", "name": "Peg", "components": [{"class": "LoaderProbe", "id": "pegProbe", "target": "head",
+                                                  "other": "pegProbe"}],
+       "children": [{"id": "head", "name": "Head", "position": [0, 1, 0]}]},
+      {"id": "box", "name": "Box", "children": [{"template": "peg", "name": "Inner"}]}
+    ]})");
+    GameObject* field = loader.FindTemplate("field");
+    ASSERT_NE(field, nullptr);
+    std::vector<std::string> kept;
+    for (Transform* child : field->GetTransform()->Children()) kept.push_back(child->GetGameObject()->GetName());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Sign", "Tagged", "Crate"}));
+    EXPECT_EQ(TemplateCopies::CountInTree(*field, LoaderProbe::StaticType()), 5u)
+        << "three records, the tagged copy and the crate's record";
+
+    const auto checkField = [&](GameObject* copy) {
+        SCOPED_TRACE(copy->GetName());
+        std::vector<std::string> names;
+        for (Transform* child : copy->GetTransform()->Children()) names.push_back(child->GetGameObject()->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"Sign", "Peg 0", "Peg", "Tagged", "Crate", "Peg 3"}));
+        if (names.size() != 6u) return;
+        Transform* pegs[] = {copy->GetTransform()->GetChild(1), copy->GetTransform()->GetChild(2),
+                             copy->GetTransform()->GetChild(5)};
+        EXPECT_EQ(pegs[0]->GetLocalPosition(), Vector3(1, 0, 0));
+        EXPECT_EQ(pegs[1]->GetLocalPosition(), Vector3(2, 0, 0));
+        EXPECT_NEAR(pegs[1]->Forward().x, 1.0f, 1e-5f);
+        EXPECT_EQ(pegs[1]->GetLocalScale(), Vector3(2, 2, 2));
+        EXPECT_EQ(pegs[2]->GetLocalPosition(), Vector3(0, 0, 0));
+        EXPECT_EQ(copy->GetTransform()->GetChild(3)->GetGameObject()->GetTag(), "Player");
+        GameObject* inner = Named(copy->GetTransform()->GetChild(4), "Inner");
+        ASSERT_NE(inner, nullptr);
+        std::vector<LoaderProbe*> probes = copy->GetComponentsInChildren<LoaderProbe>(true);
+        EXPECT_EQ(probes.size(), 5u);
+        for (LoaderProbe* probe : probes) {
+            EXPECT_EQ(probe->other.Get(), probe) << "each copy's references point into that copy";
+            EXPECT_EQ(probe->target.Get(), Named(probe->GetTransform(), "Head"));
+        }
+        EXPECT_LT(glm::length(Named(pegs[1], "Head")->GetTransform()->GetPosition() - Vector3(2, 2, 0)), 1e-5f)
+            << "under the copy's pose";
+        EXPECT_EQ(copy->GetComponentInChildren<TemplateCopies>(true), nullptr) << "a copy holds no records";
+    };
+    checkField(Instantiate(*field));
+    LoaderAwakeOrder().clear();
+    Scene(R"({"objects": [{"template": "field", "name": "Placed"}]})");
+    checkField(Root(0));
+    EXPECT_EQ(LoaderAwakeOrder().size(), 5u) << "the scene's copies wake";
 }
 
 TEST_F(DataLoaderTest, AssetsReferToTemplatesThroughTheirComponents) {

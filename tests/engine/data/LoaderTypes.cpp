@@ -27,6 +27,10 @@ VERDANT_DEFINE(LoaderProbe) {
 
 void LoaderProbe::Awake() { LoaderAwakeOrder().push_back(GetGameObject()->GetName()); }
 
+VERDANT_DEFINE(LoaderSlot) { type.Field("object", &LoaderSlot::object).Field("count", &LoaderSlot::count); }
+
+VERDANT_DEFINE(LoaderRack) { type.Field("main", &LoaderRack::main).Field("slots", &LoaderRack::slots); }
+
 VERDANT_DEFINE(LoaderAbstract) {}
 
 VERDANT_DEFINE(LoaderLevel) { type.Field("index", &LoaderLevel::index).Field("spawn", &LoaderLevel::spawn); }

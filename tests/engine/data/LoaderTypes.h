@@ -35,6 +35,19 @@ class LoaderProbe : public Component {
     void Awake() override;
 };
 
+// A record with a reference, held by a component whole and in a list.
+struct LoaderSlot {
+    VERDANT_VALUE(LoaderSlot)
+    Ref<GameObject> object;
+    int count = 0;
+};
+
+class LoaderRack : public Component {
+    VERDANT_OBJECT(LoaderRack, Component)
+    LoaderSlot main;
+    std::vector<LoaderSlot> slots;
+};
+
 class LoaderAbstract : public Component {
     VERDANT_OBJECT(LoaderAbstract, Component)
     virtual void Act() = 0;
