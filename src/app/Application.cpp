@@ -404,8 +404,7 @@ int Application::StartUp() {
         }
     }
 
-    // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
-    Sound::Open(options.headless ? "dummy" : "");
+    // The audio device opens once the scene shows (see Frame).
     Sound::SetEnabled(SettingsData(&*store).SoundState);
     engine::Button::SetPressHook([] { Sound::Play(SoundEffect::ButtonClick); });
 
@@ -518,7 +517,13 @@ bool Application::Frame(FrameDriver& frameDriver) {
     }
     frameDriver.EndFrame();
     // The first frame built the scene's shaders and drew what loading made.
-    if (frame == 1) ReturnFreedMemory();
+    // Sound waits for it too: nothing plays before the player can act, and
+    // opening the device (or finding there is none) would hold the scene back.
+    if (frame == 1) {
+        ReturnFreedMemory();
+        // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
+        Sound::Open(options.headless ? "dummy" : "");
+    }
     return true;
 }
 
