@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,26 @@ TEST(SoundMixer, AFinishedVoiceFreesItsSlotAndSilenceFollows) {
     EXPECT_EQ(out.back(), 0.0f);
 }
 
+// SDL takes SDL_AUDIODRIVER over the driver the game asks for; the test
+// scripts set it to "dummy".
+class WithoutAnAudioDriverVariable {
+public:
+    WithoutAnAudioDriverVariable() {
+        if (const char* value = std::getenv("SDL_AUDIODRIVER")) saved_ = value;
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ~WithoutAnAudioDriverVariable() {
+        if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+    }
+    WithoutAnAudioDriverVariable(const WithoutAnAudioDriverVariable&) = delete;
+    WithoutAnAudioDriverVariable& operator=(const WithoutAnAudioDriverVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(Sound, OpensAgainAfterAFailedOpenAndAfterClosing) {
+    const WithoutAnAudioDriverVariable asked;
     EXPECT_FALSE(Sound::Open("no-such-audio-driver"));
     EXPECT_FALSE(Sound::IsOpen());
     ASSERT_TRUE(Sound::Open("dummy")) << "a failed open leaves nothing in the way";
@@ -79,6 +99,7 @@ TEST(Sound, ADriverWithoutADeviceOpensOnceTheDeviceIsThere) {
     bool disk = false;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) disk = disk || std::string(SDL_GetAudioDriver(i)) == "disk";
     if (!disk) GTEST_SKIP() << "this SDL has no disk audio driver";
+    const WithoutAnAudioDriverVariable asked;
     verdant::test::ScratchDir dir;
     const std::string nowhere = (dir.Path() / "no-such-folder" / "out.raw").string();
     const std::string file = (dir.Path() / "out.raw").string();
