@@ -120,7 +120,10 @@ Application::~Application() {
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     window.reset();
     // Closing a display whose connection broke would wait on it forever.
-    if (video && !engine::render::X11Watch::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!engine::render::X11Watch::DisplayLost()) {
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
 }
 
 fs::path Application::DefaultAssetFolder() {
@@ -404,8 +407,7 @@ int Application::StartUp() {
         }
     }
 
-    // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
-    Sound::Open(options.headless ? "dummy" : "");
+    // The audio device opens once the scene shows (see Frame).
     Sound::SetEnabled(SettingsData(&*store).SoundState);
     engine::Button::SetPressHook([] { Sound::Play(SoundEffect::ButtonClick); });
 
@@ -428,6 +430,10 @@ int Application::StartUp() {
     // long as the other. Nothing the window touches is the loader's.
     // Without threads (a browser page) they load in turn, at get().
     const auto policy = engine::platform::HasThreads() ? std::launch::async : std::launch::deferred;
+    // SDL's first start connects to D-Bus, forking its launcher where no bus
+    // runs: that happens here, before the loader thread exists, so the fork
+    // never catches another thread inside the allocator.
+    if (!options.headless) events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     std::future<engine::Result<void>> dataLoaded = std::async(policy, [&]() -> engine::Result<void> {
         if (auto content = folder.LoadContent(loader, *engine); !content) return content;
         if (auto list = folder.LoadSceneList(loader, scenes); !list) return list;
@@ -518,7 +524,13 @@ bool Application::Frame(FrameDriver& frameDriver) {
     }
     frameDriver.EndFrame();
     // The first frame built the scene's shaders and drew what loading made.
-    if (frame == 1) ReturnFreedMemory();
+    // Sound waits for it too: nothing plays before the player can act, and
+    // opening the device (or finding there is none) would hold the scene back.
+    if (frame == 1) {
+        ReturnFreedMemory();
+        // Headless runs play to SDL's silent driver: the same mixing, nothing heard.
+        Sound::Open(options.headless ? "dummy" : "");
+    }
     return true;
 }
 

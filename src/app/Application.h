@@ -120,6 +120,7 @@ private:
     // and UI outlive the engine that reads them.
     std::unique_ptr<engine::render::Window> window;
     bool video = false;     // the video subsystem is ours to quit
+    bool events = false;    // the events subsystem, started early, is ours to quit
     bool gamepads = false;  // the game-controller subsystem is ours to quit
     std::unique_ptr<engine::SdlInput> sdlInput;
     engine::InputState input;

@@ -1,4 +1,7 @@
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <utility>
 
@@ -6,6 +9,12 @@
 #include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // One heap for every thread: the data loader's and the GL driver's own
+    // arenas would each keep megabytes of what their threads freed. Nothing
+    // allocates in a frame, so they never wait on each other there.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     auto parsed = ParseCommandLine(argc, argv);
     if (!parsed) {
         const CommandLineExit& stop = parsed.Error();

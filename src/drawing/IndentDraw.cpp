@@ -155,8 +155,6 @@ void IndentDraw::CreateRT() {
     // Read texel for texel at the stamp's pixel centres: point sampling keeps that exact.
     auxTexture =
         device->CreateRenderTarget({rtWidth, rtHeight, PixelFormat::R8, false, FilterMode::Point, WrapMode::Clamp});
-    _SaveRT =
-        device->CreateRenderTarget({rtWidth, rtHeight, PixelFormat::R8, false, FilterMode::Point, WrapMode::Clamp});
 
     if (auto* renderer = GetGameObject()->GetComponent<engine::MeshRenderer>()) {
         renderer->GetMaterial().SetTexture(Stamp().indentmap, targetTexture);
@@ -167,7 +165,6 @@ void IndentDraw::CreateRT() {
         device->Clear(targetTexture, {0.0f, 0.0f, 0.0f, 1.0f});
     }
     device->Clear(auxTexture, {0.0f, 0.0f, 0.0f, 1.0f});
-    device->Copy(targetTexture, _SaveRT);
 
     const engine::MaterialAsset* stampAsset = mat.Get();
     stampMaterial = std::make_shared<engine::render::Material>(
@@ -238,11 +235,24 @@ void IndentDraw::IndentAt(const engine::RaycastHit& hit) {
     DrawAt(hit.textureCoord.x * static_cast<float>(rtWidth), hit.textureCoord.y * static_cast<float>(rtHeight), 0.0f);
 }
 
+// The snapshot is made at the first save: a mask's worth of memory that
+// only a developer at the inspector uses.
 void IndentDraw::SaveRT() {
-    if (device != nullptr && targetTexture.IsValid()) device->Copy(targetTexture, _SaveRT);
+    if (device == nullptr || !targetTexture.IsValid()) return;
+    if (!_SaveRT.IsValid()) {
+        _SaveRT = device->CreateRenderTarget({rtWidth, rtHeight, engine::render::PixelFormat::R8, false,
+                                              engine::render::FilterMode::Point, engine::render::WrapMode::Clamp});
+    }
+    device->Copy(targetTexture, _SaveRT);
 }
 
+// Before any save the snapshot is the mask as it was made.
 void IndentDraw::LoadRT() {
+    if (device == nullptr || !targetTexture.IsValid()) return;
+    if (!_SaveRT.IsValid()) {
+        ResetMask();
+        return;
+    }
     lastStamp.valid = false;
-    if (device != nullptr && targetTexture.IsValid()) device->Copy(_SaveRT, targetTexture);
+    device->Copy(_SaveRT, targetTexture);
 }

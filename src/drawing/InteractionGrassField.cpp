@@ -101,7 +101,10 @@ void InteractionGrassField::Build() {
         }
     }
     blades = nx * nz;
-    renderer->SetMesh(std::make_shared<engine::render::Mesh>(std::move(data)));
+    auto mesh = std::make_shared<engine::render::Mesh>(std::move(data));
+    // Thousands of blades, read by nothing but the GPU once there.
+    mesh->DropCpuCopyOnUpload();
+    renderer->SetMesh(std::move(mesh));
 }
 
 void InteractionGrassField::LateUpdate() {

@@ -12,6 +12,7 @@ struct SoundState {
     std::unique_ptr<SoundMixer> mixer;
     SDL_AudioDeviceID device = 0;
     bool initialisedAudio = false;
+    std::string driver;  // asked for when SDL's audio was started ("" for SDL's choice)
     bool enabled = true;
     int played = 0;
     uint32_t pitchNoise = 0x2545F491u;
@@ -40,12 +41,20 @@ float PitchJitter(SoundState& state) {
 bool Sound::Open(const std::string& driver) {
     SoundState& state = Audio();
     if (state.mixer) return true;
-    if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::Log::Info("no sound: {}", SDL_GetError());
-        return false;
+    // Another driver than the one started needs SDL's audio started again.
+    if (state.initialisedAudio && driver != state.driver) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state.initialisedAudio = false;
     }
-    state.initialisedAudio = true;
+    if (!state.initialisedAudio) {
+        if (!driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            engine::Log::Info("no sound: {}", SDL_GetError());
+            return false;
+        }
+        state.initialisedAudio = true;
+        state.driver = driver;
+    }
     auto mixer = std::make_unique<SoundMixer>(kSampleRate);
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
@@ -56,9 +65,10 @@ bool Sound::Open(const std::string& driver) {
     wanted.userdata = mixer.get();
     state.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (state.device == 0) {
+        // SDL's audio stays up until Close, as it does with a device: stopping
+        // it now would wait for its device watcher to wake, a tenth of a
+        // second of start-up on a machine without sound.
         engine::Log::Info("no sound: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        state.initialisedAudio = false;
         return false;
     }
     state.mixer = std::move(mixer);

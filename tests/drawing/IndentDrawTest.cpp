@@ -187,6 +187,19 @@ TEST_F(IndentDrawTest, SnapshotSaveAndLoadRestoreTheMask) {
     EXPECT_EQ(mask.Texel(100, 100)[0], 255);
 }
 
+TEST_F(IndentDrawTest, LoadingBeforeAnySaveRestoresTheMaskAsItWasMade) {
+    IndentDraw& s = *scene.surface;
+    s.stWidth = 16;
+    s.CreateStumpTex();
+    const int marked = CountMarked(scene.Mask());
+    s.DrawAt(300.0f, 300.0f, 0.0f);
+    ASSERT_GT(CountMarked(scene.Mask()), marked);
+    s.LoadRT();
+    EXPECT_EQ(CountMarked(scene.Mask()), marked);
+    s.DrawAt(300.0f, 300.0f, 0.0f);
+    EXPECT_GT(CountMarked(scene.Mask()), marked) << "the same spot presses again after the load";
+}
+
 TEST_F(IndentDrawTest, SnapshotKeysActOnlyWhileTheInspectorIsOpen) {
     IndentDraw& s = *scene.surface;
     s.stWidth = 16;

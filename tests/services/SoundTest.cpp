@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "services/SoundRecording.h"
@@ -52,6 +58,61 @@ TEST(SoundMixer, AFinishedVoiceFreesItsSlotAndSilenceFollows) {
     mixer.Mix(out.data(), out.size());
     EXPECT_EQ(mixer.ActiveVoices(), 0u);
     EXPECT_EQ(out.back(), 0.0f);
+}
+
+// SDL takes SDL_AUDIODRIVER over the driver the game asks for; the test
+// scripts set it to "dummy".
+class WithoutAnAudioDriverVariable {
+public:
+    WithoutAnAudioDriverVariable() {
+        if (const char* value = std::getenv("SDL_AUDIODRIVER")) saved_ = value;
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ~WithoutAnAudioDriverVariable() {
+        if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+    }
+    WithoutAnAudioDriverVariable(const WithoutAnAudioDriverVariable&) = delete;
+    WithoutAnAudioDriverVariable& operator=(const WithoutAnAudioDriverVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(Sound, OpensAgainAfterAFailedOpenAndAfterClosing) {
+    const WithoutAnAudioDriverVariable asked;
+    EXPECT_FALSE(Sound::Open("no-such-audio-driver"));
+    EXPECT_FALSE(Sound::IsOpen());
+    ASSERT_TRUE(Sound::Open("dummy")) << "a failed open leaves nothing in the way";
+    ASSERT_NE(Sound::Mixer(), nullptr);
+    EXPECT_TRUE(Sound::Open("dummy")) << "opening twice keeps the open device";
+    Sound::Close();
+    EXPECT_FALSE(Sound::IsOpen());
+    EXPECT_EQ(Sound::Mixer(), nullptr);
+    ASSERT_TRUE(Sound::Open("dummy"));
+    EXPECT_TRUE(Sound::IsOpen());
+    Sound::Close();
+}
+
+// SDL's "disk" driver starts but opens no device where its file cannot be
+// written: the case of a machine without sound.
+TEST(Sound, ADriverWithoutADeviceOpensOnceTheDeviceIsThere) {
+    bool disk = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) disk = disk || std::string(SDL_GetAudioDriver(i)) == "disk";
+    if (!disk) GTEST_SKIP() << "this SDL has no disk audio driver";
+    const WithoutAnAudioDriverVariable asked;
+    verdant::test::ScratchDir dir;
+    const std::string nowhere = (dir.Path() / "no-such-folder" / "out.raw").string();
+    const std::string file = (dir.Path() / "out.raw").string();
+    setenv("SDL_DISKAUDIOFILE", nowhere.c_str(), 1);
+    EXPECT_FALSE(Sound::Open("disk"));
+    EXPECT_FALSE(Sound::IsOpen());
+    Sound::Play(SoundEffect::ButtonClick);  // nothing to play to: ignored
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    EXPECT_TRUE(Sound::Open("disk"));
+    EXPECT_TRUE(Sound::IsOpen());
+    Sound::Close();
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST(Sound, TheSoundFlagSilencesEveryEffect) {

@@ -4,6 +4,8 @@
 //   first_frame_us T   the wall clock (CLOCK_REALTIME, microseconds) when the first swap returned
 //   swap_us N T        the same for each of the first few swaps (N from 1)
 //   rss_kib R          resident memory when swap number SWAP_PROBE_FRAMES returned
+// and, when SWAP_PROBE_SMAPS names a file, copies /proc/self/smaps into it at
+// that swap, to see where the memory is.
 // The measuring script reads the same clock just before it starts the program.
 #include <dlfcn.h>
 #include <time.h>
@@ -34,6 +36,17 @@ long ResidentKib() {
     }
     std::fclose(status);
     return kib;
+}
+
+void CopySmaps(const char* path) {
+    std::FILE* in = std::fopen("/proc/self/smaps", "r");
+    if (in == nullptr) return;
+    if (std::FILE* out = std::fopen(path, "w")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) std::fwrite(buffer, 1, n, out);
+        std::fclose(out);
+    }
+    std::fclose(in);
 }
 
 void Note(const char* key, long long value) {
@@ -68,5 +81,8 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
         const char* s = std::getenv("SWAP_PROBE_FRAMES");
         return s != nullptr ? std::strtol(s, nullptr, 10) : 0L;
     }();
-    if (g_swaps == frames) Note("rss_kib", ResidentKib());
+    if (g_swaps == frames) {
+        Note("rss_kib", ResidentKib());
+        if (const char* path = std::getenv("SWAP_PROBE_SMAPS")) CopySmaps(path);
+    }
 }

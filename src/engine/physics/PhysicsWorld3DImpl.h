@@ -149,7 +149,7 @@ struct PhysicsWorld3D::Impl {
     // Declared before the Bullet world so that they outlive it.
     PairFilter pairFilter;
     btEmptyShape emptyShape;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -167,6 +167,17 @@ struct PhysicsWorld3D::Impl {
     Impl();
 
     ~Impl();
+
+    // Bullet's pools hold 4,096 contact manifolds and collision algorithms
+    // (4.4 MB, every page written at start-up); the game's scenes keep a
+    // handful alive at once (triggers between convex shapes make none).
+    // Past the pools Bullet takes further ones from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
 
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;

@@ -25,9 +25,12 @@ TextureId GLDevice::CreateTexture(const TextureDesc& desc, std::span<const std::
         engine::Log::Error("texture {}x{} needs {} bytes, got {}", desc.width, desc.height, bytes, pixels.size());
         return {};
     }
+    // Zeros for an empty texture, freed once uploaded (a mask of 1024 x 1024
+    // would otherwise keep a megabyte for the next one).
+    std::vector<std::uint8_t> zeros;
     if (pixels.empty()) {
-        scratchBytes_.assign(bytes, 0);
-        pixels = scratchBytes_;
+        zeros.assign(bytes, 0);
+        pixels = zeros;
     }
     GLTexture t;
     t.desc = desc;

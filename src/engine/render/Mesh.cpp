@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine::render {
@@ -70,12 +71,17 @@ MeshId Mesh::Prepare(GraphicsDevice& device) {
     if (!id_.IsValid() || layoutChanged_) {
         // A stream appearing or a count changing needs new buffers; rare.
         if (id_.IsValid()) device.DestroyMesh(id_);
+        if (cpuCopyDropped_) engine::Log::Error("a mesh without its CPU copy is uploaded again: it draws empty");
         id_ = device.CreateMesh(data_, dynamic_);
         uploadedVertices_ = data_.positions.size();
         uploadedIndices_ = data_.indices.size();
         uploadedStreams_ = Streams(data_);
         layoutChanged_ = false;
         dirty_ = 0;
+        if (dropCpuCopy_ && id_.IsValid() && !device.IsNull()) {
+            data_ = MeshData{};
+            cpuCopyDropped_ = true;
+        }
     } else if (dirty_ != 0) {
         device.UpdateMesh(id_, data_, dirty_);
         dirty_ = 0;

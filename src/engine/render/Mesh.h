@@ -40,6 +40,11 @@ public:
     [[nodiscard]] MeshData& MutableData() { return data_; }
     void MarkChanged(std::uint32_t attributes);
 
+    // For a large mesh that is only drawn: once a GPU holds it, the CPU copy
+    // goes (Data() is empty then; the bounds stay). The null device keeps it,
+    // as it draws from it.
+    void DropCpuCopyOnUpload() { dropCpuCopy_ = true; }
+
     // Creates or refreshes the GPU copy on this device; returns its handle.
     MeshId Prepare(GraphicsDevice& device);
     // Drops the GPU copy now (before its device goes away); the next Prepare
@@ -50,6 +55,8 @@ private:
     MeshData data_;
     Bounds bounds_;
     bool dynamic_;
+    bool dropCpuCopy_ = false;
+    bool cpuCopyDropped_ = false;
     std::uint32_t serial_;
     std::uint32_t dirty_ = kMeshAll;
     bool layoutChanged_ = true;

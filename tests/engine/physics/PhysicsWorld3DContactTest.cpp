@@ -49,6 +49,30 @@ protected:
     PhysicsWorld3D world;
 };
 
+// The world keeps small pools of Bullet's contact records; more touching
+// pairs than they hold are met all the same.
+TEST_F(World3DContacts, MoreTouchingPairsThanThePoolsHoldAllBegin) {
+    const BodyId ground = Body(BodyType::Static, glm::vec3(0.0f), 1);
+    Collider(ground, ColliderDef3D::Box(glm::vec3(200.0f, 1.0f, 200.0f)), 1);
+    constexpr int kBalls = 600;
+    for (int i = 0; i < kBalls; ++i) {
+        const BodyId ball =
+            Body(BodyType::Dynamic,
+                 glm::vec3(static_cast<float>(i % 30) * 3.0f - 45.0f, 1.4f, static_cast<float>(i / 30) * 3.0f - 30.0f),
+                 100 + static_cast<std::uint64_t>(i));
+        Collider(ball, ColliderDef3D::Sphere(0.5f), 100 + static_cast<std::uint64_t>(i));
+    }
+    std::map<std::uint64_t, int> begins;
+    for (int s = 0; s < 3; ++s) {
+        for (const ContactReport& r : world.Step(kContactDt)) {
+            if (r.phase != ContactPhase::Begin || r.isTrigger) continue;
+            ++begins[r.colliderUserA == 1 ? r.colliderUserB : r.colliderUserA];
+        }
+    }
+    EXPECT_EQ(begins.size(), static_cast<std::size_t>(kBalls));
+    for (const auto& [ball, count] : begins) EXPECT_EQ(count, 1) << "ball " << ball;
+}
+
 TEST_F(World3DContacts, SpherePassingThroughTriggerBoxEntersAndExitsOnce) {
     const BodyId zone = Body(BodyType::Static, glm::vec3(0.0f), 100);
     Collider(zone, ColliderDef3D::Box(glm::vec3(1.0f)), 1, true);

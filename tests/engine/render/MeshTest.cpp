@@ -27,6 +27,14 @@ TEST(Mesh, RewritesKeepTheGpuCopyUnlessTheLayoutChanges) {
     EXPECT_EQ(mesh.Prepare(device), second);
 }
 
+TEST(Mesh, TheNullDeviceKeepsTheCpuCopyItDrawsFrom) {
+    NullDevice device;
+    Mesh mesh(MeshPrimitives::Box());
+    mesh.DropCpuCopyOnUpload();
+    ASSERT_TRUE(mesh.Prepare(device).IsValid());
+    EXPECT_EQ(mesh.Data().VertexCount(), MeshPrimitives::Box().VertexCount());
+}
+
 TEST(Mesh, CloneIsIndependentAndSerialsDiffer) {
     Mesh mesh(MeshPrimitives::Box());
     auto copy = mesh.Clone();

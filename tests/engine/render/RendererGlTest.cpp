@@ -101,6 +101,19 @@ TEST_P(RendererGl, RedCubeCoversTheCentreAndEndsWhereTheCameraProjectsItsEdge) {
     EXPECT_EQ(Pixel(static_cast<int>(std::floor(edge)) + 1, kTargetSize / 2), (Rgba{0, 0, 255, 255}));
 }
 
+TEST_P(RendererGl, AMeshThatDropsItsCpuCopyDrawsTheSameFromTheGpu) {
+    Mesh cube(MeshPrimitives::Box());
+    cube.DropCpuCopyOnUpload();
+    const Bounds bounds = cube.LocalBounds();
+    auto red = Unlit({1, 0, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame([&] { renderer->Submit({&cube, red.get(), glm::mat4(1.0f)}); });
+        EXPECT_EQ(Pixel(kTargetSize / 2, kTargetSize / 2), (Rgba{255, 0, 0, 255})) << "frame " << frame;
+    }
+    EXPECT_EQ(cube.Data().VertexCount(), 0u) << "the GPU holds it now";
+    EXPECT_EQ(cube.LocalBounds().max, bounds.max) << "culling still knows its size";
+}
+
 TEST_P(RendererGl, NearerOpaqueMeshWinsWhateverTheSubmissionOrder) {
     Mesh cube(MeshPrimitives::Box());
     auto red = Unlit({1, 0, 0, 1}), green = Unlit({0, 1, 0, 1});
